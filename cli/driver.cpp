@@ -1,0 +1,134 @@
+#include "cli/driver.h"
+
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "cli/path.h"
+#include "cli/settings.h"
+#include "listing/listing.h"
+#include "menu/menu_table.h"
+#include "platform/text_stream.h"
+
+namespace kestro {
+
+namespace {
+
+char default_data_dir[] = "";
+char default_data_file[] = "MENU.DAT";
+
+// Reads the options into the settings. Returns -1 to go on, or the exit
+// status of a run that ends here.
+int read_options(int argc, char** argv) {
+    for (;;) {
+        const int c = next_option(argc, argv, kOptionString);
+        switch (c) {
+        case -1:
+            return -1;
+        case 'o':
+            settings.out_name = scanner.option_argument;
+            break;
+        case 'p':
+            settings.data_dir = scanner.option_argument;
+            break;
+        case 'i':
+            settings.header_row = 1;
+            break;
+        case 's':
+            settings.separator = scanner.option_argument;
+            break;
+        case 'd':
+            settings.data_file = scanner.option_argument;
+            break;
+        case 'h':
+            settings.tree = 1;
+            break;
+        case 'r':
+            settings.indent = scanner.option_argument;
+            break;
+        case 'V':
+            stream_puts(standard_error(), kVersionBanner);
+            return 0;
+        default:
+            usage_exit();
+        }
+    }
+}
+
+// Flushes the output and closes a named one. A write that the system
+// refused anywhere in the run turns the run into a failure.
+int finish_output() {
+    const int status = settings.out_name == nullptr
+                           ? stream_flush(settings.out)
+                           : close_output_file(settings.out);
+    if (status == 0) {
+        return 0;
+    }
+    if (settings.out_name == nullptr) {
+        stream_puts(standard_error(), kCannotWriteStdout);
+    } else {
+        stream_format(standard_error(), kCannotWriteOutput, settings.out_name);
+    }
+    return 1;
+}
+
+}  // namespace
+
+constexpr RunSettings kDefaultSettings = {
+    nullptr, nullptr, default_data_dir, default_data_file, nullptr, 0, 0, "\t", "\t",
+};
+
+RunSettings settings = kDefaultSettings;
+
+void reset_settings() {
+    settings = kDefaultSettings;
+}
+
+void usage_exit() {
+    stream_puts(standard_error(), kUsageText);
+    end_process(1);
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2) {
+        usage_exit();
+    }
+    const int status = read_options(argc, argv);
+    if (status >= 0) {
+        return status;
+    }
+    if (scanner.option_index < argc) {
+        usage_exit();
+    }
+
+    // The path comes first so that an output name which refers to the data
+    // file can be refused before that file is truncated.
+    replace_all_chars(settings.data_dir, '\\', '/');
+    replace_all_chars(settings.data_file, '\\', '/');
+    settings.data_path = join_path(settings.data_dir, settings.data_file);
+
+    if (settings.out_name == nullptr) {
+        settings.out = standard_output();
+    } else if (open_output_file(&settings.out, settings.out_name,
+                                settings.data_path) != kOpenOk) {
+        stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
+        usage_exit();
+    }
+
+    if (load_menu_file(settings.data_path) != 0) {
+        stream_format(standard_error(), kCannotProcessData, settings.data_path);
+        if (settings.out_name != nullptr) {
+            (void)close_output_file(settings.out);  // already empty
+        }
+        return 1;
+    }
+    if (settings.header_row == 1) {
+        write_header_row();
+    }
+    if (settings.tree == 1) {
+        list_tree(0, 0);
+    } else {
+        list_flat();
+    }
+    return finish_output();
+}
+
+}  // namespace kestro

@@ -1,0 +1,19 @@
+// The program driver: reads the options, opens the output, builds the data
+// file path, has the table loaded and the listing written, and decides the
+// exit status.
+#pragma once
+
+namespace kestro {
+
+inline constexpr char kOptionString[] = "o:is:p:d:hr:V";
+
+// Runs the tool once and returns its exit status: 0 after a listing that was
+// written whole and after -V, 1 for a usage error, an output that cannot be
+// opened or written, and a data file that cannot be processed. Ends the
+// process itself for a usage error (usage_exit) and when memory runs out.
+int run(int argc, char** argv);
+
+// Writes the usage text to standard error and ends the process with status 1.
+[[noreturn]] void usage_exit();
+
+}  // namespace kestro

@@ -1,0 +1,6 @@
+// The process entry point; everything else lives in the core library.
+#include "cli/driver.h"
+
+int main(int argc, char** argv) {
+    return kestro::run(argc, argv);
+}

@@ -1,0 +1,29 @@
+// Shift-JIS aware byte-string helpers that build the data file path.
+//
+// A byte in 0x81-0x9F or 0xE0-0xFC starts a two-byte character whose second
+// byte may look like a backslash; these functions never take it for one.
+#pragma once
+
+#include <cstddef>
+
+namespace kestro {
+
+bool is_lead_byte(unsigned char byte);
+
+// The first single-byte character equal to c, or null. For c == 0, the
+// terminating NUL.
+char* find_char(char* s, int c);
+
+// Replaces every single-byte `from` by `to`, in place; returns s. `from`
+// must not be NUL.
+char* replace_all_chars(char* s, int from, int to);
+
+// A new heap string: dir and file joined with one slash, unless dir is empty
+// or already ends in a single-byte '/', '\' or ':'. Never returns null.
+char* join_path(const char* dir, const char* file);
+
+// A new block of size bytes; when there is no memory the process ends
+// abnormally. Never returns null.
+void* alloc_or_abort(std::size_t size);
+
+}  // namespace kestro

@@ -1,0 +1,110 @@
+#include "menu/menu_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text_stream.h"
+
+namespace kestro {
+
+namespace {
+
+constexpr bool layout_tiles_record() {
+    int next = 0;
+    for (const FieldSpan& field : kRecordLayout) {
+        if (field.offset != next) {
+            return false;
+        }
+        next += field.width;
+    }
+    return next == kRecordSize;
+}
+
+static_assert(layout_tiles_record(),
+              "the fields must cover the 64-byte record without gap or overlap");
+static_assert(kFileBufferSize == 15360, "240 records of 64 bytes");
+static_assert(kRecordLayout[kFieldMenuName].width + 1 ==
+              sizeof(MenuRecord::menu_name));
+static_assert(kRecordLayout[kFieldJumpName].width + 1 ==
+              sizeof(MenuRecord::jump_name));
+static_assert(kRecordLayout[kFieldAuxText].width + 1 ==
+              sizeof(MenuRecord::aux_text));
+static_assert(kRecordLayout[kFieldChildren].width == kChildCount);
+
+unsigned char file_buffer[kFileBufferSize];
+
+const unsigned char* field_bytes(const unsigned char* record, RecordField f) {
+    return record + kRecordLayout[f].offset;
+}
+
+std::uint16_t field_u16(const unsigned char* record, RecordField f) {
+    return static_cast<std::uint16_t>(
+        decode_le(field_bytes(record, f), kRecordLayout[f].width));
+}
+
+// Copies a text field whole, bytes behind a NUL included; the terminator
+// after it is always written.
+void copy_text(char* to, const unsigned char* record, RecordField f) {
+    const auto width = static_cast<std::size_t>(kRecordLayout[f].width);
+    std::memcpy(to, field_bytes(record, f), width);
+    to[width] = '\0';
+}
+
+void decode_record(const unsigned char* record, MenuRecord& r) {
+    copy_text(r.menu_name, record, kFieldMenuName);
+    r.access_level = field_u16(record, kFieldAccessLevel);
+    r.function_no = static_cast<std::int16_t>(field_u16(record, kFieldFunctionNo));
+    r.aux_byte = *field_bytes(record, kFieldAuxByte);
+    const unsigned char* children = field_bytes(record, kFieldChildren);
+    for (int j = 0; j < kChildCount; ++j) {
+        r.children[j] = children[j];
+    }
+    r.bbs_no = static_cast<std::int16_t>(field_u16(record, kFieldBbsNo));
+    copy_text(r.jump_name, record, kFieldJumpName);
+    copy_text(r.aux_text, record, kFieldAuxText);
+}
+
+}  // namespace
+
+MenuTable menu_table;
+
+void reset_menu_table() {
+    menu_table = MenuTable{};
+}
+
+std::uint32_t decode_le(const unsigned char* bytes, int n) {
+    std::uint32_t value = 0;
+    for (int k = n - 1; k >= 0; --k) {
+        value = (value << 8) + bytes[k];
+    }
+    return value;
+}
+
+void decode_menu_bytes(const unsigned char* bytes, std::size_t n) {
+    const std::size_t usable = n < kFileBufferSize ? n : kFileBufferSize;
+    const auto count = static_cast<int>(usable / kRecordSize);
+    menu_table.count = count;
+    for (int i = 0; i < count; ++i) {
+        decode_record(bytes + static_cast<std::size_t>(i) * kRecordSize,
+                      menu_table.records[i]);
+    }
+}
+
+int load_menu_file(const char* path) {
+    std::FILE* file = open_binary_input(path);
+    if (file == nullptr) {
+        return -1;
+    }
+    const std::size_t n = std::fread(file_buffer, 1, kFileBufferSize, file);
+    // A read error is not the end of the file: what came before it may be
+    // cut anywhere, so none of it is trusted.
+    const bool read_failed = std::ferror(file) != 0;
+    (void)std::fclose(file);  // read-only: closing cannot lose data
+    if (n == 0 || read_failed) {
+        return -1;
+    }
+    decode_menu_bytes(file_buffer, n);
+    return 0;
+}
+
+}  // namespace kestro

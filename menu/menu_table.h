@@ -1,0 +1,86 @@
+// The menu data file and the table that holds its records.
+//
+// The file is nothing but 64-byte records back to back, integers unsigned
+// little-endian, no header. Record i becomes slot i; at most 240 are read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kestro {
+
+inline constexpr int kRecordSize = 64;
+inline constexpr int kMaxRecords = 240;
+inline constexpr int kChildCount = 15;
+inline constexpr std::size_t kFileBufferSize =
+    static_cast<std::size_t>(kMaxRecords) * kRecordSize;
+
+// Where each field lies within a record.
+struct FieldSpan {
+    int offset;
+    int width;
+};
+
+enum RecordField : int {
+    kFieldMenuName,
+    kFieldAccessLevel,
+    kFieldFunctionNo,
+    kFieldAuxByte,
+    kFieldChildren,
+    kFieldBbsNo,
+    kFieldJumpName,
+    kFieldAuxText,
+    kFieldCount,
+};
+
+inline constexpr FieldSpan kRecordLayout[kFieldCount] = {
+    {0, 20},   // menu name, text
+    {20, 2},   // access level
+    {22, 2},   // function number; 0 marks an empty slot
+    {24, 1},   // carried, never used
+    {25, 15},  // sub-menu references, one byte each
+    {40, 2},   // BBS number
+    {42, 10},  // jump name, text
+    {52, 12},  // carried text, never used
+};
+
+// One decoded record. Each text holds its field's bytes and a NUL that is
+// always written, so a name that fills its field is still a string.
+struct MenuRecord {
+    char menu_name[21];
+    std::uint16_t access_level;
+    // Signed: file values 0x8000 and up read as negative numbers.
+    std::int16_t function_no;
+    std::uint16_t aux_byte;
+    // Each 0 to 255; 0 means no sub-menu, so slot 0 is never referenced.
+    std::uint16_t children[kChildCount];
+    std::int16_t bbs_no;
+    char jump_name[11];
+    char aux_text[13];
+};
+
+// Slots from count up stay all zero, so any slot may be read and one that
+// was not loaded reads as empty (function_no 0).
+struct MenuTable {
+    MenuRecord records[kMaxRecords];
+    std::int32_t count;
+};
+
+extern MenuTable menu_table;
+
+// Empties the table again.
+void reset_menu_table();
+
+// The little-endian value of the first n bytes, modulo 2^32; 0 for n <= 0.
+std::uint32_t decode_le(const unsigned char* bytes, int n);
+
+// Decodes the whole records among the first n bytes (at most 240) into the
+// table and sets count. A trailing partial record is ignored.
+void decode_menu_bytes(const unsigned char* bytes, std::size_t n);
+
+// Reads the menu data file at path with one read. Returns 0, or -1 when the
+// file cannot be opened, holds no byte or cannot be read; the table is then
+// unchanged.
+int load_menu_file(const char* path);
+
+}  // namespace kestro

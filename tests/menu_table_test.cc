@@ -1,0 +1,120 @@
+// Loading the menu data file: file sizes, field decoding and failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "menu/menu_table.h"
+#include "tests/support/test_support.h"
+#include "tools/menu_builder.h"
+
+namespace kestro {
+namespace {
+
+class MenuTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_menu_table(); }
+
+    int load(const std::string& bytes) {
+        const std::string path = dir_.file("MENU.DAT");
+        test::write_file(path, bytes);
+        return load_menu_file(path.c_str());
+    }
+
+    static bool slot_is_zero(int slot) {
+        static const MenuRecord zero{};
+        return std::memcmp(&menu_table.records[slot], &zero, sizeof zero) == 0;
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(MenuTableTest, CountIsWholeRecordsUpTo240) {
+    const struct {
+        std::size_t size;
+        int count;
+    } cases[] = {{1, 0}, {63, 0}, {64, 1}, {127, 1}, {128, 2},
+                 {15360, 240}, {15361, 240}, {241 * 64, 240}, {20000, 240}};
+    for (const auto& c : cases) {
+        reset_menu_table();
+        std::string bytes(c.size, '\x01');
+        EXPECT_EQ(load(bytes), 0) << c.size;
+        EXPECT_EQ(menu_table.count, c.count) << c.size;
+        for (int slot = c.count; slot < kMaxRecords; ++slot) {
+            ASSERT_TRUE(slot_is_zero(slot)) << c.size << " slot " << slot;
+        }
+    }
+}
+
+TEST_F(MenuTableTest, FieldsDecodeFromTheirOffsets) {
+    // Written byte by byte, independently of the builder.
+    std::string r(64, '\0');
+    std::memcpy(r.data(), "ABCDEFGHIJKLMNOPQRST", 20);  // no NUL: all 20 kept
+    r[20] = '\x00'; r[21] = '\xF0';                       // access level 0xF000
+    r[22] = '\x05'; r[23] = '\x01';                       // function 0x105
+    r[24] = '\xFE';
+    for (int j = 0; j < 15; ++j) {
+        r[static_cast<std::size_t>(25 + j)] = static_cast<char>(j + 1);
+    }
+    r[39] = '\xF5';
+    r[40] = '\xFF'; r[41] = '\xFF';                       // BBS number -1
+    std::memcpy(r.data() + 42, "JU\0XXXXXXX", 10);
+    std::memcpy(r.data() + 52, "\r\n\x1A" "123456789", 12);
+    ASSERT_EQ(load(r), 0);
+    const MenuRecord& m = menu_table.records[0];
+    EXPECT_STREQ(m.menu_name, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(m.access_level, 0xF000);
+    EXPECT_EQ(m.function_no, 261);
+    EXPECT_EQ(m.aux_byte, 0xFE);
+    EXPECT_EQ(m.children[0], 1);
+    EXPECT_EQ(m.children[13], 14);
+    EXPECT_EQ(m.children[14], 245);
+    EXPECT_EQ(m.bbs_no, -1);
+    EXPECT_STREQ(m.jump_name, "JU");
+    EXPECT_EQ(std::memcmp(m.jump_name, "JU\0XXXXXXX\0", 11), 0);
+    EXPECT_STREQ(m.aux_text, "\r\n\x1A" "123456789");
+}
+
+TEST_F(MenuTableTest, SignedFieldsKeepTheirSixteenBits) {
+    RecordSpec spec;
+    spec.function = 0xFFFF;
+    spec.bbs = 0x8000;
+    spec.level = 0xFFFF;
+    ASSERT_EQ(load(build_record(spec)), 0);
+    EXPECT_EQ(menu_table.records[0].function_no, -1);
+    EXPECT_EQ(menu_table.records[0].bbs_no, -32768);
+    EXPECT_EQ(menu_table.records[0].access_level, 0xFFFF);
+}
+
+TEST_F(MenuTableTest, EmptyRecordsInTheMiddleKeepTheirPlace) {
+    RecordSpec used;
+    used.function = 1;
+    used.name = "A";
+    RecordSpec last = used;
+    last.name = "C";
+    ASSERT_EQ(load(build_menu_file({used, RecordSpec{}, last})), 0);
+    EXPECT_EQ(menu_table.count, 3);
+    EXPECT_EQ(menu_table.records[1].function_no, 0);
+    EXPECT_STREQ(menu_table.records[2].menu_name, "C");
+}
+
+TEST_F(MenuTableTest, FailuresLeaveTheTableEmpty) {
+    EXPECT_EQ(load(""), -1);
+    EXPECT_EQ(load_menu_file(dir_.file("missing").c_str()), -1);
+    // A directory opens on some systems, but reading it fails.
+    EXPECT_EQ(load_menu_file(dir_.path().string().c_str()), -1);
+    EXPECT_EQ(menu_table.count, 0);
+    EXPECT_TRUE(slot_is_zero(0));
+}
+
+TEST(DecodeLe, LittleEndianModulo32Bits) {
+    const unsigned char b[] = {0x01, 0x02, 0x03, 0x04, 0x05};
+    EXPECT_EQ(decode_le(b, 0), 0u);
+    EXPECT_EQ(decode_le(b, -1), 0u);
+    EXPECT_EQ(decode_le(b, 2), 0x0201u);
+    EXPECT_EQ(decode_le(b, 4), 0x04030201u);
+    EXPECT_EQ(decode_le(b, 5), 0x04030201u);
+}
+
+}  // namespace
+}  // namespace kestro

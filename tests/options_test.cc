@@ -1,0 +1,184 @@
+// The option scanner, one table row per command line: the whole scan as a
+// trace, the vector afterwards and what reached standard error.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/driver.h"
+#include "cli/options.h"
+#include "tests/support/capture.h"
+#include "tests/support/test_support.h"
+
+namespace kestro {
+namespace {
+
+// Owns writable copies of the words and the null-terminated pointer array.
+class ArgVector {
+public:
+    ArgVector(const std::string& argv0, const std::vector<std::string>& words) {
+        storage_.push_back(argv0);
+        storage_.insert(storage_.end(), words.begin(), words.end());
+        for (std::string& s : storage_) {
+            pointers_.push_back(s.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(pointers_.size()) - 1; }
+    char** argv() { return pointers_.data(); }
+    // Elements 1 onward as they stand now, joined by blanks.
+    std::string words() const {
+        std::string out;
+        for (std::size_t k = 1; k + 1 < pointers_.size(); ++k) {
+            out += (k > 1 ? " " : "") + std::string(pointers_[k]);
+        }
+        return out;
+    }
+    // Whether p points into one of the strings.
+    bool owns(const char* p) const {
+        for (const std::string& s : storage_) {
+            if (p >= s.data() && p <= s.data() + s.size()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string> storage_;
+    std::vector<char*> pointers_;
+};
+
+std::vector<std::string> split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+// Scans to the end and writes each result with option_index afterwards:
+// "i@2", "o=out@4", "?@2", "end@4".
+std::string trace_scan(ArgVector& args) {
+    std::string trace;
+    for (int calls = 0; calls < 100; ++calls) {
+        const int c = next_option(args.argc(), args.argv(), kOptionString);
+        std::string step;
+        if (c == -1) {
+            step = "end";
+        } else if (c == '?') {
+            step = "?";
+        } else {
+            step = std::string(1, static_cast<char>(c));
+            if (c == 'o' || c == 's' || c == 'p' || c == 'd' || c == 'r') {
+                EXPECT_TRUE(args.owns(scanner.option_argument));
+                step += "=" + std::string(scanner.option_argument);
+            }
+        }
+        trace += (trace.empty() ? "" : " ") + step + "@" +
+                 std::to_string(scanner.option_index);
+        if (c == -1) {
+            break;
+        }
+    }
+    return trace;
+}
+
+struct ScanCase {
+    const char* words;
+    const char* trace;
+    const char* words_after;
+    const char* messages;  // with LF line ends; they reach stderr as CR LF
+};
+
+const ScanCase kScanCases[] = {
+    {"x -i y -o out", "i@2 o=out@4 end@4", "-i -o out x y", ""},
+    {"x y -s sep z -h", "s=sep@3 h@4 end@4", "-s sep -h x y z", ""},
+    {"-ih", "i@1 h@2 end@2", "-ih", ""},
+    {"-ofile", "o=file@2 end@2", "-ofile", ""},
+    {"-o file", "o=file@3 end@3", "-o file", ""},
+    {"-oi", "o=i@2 end@2", "-oi", ""},
+    {"-io file", "i@1 o=file@3 end@3", "-io file", ""},
+    {"-o -i", "o=-i@3 end@3", "-o -i", ""},
+    {"-o --", "o=--@3 end@3", "-o --", ""},
+    {"-s -", "s=-@3 end@3", "-s -", ""},
+    {"-- -i", "end@2", "-- -i", ""},
+    {"x -- y", "end@2", "-- x y", ""},
+    {"x -- -i", "end@2", "-- x -i", ""},
+    {"-", "end@1", "-", ""},
+    {"-x", "?@2 end@2", "-x", "prog: unrecognized option '-x'\n"},
+    {"-xi", "?@1 i@2 end@2", "-xi", "prog: unrecognized option '-x'\n"},
+    {"-i-", "i@1 ?@2 end@2", "-i-", "prog: unrecognized option '--'\n"},
+    {"-v", "?@2 end@2", "-v", "prog: unrecognized option '-v'\n"},
+    {"-:", "?@2 end@2", "-:", "prog: unrecognized option '-:'\n"},
+    {"--x", "?@1 ?@2 end@2", "--x",
+     "prog: unrecognized option '--'\nprog: unrecognized option '-x'\n"},
+    {"-o", "?@2 end@2", "-o", "prog: option '-o' requires an argument\n"},
+    {"x -o", "?@2 end@2", "-o x", "prog: option '-o' requires an argument\n"},
+    {"x -io file", "i@1 o=file@3 end@3", "-io file x", ""},
+    {"x -io", "i@1 ?@2 end@2", "-io x", "prog: option '-o' requires an argument\n"},
+    {"x -io file y -s S", "i@1 o=file@3 s=S@5 end@5", "-io file -s S x y", ""},
+    {"a b -hi c", "h@1 i@2 end@2", "-hi a b c", ""},
+    {"", "end@1", "", ""},
+};
+
+class ScannerTest : public ::testing::TestWithParam<ScanCase> {
+protected:
+    void SetUp() override { reset_scanner(); }
+};
+
+TEST_P(ScannerTest, ScansAsTheTableSays) {
+    const ScanCase& row = GetParam();
+    ArgVector args("prog", split(row.words));
+    test::Capture err(standard_error());
+    EXPECT_EQ(trace_scan(args), row.trace);
+    EXPECT_EQ(args.words(), row.words_after);
+    EXPECT_EQ(args.argv()[args.argc()], nullptr);
+    EXPECT_BYTES(test::crlf(row.messages), err.bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScannerTest, ::testing::ValuesIn(kScanCases));
+
+TEST(Scanner, NewScanAfterTheEndRepeatsTheResults) {
+    reset_scanner();
+    ArgVector args("prog", split("x -i y -o out"));
+    EXPECT_EQ(trace_scan(args), "i@2 o=out@4 end@4");
+    EXPECT_EQ(trace_scan(args), "i@2 o=out@4 end@4");
+    EXPECT_EQ(args.words(), "-i -o out x y");
+}
+
+TEST(Scanner, MessagesBeginWithElementZeroAsGiven) {
+    for (const std::string argv0 : {"", "C:\\BIN\\KESTRO.EXE"}) {
+        reset_scanner();
+        ArgVector args(argv0, {"-q"});
+        test::Capture err(standard_error());
+        trace_scan(args);
+        EXPECT_BYTES(argv0 + ": unrecognized option '-q'\r\n", err.bytes());
+    }
+}
+
+TEST(Scanner, LetterBytesAreUnsigned) {
+    reset_scanner();
+    ArgVector args("prog", {"-\x81"});
+    test::Capture err(standard_error());
+    EXPECT_EQ(next_option(args.argc(), args.argv(), kOptionString), '?');
+    EXPECT_BYTES("prog: unrecognized option '-\x81'\r\n", err.bytes());
+}
+
+TEST(Scanner, RotateMovesTheLastSlotToTheFront) {
+    char a[] = "a", b[] = "b", c[] = "c", d[] = "d";
+    char* slots[] = {a, b, c, d};
+    rotate_args(slots, 1);
+    EXPECT_EQ(slots[0], a);
+    rotate_args(slots, 4);
+    EXPECT_EQ(slots[0], d);
+    EXPECT_EQ(slots[1], a);
+    EXPECT_EQ(slots[2], b);
+    EXPECT_EQ(slots[3], c);
+}
+
+}  // namespace
+}  // namespace kestro

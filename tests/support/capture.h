@@ -1,0 +1,35 @@
+// In-process capture of what the tool writes to a text stream.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/text_stream.h"
+
+namespace kestro::test {
+
+// A text stream over a temporary file, or the standard error stream
+// redirected into one for the capture's lifetime.
+class Capture {
+public:
+    // A stream of its own.
+    Capture();
+    // Takes over `borrowed` (standard_error(), say) until destroyed.
+    explicit Capture(TextStream* borrowed);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    TextStream* stream() { return stream_; }
+    // Everything written so far, as it reached the file.
+    std::string bytes();
+
+private:
+    std::unique_ptr<TextStream> own_;
+    TextStream* stream_;
+    std::FILE* saved_file_ = nullptr;
+    std::FILE* file_;
+};
+
+}  // namespace kestro::test

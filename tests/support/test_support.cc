@@ -1,0 +1,97 @@
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tools/menu_builder.h"
+
+namespace kestro::test {
+
+std::string sj(const std::string& utf8) {
+    std::string out;
+    if (!to_cp932(utf8, out)) {
+        ADD_FAILURE() << "no Shift-JIS form for: " << utf8;
+    }
+    return out;
+}
+
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+std::string hex_around(const std::string& s, std::size_t at) {
+    const std::size_t from = at < 16 ? 0 : at - 16;
+    std::ostringstream os;
+    for (std::size_t k = from; k < s.size() && k < at + 24; ++k) {
+        char cell[4];
+        std::snprintf(cell, sizeof cell, "%02X", static_cast<unsigned char>(s[k]));
+        os << (k == at ? "[" : "") << cell << (k == at ? "]" : "") << ' ';
+    }
+    return os.str();
+}
+
+}  // namespace
+
+::testing::AssertionResult same_bytes(const std::string& expected,
+                                      const std::string& actual) {
+    if (expected == actual) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+        ++at;
+    }
+    return ::testing::AssertionFailure()
+           << "bytes differ at offset " << at << " (expected " << expected.size()
+           << " bytes, got " << actual.size() << ")\n  expected: "
+           << hex_around(expected, at) << "\n  actual:   " << hex_around(actual, at);
+}
+
+TempDir::TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
+#ifdef _WIN32
+    path_ = std::filesystem::temp_directory_path() /
+            ("kestro-test-" + std::to_string(std::rand()) + std::to_string(std::rand()));
+    std::filesystem::create_directories(path_);
+#else
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a temporary directory";
+    }
+    path_ = pattern;
+#endif
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        ADD_FAILURE() << "cannot write " << path;
+    }
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+}  // namespace kestro::test

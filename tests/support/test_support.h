@@ -1,0 +1,45 @@
+// Helpers shared by the unit and end-to-end tests: Shift-JIS expectations
+// written as UTF-8, exact byte comparison with a readable hex report, and
+// files in a temporary directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace kestro::test {
+
+// The Shift-JIS bytes of a UTF-8 text, converted with iconv(3).
+std::string sj(const std::string& utf8);
+
+// Every LF as CR LF: what the tool writes for a text with LF line ends.
+std::string crlf(const std::string& text);
+
+// Passes when both are the same bytes; otherwise shows both as hex around
+// the first difference.
+::testing::AssertionResult same_bytes(const std::string& expected,
+                                      const std::string& actual);
+
+#define EXPECT_BYTES(expected, actual) \
+    EXPECT_TRUE(::kestro::test::same_bytes((expected), (actual)))
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+
+}  // namespace kestro::test

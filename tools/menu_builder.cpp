@@ -1,0 +1,158 @@
+#include "tools/menu_builder.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "menu/menu_table.h"
+
+namespace kestro {
+
+namespace {
+
+void put_u16(std::string& record, RecordField field, std::uint16_t value) {
+    const auto at = static_cast<std::size_t>(kRecordLayout[field].offset);
+    record[at] = static_cast<char>(value & 0xFF);
+    record[at + 1] = static_cast<char>(value >> 8);
+}
+
+void put_text(std::string& record, RecordField field, const std::string& text) {
+    const auto width = static_cast<std::size_t>(kRecordLayout[field].width);
+    const std::size_t n = text.size() < width ? text.size() : width;
+    record.replace(static_cast<std::size_t>(kRecordLayout[field].offset), n,
+                   text.data(), n);
+}
+
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return "";
+    }
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+bool parse_number(const std::string& s, unsigned long limit, unsigned long& value) {
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoul(s.c_str(), &end, 0);
+    return errno == 0 && *end == '\0' && value <= limit && s[0] != '-';
+}
+
+}  // namespace
+
+std::string build_record(const RecordSpec& spec) {
+    std::string record(kRecordSize, '\0');
+    put_text(record, kFieldMenuName, spec.name);
+    put_u16(record, kFieldAccessLevel, spec.level);
+    put_u16(record, kFieldFunctionNo, spec.function);
+    record[static_cast<std::size_t>(kRecordLayout[kFieldAuxByte].offset)] =
+        static_cast<char>(spec.aux_byte);
+    const auto children = static_cast<std::size_t>(kRecordLayout[kFieldChildren].offset);
+    for (std::size_t k = 0; k < spec.children.size() && k < kChildCount; ++k) {
+        record[children + k] = static_cast<char>(spec.children[k]);
+    }
+    put_u16(record, kFieldBbsNo, spec.bbs);
+    put_text(record, kFieldJumpName, spec.jump);
+    put_text(record, kFieldAuxText, spec.aux_text);
+    return record;
+}
+
+std::string build_menu_file(const std::vector<RecordSpec>& records) {
+    std::string file;
+    for (const RecordSpec& spec : records) {
+        file += build_record(spec);
+    }
+    return file;
+}
+
+bool to_cp932(const std::string& utf8, std::string& sjis) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 1, '\0');
+    char* in_p = in.data();
+    std::size_t in_left = in.size();
+    char* out_p = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || in_left != 0) {
+        return false;
+    }
+    out.resize(out.size() - out_left);
+    sjis = out;
+    return true;
+}
+
+bool parse_menu_description(const std::string& text,
+                            std::vector<RecordSpec>& records, std::string& error) {
+    records.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int line_no = 0;
+    while (std::getline(lines, line)) {
+        ++line_no;
+        const std::string content = trim(line);
+        if (content.empty() || content[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream parts(content);
+        std::string part;
+        while (std::getline(parts, part, '|')) {
+            fields.push_back(trim(part));
+        }
+        const auto fail = [&](const char* why) {
+            error = "line " + std::to_string(line_no) + ": " + why;
+            return false;
+        };
+        if (fields.size() != 7) {
+            return fail("expected 7 fields separated by '|'");
+        }
+        unsigned long slot = 0;
+        unsigned long level = 0;
+        unsigned long function = 0;
+        unsigned long bbs = 0;
+        if (!parse_number(fields[0], kMaxRecords - 1, slot)) {
+            return fail("slot must be 0 to 239");
+        }
+        if (slot < records.size()) {
+            return fail("slots must be in increasing order");
+        }
+        if (!parse_number(fields[3], 0xFFFF, level) ||
+            !parse_number(fields[4], 0xFFFF, function) ||
+            !parse_number(fields[5], 0xFFFF, bbs)) {
+            return fail("level, function and bbs must be 0 to 65535");
+        }
+        RecordSpec spec;
+        if (!to_cp932(fields[1], spec.name) || !to_cp932(fields[2], spec.jump)) {
+            return fail("a name has a character that Shift-JIS lacks");
+        }
+        spec.level = static_cast<std::uint16_t>(level);
+        spec.function = static_cast<std::uint16_t>(function);
+        spec.bbs = static_cast<std::uint16_t>(bbs);
+        std::istringstream children(fields[6]);
+        std::string child;
+        while (children >> child) {
+            unsigned long value = 0;
+            if (!parse_number(child, 255, value) || spec.children.size() == kChildCount) {
+                return fail("children are at most 15 numbers of 0 to 255");
+            }
+            spec.children.push_back(static_cast<std::uint8_t>(value));
+        }
+        records.resize(slot);
+        records.push_back(spec);
+    }
+    return true;
+}
+
+}  // namespace kestro
