@@ -147,14 +147,13 @@ void stream_format(TextStream* s, const char* format, ...) {
             const auto result =
                 std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
             append_raw(s, digits, static_cast<std::size_t>(result.ptr - digits));
-        } else if (kind == '%') {
-            append_raw(s, "%", 1);
-        } else {
+        } else if (kind != '%') {
             // A lone or unknown directive stands for itself.
-            append_raw(s, percent, kind == '\0' ? 1 : 2);
-            if (kind == '\0') {
-                break;
-            }
+            append_raw(s, "%", 1);
+            p = percent + 1;
+            continue;
+        } else {
+            append_raw(s, "%", 1);
         }
         p = percent + 2;
     }

@@ -85,3 +85,17 @@ TEST(JoinPath, LongNamesAreJoinedWhole) {
 
 }  // namespace
 }  // namespace kestro
+
+namespace kestro {
+namespace {
+
+TEST(AllocOrAbortDeathTest, NoMemoryEndsAbnormallyWithStatus3) {
+    // More than any allocator hands out; the sanitizer build is told to
+    // return null here rather than report.
+    const std::size_t too_much = static_cast<std::size_t>(-1) / 2;
+    EXPECT_EXIT(alloc_or_abort(too_much), ::testing::ExitedWithCode(3),
+                "\r\nAbnormal program termination\r\n$");
+}
+
+}  // namespace
+}  // namespace kestro

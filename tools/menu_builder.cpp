@@ -106,10 +106,13 @@ bool parse_menu_description(const std::string& text,
             continue;
         }
         std::vector<std::string> fields;
-        std::istringstream parts(content);
-        std::string part;
-        while (std::getline(parts, part, '|')) {
-            fields.push_back(trim(part));
+        for (std::size_t from = 0;;) {
+            const std::size_t bar = content.find('|', from);
+            fields.push_back(trim(content.substr(from, bar - from)));
+            if (bar == std::string::npos) {
+                break;
+            }
+            from = bar + 1;
         }
         const auto fail = [&](const char* why) {
             error = "line " + std::to_string(line_no) + ": " + why;

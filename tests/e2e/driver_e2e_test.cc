@@ -1,0 +1,235 @@
+// The command line end to end: usage errors, the banner, the output and the
+// data file, and what a failing run leaves behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace kestro::test {
+namespace {
+
+const char kBanner[] =
+    "kestro 1.1\r\n"
+    "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\r\n";
+
+// The listing of the fixture menu that most tests here load.
+const char kTopLine[] = "1\tTOP\t\t\t1\t\r\n";
+
+class DriverTest : public KestroRun {
+protected:
+    void SetUp() override { write_menu({record("TOP")}); }
+};
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* message;  // what comes before the usage text
+};
+
+TEST_F(DriverTest, UsageErrorsEndWithTheUsageText) {
+    const UsageCase cases[] = {
+        {{}, ""},
+        {{"-x"}, "kestro: unrecognized option '-x'\r\n"},
+        {{"-x", "-V"}, "kestro: unrecognized option '-x'\r\n"},
+        {{"-i", "-q", "-h"}, "kestro: unrecognized option '-q'\r\n"},
+        {{"-o"}, "kestro: option '-o' requires an argument\r\n"},
+        {{"-i", "-s"}, "kestro: option '-s' requires an argument\r\n"},
+        {{"-i", "extra"}, ""},
+        {{"extra", "-i"}, ""},
+        {{"--", "extra"}, ""},
+        {{"-"}, ""},
+    };
+    for (const UsageCase& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 1) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES(c.message + usage_bytes(), r.err);
+    }
+}
+
+TEST_F(DriverTest, VersionBannerEndsTheRunAtOnce) {
+    for (const auto& args : {std::vector<std::string>{"-V"},
+                             std::vector<std::string>{"-V", "-x"},
+                             std::vector<std::string>{"-i", "-V", "extra"},
+                             std::vector<std::string>{"-o", "never", "-V"}}) {
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES(kBanner, r.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("never")));
+}
+
+TEST_F(DriverTest, DoubleDashAloneIsARunWithEveryDefault) {
+    const RunResult r = run({"--"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(kTopLine, r.out);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(DriverTest, LastOfARepeatedOptionWins) {
+    const RunResult r = run({"-s", "A", "-s", "B"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("1BTOPBBB1B\r\n", r.out);
+}
+
+TEST_F(DriverTest, DataPathIsBuiltFromDirectoryAndName) {
+    std::filesystem::create_directories(dir_.path() / "dat" / "sub");
+    write_file(dir_.file("dat/sub/M.DAT"), build_menu_file({record("SUB")}));
+    const RunResult r = run({"-p", "dat", "-d", "sub\\M.DAT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("1\tSUB\t\t\t1\t\r\n", r.out);
+    const RunResult again = run({"-pdat\\", "-dsub/M.DAT"});
+    EXPECT_BYTES("1\tSUB\t\t\t1\t\r\n", again.out);
+}
+
+TEST_F(DriverTest, DataFileThatCannotBeProcessed) {
+    std::filesystem::create_directories(dir_.path() / "adir");
+    write_file(dir_.file("empty.dat"), "");
+    const struct {
+        std::vector<std::string> args;
+        std::string path;
+    } cases[] = {
+        {{"-p", "missing"}, "missing/MENU.DAT"},
+        {{"-d", "empty.dat"}, "empty.dat"},
+        {{"-d", "adir"}, "adir"},
+        {{"-p", "a\\b", "-d", "c\\d"}, "a/b/c/d"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES(data_error(c.path), r.err);
+    }
+}
+
+TEST_F(DriverTest, UnreadableDataFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "running as root, where file permissions do not apply";
+    }
+    write_file(dir_.file("locked.dat"), build_menu_file({record("X")}));
+    ASSERT_EQ(chmod(dir_.file("locked.dat").c_str(), 0), 0);
+    const RunResult r = run({"-d", "locked.dat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(data_error("locked.dat"), r.err);
+}
+
+TEST_F(DriverTest, ShortFilesLoadAsEmptyTables) {
+    for (const std::size_t size : {1, 63}) {
+        write_file(dir_.file("short.dat"), std::string(size, '\x01'));
+        const RunResult r = run({"-i", "-d", "short.dat"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_BYTES(crlf(sj("メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t"
+                             "機能番号\tBBS番号\n")),
+                     r.out);
+    }
+}
+
+TEST_F(DriverTest, OutputFileGetsTheListing) {
+    write_file(dir_.file("out.txt"), "old contents that are longer");
+    const RunResult r = run({"-o", "out.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_BYTES(kTopLine, read_file(dir_.file("out.txt")));
+}
+
+TEST_F(DriverTest, OutputInAMissingDirectory) {
+    const RunResult r = run({"-o", "no/such/dir/out.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(open_error("no/such/dir/out.txt") + usage_bytes(), r.err);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no"));
+}
+
+TEST_F(DriverTest, FailedLoadLeavesTheOutputFileEmpty) {
+    write_file(dir_.file("out.txt"), "old");
+    const RunResult r = run({"-o", "out.txt", "-p", "missing"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(data_error("missing/MENU.DAT"), r.err);
+    EXPECT_EQ(read_file(dir_.file("out.txt")), "");
+}
+
+TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
+    const std::string data = read_file(dir_.file("MENU.DAT"));
+    std::filesystem::create_directories(dir_.path() / "d");
+    ASSERT_EQ(link(dir_.file("MENU.DAT").c_str(), dir_.file("hard.dat").c_str()), 0);
+    ASSERT_EQ(symlink("MENU.DAT", dir_.file("soft.dat").c_str()), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string name;
+    } cases[] = {
+        {{"-o", "MENU.DAT"}, "MENU.DAT"},
+        {{"-o", "./MENU.DAT"}, "./MENU.DAT"},
+        {{"-o", "d/../MENU.DAT"}, "d/../MENU.DAT"},
+        {{"-o", dir_.file("MENU.DAT")}, dir_.file("MENU.DAT")},
+        {{"-o", "hard.dat"}, "hard.dat"},
+        {{"-o", "soft.dat"}, "soft.dat"},
+        {{"-o", "MENU.DAT", "-p", "d\\.."}, "MENU.DAT"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES(open_error(c.name) + usage_bytes(), r.err);
+        EXPECT_BYTES(data, read_file(dir_.file("MENU.DAT")));
+    }
+}
+
+TEST_F(DriverTest, FailedWritesAreReported) {
+    const RunResult to_file = run({"-o", "/dev/full"});
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_BYTES(sj("kestro: Error: ファイル /dev/full に書き込めません\r\n"), to_file.err);
+
+    RunOptions full;
+    full.stdout_path = "/dev/full";
+    const RunResult redirected = run({"--"}, full);
+    EXPECT_EQ(redirected.status, 1);
+    EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"), redirected.err);
+
+    RunOptions closed;
+    closed.close_stdout = true;
+    const RunResult no_stdout = run({"--"}, closed);
+    EXPECT_EQ(no_stdout.status, 1);
+    EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"), no_stdout.err);
+}
+
+TEST_F(DriverTest, LongArgumentsWorkWhole) {
+    // A data directory of 70,000 bytes: the path is built whole, and the
+    // message names it whole.
+    const std::string long_dir(70000, 'd');
+    const RunResult r = run({"-p", long_dir});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(data_error(long_dir + "/MENU.DAT"), r.err);
+
+    // 100,000 arguments, all options.
+    std::vector<std::string> many(100000, "-i");
+    many.back() = "-h";
+    const RunResult m = run(many);
+    EXPECT_EQ(m.status, 0);
+    EXPECT_BYTES(crlf(sj("メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t"
+                         "機能番号\tBBS番号\n")) + kTopLine,
+                 m.out);
+    EXPECT_EQ(m.err, "");
+}
+
+TEST_F(DriverTest, ManyOperandsBehindOptionsAreAUsageError) {
+    std::vector<std::string> many(50000, "x");
+    many.push_back("-i");
+    const RunResult r = run(many);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(usage_bytes(), r.err);
+}
+
+TEST_F(DriverTest, EmptyElementZeroStartsMessagesWithTheColon) {
+    RunOptions options;
+    options.argv0 = "";
+    const RunResult r = run({"-z"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(": unrecognized option '-z'\r\n" + usage_bytes(), r.err);
+}
+
+}  // namespace
+}  // namespace kestro::test

@@ -1,0 +1,48 @@
+// Shared expectations of the end-to-end tests: the tool's texts written as
+// readable UTF-8, and a fixture that runs kestro in a directory of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_kestro.h"
+#include "tests/support/test_support.h"
+#include "tools/menu_builder.h"
+
+namespace kestro::test {
+
+// The usage text as it reaches standard error.
+std::string usage_bytes();
+
+// The data file error message for path, as it reaches standard error.
+std::string data_error(const std::string& path);
+
+// The output file error message for name, as it reaches standard error.
+std::string open_error(const std::string& name);
+
+class KestroRun : public ::testing::Test {
+protected:
+    // Runs kestro in dir_ with element 0 "kestro", so messages are stable.
+    RunResult run(const std::vector<std::string>& args, RunOptions options = {}) {
+        if (options.cwd.empty()) {
+            options.cwd = dir_.path().string();
+        }
+        if (!options.argv0) {
+            options.argv0 = "kestro";
+        }
+        return run_kestro(args, options);
+    }
+    void write_menu(const std::vector<RecordSpec>& records,
+                    const std::string& name = "MENU.DAT") {
+        write_file(dir_.file(name), build_menu_file(records));
+    }
+    TempDir dir_;
+};
+
+// A used record with the given name and function number.
+RecordSpec record(const std::string& name, std::uint16_t function = 1,
+                  std::vector<std::uint8_t> children = {});
+
+}  // namespace kestro::test

@@ -1,0 +1,29 @@
+// Runs the built kestro as a separate process and collects its exact bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestro::test {
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string cwd;                   // empty: the test's own directory
+    std::optional<std::string> argv0;  // element 0; default: the binary's path
+    std::string stdout_path;           // where standard output goes, if not captured
+    bool close_stdout = false;         // start with descriptor 1 closed
+    std::vector<std::string> env;      // extra NAME=VALUE entries
+};
+
+RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The path of the binary under test.
+std::string kestro_binary();
+
+}  // namespace kestro::test
