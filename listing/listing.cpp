@@ -1,6 +1,7 @@
 #include "listing/listing.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/path.h"
@@ -20,22 +21,37 @@ constexpr std::size_t kLineFixedBytes = 3 + 20 + 10 + 19 + 6 + 6 + 1;
 constexpr std::size_t kLineBufferSize = 1024;
 constexpr std::size_t kIndentRunSize = 4096;
 
+// A record's line is the same every time it is written, and the tree
+// listing writes most records many times: each line that fits the line
+// buffer is composed and translated to CR LF once per run, into the arena,
+// and then copied as it stands. A cached length of 0 means not yet composed
+// (a line always holds at least its line feed).
 char line_buffer[kLineBufferSize];
+char line_arena[kMaxRecords * 2 * kLineBufferSize];
+std::size_t arena_used = 0;
+std::size_t cached_at[kMaxRecords];
+std::uint16_t cached_length[kMaxRecords];
+
+// The indent translated and repeated, so that a deep line costs one copy for
+// its indentation.
 char indent_run[kIndentRunSize];
 
-// What the listing derives once from the separator and the indent: their
-// lengths, a line buffer that any line fits, and the indent written many
-// times over, so that a deep line costs one write for its indentation.
+// What the listing derives once from the separator and the indent.
 struct Prepared {
     const char* separator = nullptr;
     std::size_t separator_len = 0;
-    char* line = line_buffer;
-    std::size_t line_capacity = kLineBufferSize;
+    // Every line fits the line buffer, and so the cache.
+    bool cache_lines = true;
+    // For lines too long for the cache: a block of their own, composed anew
+    // for each line.
+    char* long_line = nullptr;
+    std::size_t long_line_capacity = 0;
     const char* indent = nullptr;
     std::size_t indent_len = 0;
-    // Copies of the indent that one write from indent_source carries.
+    // The translated length of one indent, and how many stand in
+    // indent_run; 0 copies when one alone does not fit.
+    std::size_t indent_unit = 0;
     int indent_reps = 0;
-    const char* indent_source = nullptr;
 };
 
 Prepared prepared;
@@ -44,33 +60,37 @@ void prepare_separator() {
     prepared.separator = settings.separator;
     prepared.separator_len = std::strlen(settings.separator);
     // A separator of any length gives whole lines: a line that would not fit
-    // the fixed buffer gets a block of its own, kept for the rest of the run.
+    // the line buffer gets a block of its own, kept for the rest of the run.
     const std::size_t needed = kLineFixedBytes + 5 * prepared.separator_len;
-    if (needed > prepared.line_capacity) {
-        prepared.line = static_cast<char*>(alloc_or_abort(needed));
-        prepared.line_capacity = needed;
+    prepared.cache_lines = needed <= kLineBufferSize;
+    if (!prepared.cache_lines && needed > prepared.long_line_capacity) {
+        std::free(prepared.long_line);
+        prepared.long_line = static_cast<char*>(alloc_or_abort(needed));
+        prepared.long_line_capacity = needed;
     }
+    std::memset(cached_length, 0, sizeof cached_length);
+    arena_used = 0;
 }
 
 void prepare_indent() {
     prepared.indent = settings.indent;
     prepared.indent_len = std::strlen(settings.indent);
-    if (prepared.indent_len == 0 || prepared.indent_len > kIndentRunSize) {
-        prepared.indent_reps = 1;
-        prepared.indent_source = settings.indent;
+    prepared.indent_reps = 0;
+    if (prepared.indent_len == 0 || 2 * prepared.indent_len > kIndentRunSize) {
         return;
     }
+    prepared.indent_unit =
+        translate_line_ends(indent_run, settings.indent, prepared.indent_len);
     // The walk never goes deeper than the table has slots.
-    std::size_t reps = kIndentRunSize / prepared.indent_len;
+    std::size_t reps = kIndentRunSize / prepared.indent_unit;
     if (reps > kMaxRecords + 1) {
         reps = kMaxRecords + 1;
     }
-    for (std::size_t k = 0; k < reps; ++k) {
-        std::memcpy(indent_run + k * prepared.indent_len, settings.indent,
-                    prepared.indent_len);
+    for (std::size_t k = 1; k < reps; ++k) {
+        std::memcpy(indent_run + k * prepared.indent_unit, indent_run,
+                    prepared.indent_unit);
     }
     prepared.indent_reps = static_cast<int>(reps);
-    prepared.indent_source = indent_run;
 }
 
 void ensure_prepared() {
@@ -105,12 +125,38 @@ bool slot_is_used(int slot) {
     return menu_table.records[slot].function_no != 0;
 }
 
+// Composes the data line of a slot into `line`, which any line fits, and
+// returns its length.
+std::size_t compose_menu_line(char* line, int slot) {
+    const MenuRecord& r = menu_table.records[slot];
+    char* p = line;
+    p = put_number(p, static_cast<std::int16_t>(slot + 1));
+    p = put_separator(p);
+    p = put_text(p, r.menu_name);
+    p = put_separator(p);
+    p = put_text(p, r.jump_name);
+    p = put_separator(p);
+    p = put_text(p, level_display_name(r.access_level));
+    p = put_separator(p);
+    p = put_number(p, r.function_no);
+    p = put_separator(p);
+    if (r.function_no == 2) {
+        // BBS numbers are shown counted from 1, wrapping in 16 bits.
+        p = put_number(p, static_cast<std::int16_t>(r.bbs_no + 1));
+    }
+    *p++ = '\n';
+    return static_cast<std::size_t>(p - line);
+}
+
 }  // namespace
 
 std::int16_t visited[kMaxRecords];
 
 void reset_listing() {
     std::memset(visited, 0, sizeof visited);
+    std::memset(cached_length, 0, sizeof cached_length);
+    arena_used = 0;
+    std::free(prepared.long_line);
     prepared = Prepared{};
 }
 
@@ -139,56 +185,52 @@ void write_header_row() {
     stream_write(out, "\n", 1);
 }
 
-void write_menu_line(int slot) {
-    ensure_prepared();
-    const MenuRecord& r = menu_table.records[slot];
-    char* p = prepared.line;
-    p = put_number(p, static_cast<std::int16_t>(slot + 1));
-    p = put_separator(p);
-    p = put_text(p, r.menu_name);
-    p = put_separator(p);
-    p = put_text(p, r.jump_name);
-    p = put_separator(p);
-    p = put_text(p, level_display_name(r.access_level));
-    p = put_separator(p);
-    p = put_number(p, r.function_no);
-    p = put_separator(p);
-    if (r.function_no == 2) {
-        // BBS numbers are shown counted from 1, wrapping in 16 bits.
-        p = put_number(p, static_cast<std::int16_t>(r.bbs_no + 1));
+namespace {
+
+// The workers below assume ensure_prepared(); the public functions call it
+// once, not once per line.
+void put_menu_line(int slot) {
+    if (!prepared.cache_lines) {
+        stream_write(settings.out, prepared.long_line,
+                     compose_menu_line(prepared.long_line, slot));
+        return;
     }
-    *p++ = '\n';
-    stream_write(settings.out, prepared.line,
-                 static_cast<std::size_t>(p - prepared.line));
+    if (cached_length[slot] == 0) {
+        const std::size_t length = compose_menu_line(line_buffer, slot);
+        cached_at[slot] = arena_used;
+        const std::size_t translated =
+            translate_line_ends(line_arena + arena_used, line_buffer, length);
+        cached_length[slot] = static_cast<std::uint16_t>(translated);
+        arena_used += translated;
+    }
+    stream_write_translated(settings.out, line_arena + cached_at[slot],
+                            cached_length[slot]);
 }
 
-void list_flat() {
-    for (int i = 0; i < menu_table.count; ++i) {
-        if (slot_is_used(i)) {
-            write_menu_line(i);
-        }
-    }
-}
-
-void write_indent(int n) {
-    ensure_prepared();
+void put_indent(int n) {
     if (prepared.indent_len == 0) {
+        return;
+    }
+    if (prepared.indent_reps == 0) {
+        for (; n > 0; --n) {
+            stream_write(settings.out, settings.indent, prepared.indent_len);
+        }
         return;
     }
     while (n > 0) {
         const int k = n < prepared.indent_reps ? n : prepared.indent_reps;
-        stream_write(settings.out, prepared.indent_source,
-                     static_cast<std::size_t>(k) * prepared.indent_len);
+        stream_write_translated(settings.out, indent_run,
+                                static_cast<std::size_t>(k) * prepared.indent_unit);
         n -= k;
     }
 }
 
-void list_tree(int depth, int slot) {
+void walk_tree(int depth, int slot) {
     if (!slot_is_used(slot)) {
         return;
     }
-    write_indent(depth);
-    write_menu_line(slot);
+    put_indent(depth);
+    put_menu_line(slot);
     // Marked before the sub-menus are looked at, so that a reference back up
     // the path is a repeat line and the walk ends on any cycle.
     visited[slot] = 1;
@@ -200,12 +242,38 @@ void list_tree(int depth, int slot) {
             continue;
         }
         if (visited[child] != 0) {
-            write_indent(depth + 1);
-            write_menu_line(child);
+            put_indent(depth + 1);
+            put_menu_line(child);
         } else {
-            list_tree(depth + 1, child);
+            walk_tree(depth + 1, child);
         }
     }
+}
+
+}  // namespace
+
+void write_menu_line(int slot) {
+    ensure_prepared();
+    put_menu_line(slot);
+}
+
+void list_flat() {
+    ensure_prepared();
+    for (int i = 0; i < menu_table.count; ++i) {
+        if (slot_is_used(i)) {
+            put_menu_line(i);
+        }
+    }
+}
+
+void write_indent(int n) {
+    ensure_prepared();
+    put_indent(n);
+}
+
+void list_tree(int depth, int slot) {
+    ensure_prepared();
+    walk_tree(depth, slot);
 }
 
 }  // namespace kestro

@@ -80,20 +80,20 @@ void append_raw(TextStream* s, const char* bytes, std::size_t n) {
     }
 }
 
-// The one place where a line feed becomes CR LF.
+// Translates as much as surely fits the buffer: each byte becomes at most
+// two. A nearly full buffer is drained first, so that every round makes
+// good progress.
 void append_translated(TextStream* s, const char* bytes, std::size_t n) {
-    const char* const end = bytes + n;
-    while (bytes < end) {
-        const auto rest = static_cast<std::size_t>(end - bytes);
-        const void* found = std::memchr(bytes, '\n', rest);
-        if (found == nullptr) {
-            append_raw(s, bytes, rest);
-            return;
+    while (n > 0) {
+        std::size_t room = kStreamBufferSize - s->used;
+        if (room / 2 < n && room < kStreamBufferSize / 2) {
+            drain(s);
+            room = kStreamBufferSize;
         }
-        const char* lf = static_cast<const char*>(found);
-        append_raw(s, bytes, static_cast<std::size_t>(lf - bytes));
-        append_raw(s, "\r\n", 2);
-        bytes = lf + 1;
+        const std::size_t k = n < room / 2 ? n : room / 2;
+        s->used += translate_line_ends(s->buffer + s->used, bytes, k);
+        bytes += k;
+        n -= k;
     }
 }
 
@@ -104,6 +104,29 @@ void end_call(TextStream* s) {
 }
 
 }  // namespace
+
+// The one place where a line feed becomes CR LF.
+std::size_t translate_line_ends(char* to, const char* bytes, std::size_t n) {
+    char* out = to;
+    const char* const end = bytes + n;
+    while (bytes < end) {
+        const auto rest = static_cast<std::size_t>(end - bytes);
+        const void* found = std::memchr(bytes, '\n', rest);
+        if (found == nullptr) {
+            std::memcpy(out, bytes, rest);
+            out += rest;
+            break;
+        }
+        const char* lf = static_cast<const char*>(found);
+        const auto before = static_cast<std::size_t>(lf - bytes);
+        std::memcpy(out, bytes, before);
+        out += before;
+        *out++ = '\r';
+        *out++ = '\n';
+        bytes = lf + 1;
+    }
+    return static_cast<std::size_t>(out - to);
+}
 
 TextStream* standard_output() {
     prepare_standard_streams();
@@ -117,6 +140,11 @@ TextStream* standard_error() {
 
 void stream_write(TextStream* s, const char* bytes, std::size_t n) {
     append_translated(s, bytes, n);
+    end_call(s);
+}
+
+void stream_write_translated(TextStream* s, const char* bytes, std::size_t n) {
+    append_raw(s, bytes, n);
     end_call(s);
 }
 

@@ -34,6 +34,14 @@ TextStream* standard_error();
 
 // Writes n bytes, each line feed as CR LF.
 void stream_write(TextStream* s, const char* bytes, std::size_t n);
+
+// Copies n bytes to `to` with each line feed as CR LF and returns the number
+// written; `to` has room for 2 * n bytes. For text that is written many
+// times: translated once, then written with stream_write_translated.
+std::size_t translate_line_ends(char* to, const char* bytes, std::size_t n);
+
+// Writes bytes that translate_line_ends made, as they stand.
+void stream_write_translated(TextStream* s, const char* bytes, std::size_t n);
 // Writes a NUL-terminated string, each line feed as CR LF.
 void stream_puts(TextStream* s, const char* text);
 // Writes a template in which %s takes a string, %c a byte, %d an int and %%
