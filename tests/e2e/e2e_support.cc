@@ -26,6 +26,46 @@ std::string open_error(const std::string& name) {
     return sj("kestro: Error: ファイル ") + name + sj(" がオープンできません\r\n");
 }
 
+std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).generic_string();
+        if (e.is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(e.path()).string();
+        } else if (e.is_regular_file()) {
+            files[name] = read_file(e.path().string());
+        } else {
+            files[name] = "(directory)";
+        }
+    }
+    return files;
+}
+
+RunResult KestroRun::run(const std::vector<std::string>& args, RunOptions options) {
+    if (options.cwd.empty()) {
+        options.cwd = dir_.path().string();
+    }
+    if (!options.argv0) {
+        options.argv0 = "kestro";
+    }
+    auto before = snapshot(dir_.path());
+    const RunResult result = run_kestro(args, options);
+    auto after = snapshot(dir_.path());
+    // The output may be written; whatever else kestro touches is a fault.
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a.rfind("-o", 0) == 0) {
+            const std::string name = a.size() > 2 ? a.substr(2)
+                                     : k + 1 < args.size() ? args[k + 1] : "";
+            before.erase(name);
+            after.erase(name);
+        }
+    }
+    EXPECT_TRUE(before == after) << "files changed beside the output";
+    return result;
+}
+
 RecordSpec record(const std::string& name, std::uint16_t function,
                   std::vector<std::uint8_t> children) {
     RecordSpec spec;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,18 +24,14 @@ std::string data_error(const std::string& path);
 // The output file error message for name, as it reaches standard error.
 std::string open_error(const std::string& name);
 
+// Every file below dir with its contents (a link as "-> target").
+std::map<std::string, std::string> snapshot(const std::filesystem::path& dir);
+
 class KestroRun : public ::testing::Test {
 protected:
-    // Runs kestro in dir_ with element 0 "kestro", so messages are stable.
-    RunResult run(const std::vector<std::string>& args, RunOptions options = {}) {
-        if (options.cwd.empty()) {
-            options.cwd = dir_.path().string();
-        }
-        if (!options.argv0) {
-            options.argv0 = "kestro";
-        }
-        return run_kestro(args, options);
-    }
+    // Runs kestro in dir_ with element 0 "kestro", so messages are stable,
+    // and checks that no file changed there but the one named by -o.
+    RunResult run(const std::vector<std::string>& args, RunOptions options = {});
     void write_menu(const std::vector<RecordSpec>& records,
                     const std::string& name = "MENU.DAT") {
         write_file(dir_.file(name), build_menu_file(records));
