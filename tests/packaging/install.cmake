@@ -1,0 +1,20 @@
+# Installs into a fresh prefix and runs the installed binary.
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -P install.cmake
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(f bin/kestro share/man/man1/kestro.1 share/man/ja/man1/kestro.1)
+    if(NOT EXISTS "${WORK_DIR}/${f}")
+        message(FATAL_ERROR "not installed: ${f}")
+    endif()
+endforeach()
+execute_process(COMMAND "${WORK_DIR}/bin/kestro" -V RESULT_VARIABLE status
+                ERROR_VARIABLE banner)
+# (execute_process reads CR LF as LF; the exact bytes are checked elsewhere.)
+if(NOT status EQUAL 0 OR NOT banner MATCHES "^kestro 1\\.1\n")
+    message(FATAL_ERROR "installed kestro -V gave ${status}: ${banner}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
