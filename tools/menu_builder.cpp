@@ -1,6 +1,10 @@
 #include "tools/menu_builder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,6 +76,37 @@ std::string build_menu_file(const std::vector<RecordSpec>& records) {
     return file;
 }
 
+#ifdef _WIN32
+
+// Windows has no iconv; its own code page 932 tables serve the same.
+bool to_cp932(const std::string& utf8, std::string& sjis) {
+    if (utf8.empty()) {
+        sjis.clear();
+        return true;
+    }
+    const int in_len = static_cast<int>(utf8.size());
+    const int wide_len =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, nullptr, 0);
+    if (wide_len <= 0) {
+        return false;
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, wide.data(),
+                        wide_len);
+    BOOL lossy = FALSE;
+    const int out_len =
+        WideCharToMultiByte(932, 0, wide.data(), wide_len, nullptr, 0, nullptr, &lossy);
+    if (out_len <= 0 || lossy) {
+        return false;
+    }
+    std::string out(static_cast<std::size_t>(out_len), '\0');
+    WideCharToMultiByte(932, 0, wide.data(), wide_len, out.data(), out_len, nullptr, nullptr);
+    sjis = out;
+    return true;
+}
+
+#else
+
 bool to_cp932(const std::string& utf8, std::string& sjis) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -92,6 +127,8 @@ bool to_cp932(const std::string& utf8, std::string& sjis) {
     sjis = out;
     return true;
 }
+
+#endif
 
 bool parse_menu_description(const std::string& text,
                             std::vector<RecordSpec>& records, std::string& error) {

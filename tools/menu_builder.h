@@ -27,7 +27,8 @@ std::string build_record(const RecordSpec& spec);
 // The records back to back.
 std::string build_menu_file(const std::vector<RecordSpec>& records);
 
-// Converts UTF-8 text to Shift-JIS (code page 932) with iconv. Returns false
+// Converts UTF-8 text to Shift-JIS (code page 932) with iconv (on Windows,
+// with the system's own code page tables). Returns false
 // when the text has a character that code page lacks.
 bool to_cp932(const std::string& utf8, std::string& sjis);
 

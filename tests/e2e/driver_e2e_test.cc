@@ -2,8 +2,10 @@
 // data file, and what a failing run leaves behind.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -86,6 +88,42 @@ TEST_F(DriverTest, DataPathIsBuiltFromDirectoryAndName) {
     EXPECT_BYTES("1\tSUB\t\t\t1\t\r\n", again.out);
 }
 
+TEST_F(DriverTest, DriveLettersAreJoinedAsOnMsDos) {
+    // No such drive or file on either system: the message shows the join.
+    const struct {
+        std::string dir;
+        std::string path;
+    } cases[] = {
+        {"Q:", "Q:MENU.DAT"},
+        {"Q:\\NO\\DAT", "Q:/NO/DAT/MENU.DAT"},
+        {"Q:\\NO\\DAT\\", "Q:/NO/DAT/MENU.DAT"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run({"-p", c.dir});
+        EXPECT_EQ(r.status, 1) << c.dir;
+        EXPECT_BYTES(data_error(c.path), r.err);
+    }
+}
+
+TEST_F(DriverTest, DirectoryEndingInADoubleByteCharacter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine with the C locale does not pass non-ASCII argument bytes "
+                    "through unchanged";
+#else
+    // 表 is 0x95 0x5C: its second byte is no backslash, so the directory gets
+    // its slash and the file inside it is read.
+    const std::string dir = sj("表");
+    std::filesystem::create_directories(dir_.path() / dir);
+    write_file(dir_.file(dir + "/MENU.DAT"), build_menu_file({record(sj("表"))}));
+    const RunResult r = run({"-p", dir});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("1\t" + sj("表") + "\t\t\t1\t\r\n", r.out);
+    const RunResult missing = run({"-p", dir, "-d", sj("無い\\表.DAT")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_BYTES(data_error(sj("表") + "/" + sj("無い/表.DAT")), missing.err);
+#endif
+}
+
 TEST_F(DriverTest, DataFileThatCannotBeProcessed) {
     std::filesystem::create_directories(dir_.path() / "adir");
     write_file(dir_.file("empty.dat"), "");
@@ -107,6 +145,9 @@ TEST_F(DriverTest, DataFileThatCannotBeProcessed) {
 }
 
 TEST_F(DriverTest, UnreadableDataFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no POSIX file permissions to take away";
+#else
     if (geteuid() == 0) {
         GTEST_SKIP() << "running as root, where file permissions do not apply";
     }
@@ -115,6 +156,7 @@ TEST_F(DriverTest, UnreadableDataFile) {
     const RunResult r = run({"-d", "locked.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(data_error("locked.dat"), r.err);
+#endif
 }
 
 TEST_F(DriverTest, ShortFilesLoadAsEmptyTables) {
@@ -155,21 +197,29 @@ TEST_F(DriverTest, FailedLoadLeavesTheOutputFileEmpty) {
 TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
     const std::string data = read_file(dir_.file("MENU.DAT"));
     std::filesystem::create_directories(dir_.path() / "d");
-    ASSERT_EQ(link(dir_.file("MENU.DAT").c_str(), dir_.file("hard.dat").c_str()), 0);
-    ASSERT_EQ(symlink("MENU.DAT", dir_.file("soft.dat").c_str()), 0);
-    const struct {
+    std::filesystem::create_hard_link(dir_.path() / "MENU.DAT", dir_.path() / "hard.dat");
+    std::error_code no_symlinks;
+    std::filesystem::create_symlink("MENU.DAT", dir_.path() / "soft.dat", no_symlinks);
+    struct Case {
         std::vector<std::string> args;
         std::string name;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"-o", "MENU.DAT"}, "MENU.DAT"},
         {{"-o", "./MENU.DAT"}, "./MENU.DAT"},
         {{"-o", "d/../MENU.DAT"}, "d/../MENU.DAT"},
         {{"-o", dir_.file("MENU.DAT")}, dir_.file("MENU.DAT")},
         {{"-o", "hard.dat"}, "hard.dat"},
-        {{"-o", "soft.dat"}, "soft.dat"},
         {{"-o", "MENU.DAT", "-p", "d\\.."}, "MENU.DAT"},
     };
-    for (const auto& c : cases) {
+    if (!no_symlinks) {
+        cases.push_back({{"-o", "soft.dat"}, "soft.dat"});
+    }
+#ifdef _WIN32
+    cases.push_back({{"-o", ".\\MENU.DAT"}, ".\\MENU.DAT"});
+    cases.push_back({{"-o", "menu.dat"}, "menu.dat"});
+#endif
+    for (const Case& c : cases) {
         const RunResult r = run(c.args);
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.out, "");
@@ -179,6 +229,9 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
 }
 
 TEST_F(DriverTest, FailedWritesAreReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full and no closed standard output to start with";
+#endif
     const RunResult to_file = run({"-o", "/dev/full"});
     EXPECT_EQ(to_file.status, 1);
     EXPECT_BYTES(sj("kestro: Error: ファイル /dev/full に書き込めません\r\n"), to_file.err);
@@ -197,6 +250,9 @@ TEST_F(DriverTest, FailedWritesAreReported) {
 }
 
 TEST_F(DriverTest, LongArgumentsWorkWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows command line holds at most 32,767 characters";
+#endif
     // A data directory of 70,000 bytes: the path is built whole, and the
     // message names it whole.
     const std::string long_dir(70000, 'd');
@@ -216,7 +272,12 @@ TEST_F(DriverTest, LongArgumentsWorkWhole) {
 }
 
 TEST_F(DriverTest, ManyOperandsBehindOptionsAreAUsageError) {
-    std::vector<std::string> many(50000, "x");
+#ifdef _WIN32
+    const std::size_t count = 10000;  // a command line holds 32,767 characters
+#else
+    const std::size_t count = 50000;
+#endif
+    std::vector<std::string> many(count, "x");
     many.push_back("-i");
     const RunResult r = run(many);
     EXPECT_EQ(r.status, 1);

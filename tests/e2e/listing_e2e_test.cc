@@ -197,7 +197,12 @@ TEST_F(KestroRun, DeepestChainReaches240Levels) {
 
 TEST_F(KestroRun, LongSeparatorAndIndentAreWrittenWhole) {
     write_menu({record("A", 1, {1}), board("B", 0)});
-    for (const std::size_t length : {193, 1000, 100000}) {
+#ifdef _WIN32
+    const std::size_t longest = 10000;  // a command line holds 32,767 characters
+#else
+    const std::size_t longest = 100000;
+#endif
+    for (const std::size_t length : {std::size_t{193}, std::size_t{1000}, longest}) {
         const std::string sep(length, 's');
         const std::string indent(length, 'r');
         const RunResult r = run({"-i", "-h", "-s", sep, "-r", indent});

@@ -1,50 +1,92 @@
 #include "tests/e2e/run_kestro.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
-#include <cstring>
 
 #include "tests/support/test_support.h"
 
-extern char** environ;
-
 namespace kestro::test {
 
-std::string kestro_binary() {
-    const char* from_env = std::getenv("KESTRO_UNDER_TEST");
-    return from_env != nullptr ? from_env : KESTRO_BINARY;
+namespace {
+
+#ifdef _WIN32
+
+// One word of a command line as the C runtime splits it again: quoted when
+// it is empty or holds a blank or a quote; backslashes doubled before a
+// quote, quotes escaped.
+std::string quote(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) {
+        return word;
+    }
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
 }
 
-RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options) {
-    TempDir capture;
-    const std::string out_path =
-        options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
-    const std::string err_path = capture.file("stderr");
-    const std::string binary = kestro_binary();
+int spawn(const std::string& binary, const std::vector<std::string>& words,
+          const RunOptions& options, const std::string& out_path,
+          const std::string& err_path) {
+    std::string command_line;
+    for (const std::string& w : words) {
+        command_line += (command_line.empty() ? "" : " ") + quote(w);
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto create = [&](const std::string& path) {
+        return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE out = create(out_path);
+    HANDLE err = create(err_path);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(
+        binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+        options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+        return -2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(code);
+}
 
-    std::vector<std::string> words;
-    words.push_back(options.argv0.value_or(binary));
-    words.insert(words.end(), args.begin(), args.end());
+#else
+
+int spawn(const std::string& binary, std::vector<std::string> words,
+          const RunOptions& options, const std::string& out_path,
+          const std::string& err_path) {
     std::vector<char*> argv;
     for (std::string& w : words) {
         argv.push_back(w.data());
     }
     argv.push_back(nullptr);
-
-    std::vector<std::string> env_words;
-    for (char** e = environ; *e != nullptr; ++e) {
-        env_words.emplace_back(*e);
-    }
-    env_words.insert(env_words.end(), options.env.begin(), options.env.end());
-    std::vector<char*> envp;
-    for (std::string& e : env_words) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
     const pid_t pid = fork();
     if (pid == 0) {
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
@@ -62,16 +104,41 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
         if (options.close_stdout) {
             close(1);
         }
-        execve(binary.c_str(), argv.data(), envp.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
-    RunResult result;
     int wait_status = 0;
     if (pid < 0 || waitpid(pid, &wait_status, 0) != pid) {
-        ADD_FAILURE() << "cannot run " << binary;
-        return result;
+        return -2;
     }
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+#endif
+
+}  // namespace
+
+std::string kestro_binary() {
+    const char* from_env = std::getenv("KESTRO_UNDER_TEST");
+    return from_env != nullptr ? from_env : KESTRO_BINARY;
+}
+
+RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options) {
+    TempDir capture;
+    const std::string out_path =
+        options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
+    const std::string err_path = capture.file("stderr");
+    const std::string binary = kestro_binary();
+
+    std::vector<std::string> words;
+    words.push_back(options.argv0.value_or(binary));
+    words.insert(words.end(), args.begin(), args.end());
+
+    RunResult result;
+    result.status = spawn(binary, words, options, out_path, err_path);
+    if (result.status == -2) {
+        ADD_FAILURE() << "cannot run " << binary;
+    }
     if (options.stdout_path.empty()) {
         result.out = read_file(out_path);
     }

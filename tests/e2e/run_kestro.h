@@ -17,8 +17,7 @@ struct RunOptions {
     std::string cwd;                   // empty: the test's own directory
     std::optional<std::string> argv0;  // element 0; default: the binary's path
     std::string stdout_path;           // where standard output goes, if not captured
-    bool close_stdout = false;         // start with descriptor 1 closed
-    std::vector<std::string> env;      // extra NAME=VALUE entries
+    bool close_stdout = false;         // start with descriptor 1 closed (POSIX only)
 };
 
 RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});

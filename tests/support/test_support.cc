@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sstream>
 
 #include "tools/menu_builder.h"
@@ -61,9 +64,18 @@ TempDir::TempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
 #ifdef _WIN32
-    path_ = std::filesystem::temp_directory_path() /
-            ("kestro-test-" + std::to_string(std::rand()) + std::to_string(std::rand()));
-    std::filesystem::create_directories(path_);
+    // Unique across the test processes that run at once: tried until a new
+    // directory is made.
+    static unsigned counter = 0;
+    for (;;) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("kestro-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(counter++));
+        std::error_code error;
+        if (std::filesystem::create_directory(path_, error) && !error) {
+            break;
+        }
+    }
 #else
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary directory";
