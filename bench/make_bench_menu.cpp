@@ -19,14 +19,14 @@ const char* const kNames[] = {"メインメニュー", "掲示板一覧", "パ�
 const std::uint16_t kLevels[] = {0x00FF, 0x00FE, 0x00FC, 0x00F8, 0x0100, 0x4000};
 
 kestro::RecordSpec make_record(int slot) {
-    kestro::RecordSpec spec;
+    kestro::RecordSpec record_spec;
     std::string name = std::string(kNames[slot % 8]) + std::to_string(slot);
-    (void)kestro::to_cp932(name, spec.name);
-    spec.jump = "JMP" + std::to_string(slot);
-    spec.level = kLevels[slot % 6];
-    spec.function = slot % 4 == 3 ? 2 : 1;
-    spec.bbs = static_cast<std::uint16_t>(slot);
-    return spec;
+    (void)kestro::to_cp932(name, record_spec.name);
+    record_spec.jump = "JMP" + std::to_string(slot);
+    record_spec.level = kLevels[slot % 6];
+    record_spec.function = slot % 4 == 3 ? 2 : 1;
+    record_spec.bbs = static_cast<std::uint16_t>(slot);
+    return record_spec;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const bool wide = std::strcmp(argv[1], "wide") == 0;
     std::vector<kestro::RecordSpec> records;
     for (int slot = 0; slot < kestro::kMaxRecords; ++slot) {
-        kestro::RecordSpec spec = make_record(slot);
+        kestro::RecordSpec record_spec = make_record(slot);
         for (int k = 0; k < kestro::kChildCount; ++k) {
             int child = 0;
             if (wide) {
@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
             } else if (k == 0 && slot + 1 < kestro::kMaxRecords) {
                 child = slot + 1;
             }
-            spec.children.push_back(static_cast<std::uint8_t>(child));
+            record_spec.children.push_back(static_cast<std::uint8_t>(child));
         }
-        records.push_back(spec);
+        records.push_back(record_spec);
     }
     const std::string bytes = kestro::build_menu_file(records);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

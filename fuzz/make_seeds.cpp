@@ -27,14 +27,14 @@ std::string listing_input(int flags, const std::string& sep, const std::string& 
 
 kestro::RecordSpec rec(const std::string& name, std::uint16_t function,
                        std::vector<std::uint8_t> children, std::uint16_t level = 0x00FF) {
-    kestro::RecordSpec spec;
-    spec.name = name;
-    spec.function = function;
-    spec.children = std::move(children);
-    spec.level = level;
-    spec.bbs = 7;
-    spec.jump = "J" + name;
-    return spec;
+    kestro::RecordSpec record_spec;
+    record_spec.name = name;
+    record_spec.function = function;
+    record_spec.children = std::move(children);
+    record_spec.level = level;
+    record_spec.bbs = 7;
+    record_spec.jump = "J" + name;
+    return record_spec;
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ protected:
 };
 
 TEST_F(ListingInProcess, SettingsOfANewRunAreTakenUp) {
-    RecordSpec spec;
-    spec.name = "A";
-    spec.function = 1;
-    spec.children = {0};
-    load({spec});
+    RecordSpec record_spec;
+    record_spec.name = "A";
+    record_spec.function = 1;
+    record_spec.children = {0};
+    load({record_spec});
     write_menu_line(0);
     char wide[] = "<==>";
     settings.separator = wide;

@@ -76,11 +76,11 @@ TEST_F(MenuTableTest, FieldsDecodeFromTheirOffsets) {
 }
 
 TEST_F(MenuTableTest, SignedFieldsKeepTheirSixteenBits) {
-    RecordSpec spec;
-    spec.function = 0xFFFF;
-    spec.bbs = 0x8000;
-    spec.level = 0xFFFF;
-    ASSERT_EQ(load(build_record(spec)), 0);
+    RecordSpec record_spec;
+    record_spec.function = 0xFFFF;
+    record_spec.bbs = 0x8000;
+    record_spec.level = 0xFFFF;
+    ASSERT_EQ(load(build_record(record_spec)), 0);
     EXPECT_EQ(menu_table.records[0].function_no, -1);
     EXPECT_EQ(menu_table.records[0].bbs_no, -32768);
     EXPECT_EQ(menu_table.records[0].access_level, 0xFFFF);

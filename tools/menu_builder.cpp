@@ -51,27 +51,27 @@ bool parse_number(const std::string& s, unsigned long limit, unsigned long& valu
 
 }  // namespace
 
-std::string build_record(const RecordSpec& spec) {
+std::string build_record(const RecordSpec& record_spec) {
     std::string record(kRecordSize, '\0');
-    put_text(record, kFieldMenuName, spec.name);
-    put_u16(record, kFieldAccessLevel, spec.level);
-    put_u16(record, kFieldFunctionNo, spec.function);
+    put_text(record, kFieldMenuName, record_spec.name);
+    put_u16(record, kFieldAccessLevel, record_spec.level);
+    put_u16(record, kFieldFunctionNo, record_spec.function);
     record[static_cast<std::size_t>(kRecordLayout[kFieldAuxByte].offset)] =
-        static_cast<char>(spec.aux_byte);
+        static_cast<char>(record_spec.aux_byte);
     const auto children = static_cast<std::size_t>(kRecordLayout[kFieldChildren].offset);
-    for (std::size_t k = 0; k < spec.children.size() && k < kChildCount; ++k) {
-        record[children + k] = static_cast<char>(spec.children[k]);
+    for (std::size_t k = 0; k < record_spec.children.size() && k < kChildCount; ++k) {
+        record[children + k] = static_cast<char>(record_spec.children[k]);
     }
-    put_u16(record, kFieldBbsNo, spec.bbs);
-    put_text(record, kFieldJumpName, spec.jump);
-    put_text(record, kFieldAuxText, spec.aux_text);
+    put_u16(record, kFieldBbsNo, record_spec.bbs);
+    put_text(record, kFieldJumpName, record_spec.jump);
+    put_text(record, kFieldAuxText, record_spec.aux_text);
     return record;
 }
 
 std::string build_menu_file(const std::vector<RecordSpec>& records) {
     std::string file;
-    for (const RecordSpec& spec : records) {
-        file += build_record(spec);
+    for (const RecordSpec& record_spec : records) {
+        file += build_record(record_spec);
     }
     return file;
 }
@@ -173,24 +173,24 @@ bool parse_menu_description(const std::string& text,
             !parse_number(fields[5], 0xFFFF, bbs)) {
             return fail("level, function and bbs must be 0 to 65535");
         }
-        RecordSpec spec;
-        if (!to_cp932(fields[1], spec.name) || !to_cp932(fields[2], spec.jump)) {
+        RecordSpec record_spec;
+        if (!to_cp932(fields[1], record_spec.name) || !to_cp932(fields[2], record_spec.jump)) {
             return fail("a name has a character that Shift-JIS lacks");
         }
-        spec.level = static_cast<std::uint16_t>(level);
-        spec.function = static_cast<std::uint16_t>(function);
-        spec.bbs = static_cast<std::uint16_t>(bbs);
+        record_spec.level = static_cast<std::uint16_t>(level);
+        record_spec.function = static_cast<std::uint16_t>(function);
+        record_spec.bbs = static_cast<std::uint16_t>(bbs);
         std::istringstream children(fields[6]);
         std::string child;
         while (children >> child) {
             unsigned long value = 0;
-            if (!parse_number(child, 255, value) || spec.children.size() == kChildCount) {
+            if (!parse_number(child, 255, value) || record_spec.children.size() == kChildCount) {
                 return fail("children are at most 15 numbers of 0 to 255");
             }
-            spec.children.push_back(static_cast<std::uint8_t>(value));
+            record_spec.children.push_back(static_cast<std::uint8_t>(value));
         }
         records.resize(slot);
-        records.push_back(spec);
+        records.push_back(record_spec);
     }
     return true;
 }

@@ -22,7 +22,7 @@ struct RecordSpec {
 };
 
 // The 64 bytes of one record.
-std::string build_record(const RecordSpec& spec);
+std::string build_record(const RecordSpec& record_spec);
 
 // The records back to back.
 std::string build_menu_file(const std::vector<RecordSpec>& records);

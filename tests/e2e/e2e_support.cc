@@ -68,11 +68,11 @@ RunResult KestroRun::run(const std::vector<std::string>& args, RunOptions option
 
 RecordSpec record(const std::string& name, std::uint16_t function,
                   std::vector<std::uint8_t> children) {
-    RecordSpec spec;
-    spec.name = name;
-    spec.function = function;
-    spec.children = std::move(children);
-    return spec;
+    RecordSpec record_spec;
+    record_spec.name = name;
+    record_spec.function = function;
+    record_spec.children = std::move(children);
+    return record_spec;
 }
 
 }  // namespace kestro::test

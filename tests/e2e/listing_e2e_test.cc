@@ -16,15 +16,15 @@ const char kHeader[] =
     "メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t機能番号\tBBS番号\n";
 
 RecordSpec board(const std::string& name, std::uint16_t bbs) {
-    RecordSpec spec = record(name, 2);
-    spec.bbs = bbs;
-    return spec;
+    RecordSpec record_spec = record(name, 2);
+    record_spec.bbs = bbs;
+    return record_spec;
 }
 
 RecordSpec with_level(std::uint16_t level) {
-    RecordSpec spec = record("L");
-    spec.level = level;
-    return spec;
+    RecordSpec record_spec = record("L");
+    record_spec.level = level;
+    return record_spec;
 }
 
 RecordSpec empty_slot() { return RecordSpec{}; }
