@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -283,13 +282,6 @@ void abnormal_end() {
         left -= static_cast<std::size_t>(n);
     }
     std::_Exit(3);
-}
-
-void reset_standard_streams() {
-    for (TextStream* s : {&out_stream, &err_stream, &file_stream}) {
-        s->failed = false;
-        s->used = 0;
-    }
 }
 
 }  // namespace kestro

@@ -82,7 +82,4 @@ std::FILE* open_binary_input(const char* path);
 // ends the process with status 3, flushing nothing.
 [[noreturn]] void abnormal_end();
 
-// Gives the stream records their start values again. For tests only.
-void reset_standard_streams();
-
 }  // namespace kestro
