@@ -95,6 +95,10 @@ int load_menu_file(const char* path) {
     if (file == nullptr) {
         return -1;
     }
+    return load_menu_stream(file);
+}
+
+int load_menu_stream(std::FILE* file) {
     const std::size_t n = std::fread(file_buffer, 1, kFileBufferSize, file);
     // A read error is not the end of the file: what came before it may be
     // cut anywhere, so none of it is trusted.

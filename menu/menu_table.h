@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace kestro {
 
@@ -82,5 +83,8 @@ void decode_menu_bytes(const unsigned char* bytes, std::size_t n);
 // file cannot be opened, holds no byte or cannot be read; the table is then
 // unchanged.
 int load_menu_file(const char* path);
+
+// The same for a file already open for binary reading, which it closes.
+int load_menu_stream(std::FILE* file);
 
 }  // namespace kestro

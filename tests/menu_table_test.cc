@@ -1,6 +1,8 @@
 // Loading the menu data file: file sizes, field decoding and failures.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -106,6 +108,32 @@ TEST_F(MenuTableTest, FailuresLeaveTheTableEmpty) {
     EXPECT_EQ(menu_table.count, 0);
     EXPECT_TRUE(slot_is_zero(0));
 }
+
+#ifdef __GLIBC__
+// A file that delivers 100 good bytes and then fails, as a bad sector does.
+ssize_t read_then_fail(void* cookie, char* buf, std::size_t size) {
+    int& calls = *static_cast<int*>(cookie);
+    if (calls++ > 0) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t n = size < 100 ? size : 100;
+    std::memset(buf, 1, n);
+    return static_cast<ssize_t>(n);
+}
+
+TEST_F(MenuTableTest, ReadErrorAfterSomeBytesIsAFailure) {
+    int calls = 0;
+    cookie_io_functions_t io{};
+    io.read = read_then_fail;
+    std::FILE* file = fopencookie(&calls, "rb", io);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(load_menu_stream(file), -1);
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(menu_table.count, 0);
+    EXPECT_TRUE(slot_is_zero(0));
+}
+#endif
 
 TEST(DecodeLe, LittleEndianModulo32Bits) {
     const unsigned char b[] = {0x01, 0x02, 0x03, 0x04, 0x05};

@@ -88,6 +88,18 @@ TEST_F(DriverTest, DataPathIsBuiltFromDirectoryAndName) {
     EXPECT_BYTES("1\tSUB\t\t\t1\t\r\n", again.out);
 }
 
+TEST_F(DriverTest, AbsoluteDataDirectoryAsTheSystemSpellsIt) {
+    // On Windows a path such as C:\users\...\Temp\kestro-test-1, with its
+    // backslashes; elsewhere /tmp/kestro-test-XXXXXX.
+    const std::string dir = dir_.path().string();
+    for (const std::string& given : {dir, dir + (dir.back() == '/' ? "" : "/")}) {
+        const RunResult r = run({"-p", given});
+        EXPECT_EQ(r.status, 0) << given;
+        EXPECT_BYTES(kTopLine, r.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST_F(DriverTest, DriveLettersAreJoinedAsOnMsDos) {
     // No such drive or file on either system: the message shows the join.
     const struct {
