@@ -86,12 +86,19 @@ TEST(JoinPath, LongNamesAreJoinedWhole) {
 }  // namespace
 }  // namespace kestro
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer an allocation that cannot be served is reported and
+// ends the process unless it may return null, as the C library's does.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace kestro {
 namespace {
 
 TEST(AllocOrAbortDeathTest, NoMemoryEndsAbnormallyWithStatus3) {
-    // More than any allocator hands out; the sanitizer build is told to
-    // return null here rather than report.
+    // More than any allocator hands out.
     const std::size_t too_much = static_cast<std::size_t>(-1) / 2;
     EXPECT_EXIT(alloc_or_abort(too_much), ::testing::ExitedWithCode(3),
                 "\r\nAbnormal program termination\r\n$");
