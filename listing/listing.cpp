@@ -154,8 +154,7 @@ std::int16_t visited[kMaxRecords];
 
 void reset_listing() {
     std::memset(visited, 0, sizeof visited);
-    std::memset(cached_length, 0, sizeof cached_length);
-    arena_used = 0;
+    // The next use prepares the settings anew, which also empties the cache.
     std::free(prepared.long_line);
     prepared = Prepared{};
 }

@@ -176,9 +176,7 @@ TEST_F(DriverTest, ShortFilesLoadAsEmptyTables) {
         write_file(dir_.file("short.dat"), std::string(size, '\x01'));
         const RunResult r = run({"-i", "-d", "short.dat"});
         EXPECT_EQ(r.status, 0);
-        EXPECT_BYTES(crlf(sj("メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t"
-                             "機能番号\tBBS番号\n")),
-                     r.out);
+        EXPECT_BYTES(crlf(sj(kHeaderRow)), r.out);
     }
 }
 
@@ -277,9 +275,7 @@ TEST_F(DriverTest, LongArgumentsWorkWhole) {
     many.back() = "-h";
     const RunResult m = run(many);
     EXPECT_EQ(m.status, 0);
-    EXPECT_BYTES(crlf(sj("メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t"
-                         "機能番号\tBBS番号\n")) + kTopLine,
-                 m.out);
+    EXPECT_BYTES(crlf(sj(kHeaderRow)) + kTopLine, m.out);
     EXPECT_EQ(m.err, "");
 }
 

@@ -15,6 +15,10 @@
 
 namespace kestro::test {
 
+// The header row with the default separator, in UTF-8 with an LF line end.
+inline constexpr char kHeaderRow[] =
+    "メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t機能番号\tBBS番号\n";
+
 // The usage text as it reaches standard error.
 std::string usage_bytes();
 

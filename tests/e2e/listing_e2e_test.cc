@@ -12,9 +12,6 @@
 namespace kestro::test {
 namespace {
 
-const char kHeader[] =
-    "メニュー番号\tメニュー名\tジャンプ名\t利用者レベル\t機能番号\tBBS番号\n";
-
 RecordSpec board(const std::string& name, std::uint16_t bbs) {
     RecordSpec record_spec = record(name, 2);
     record_spec.bbs = bbs;
@@ -47,9 +44,9 @@ std::vector<ListingCase> listing_cases() {
     tricky.jump = "j\n";
     return {
         {"empty table, flat", {}, {"--"}, ""},
-        {"header row alone", {}, {"-i"}, kHeader},
+        {"header row alone", {}, {"-i"}, kHeaderRow},
         {"one record with the header", {named}, {"-i"},
-         std::string(kHeader) + "1\tメニュー\tジャンプ\t制限なし\t1\t\n"},
+         std::string(kHeaderRow) + "1\tメニュー\tジャンプ\t制限なし\t1\t\n"},
         {"gaps keep their numbers",
          {record("A"), record("B"), empty_slot(), record("D")}, {"--"},
          "1\tA\t\t\t1\t\n2\tB\t\t\t1\t\n4\tD\t\t\t1\t\n"},
@@ -83,8 +80,8 @@ std::vector<ListingCase> listing_cases() {
          "1|\nA|\n|\n|\n1|\n\n"},
         {"header and tree together",
          {record("TOP", 1, {1}), record("SUB")}, {"-h", "-i"},
-         std::string(kHeader) + "1\tTOP\t\t\t1\t\n\t2\tSUB\t\t\t1\t\n"},
-        {"tree with slot 0 empty", {empty_slot(), record("A")}, {"-h", "-i"}, kHeader},
+         std::string(kHeaderRow) + "1\tTOP\t\t\t1\t\n\t2\tSUB\t\t\t1\t\n"},
+        {"tree with slot 0 empty", {empty_slot(), record("A")}, {"-h", "-i"}, kHeaderRow},
         {"tree of an empty table", {}, {"-h"}, ""},
         {"tree leaves out what slot 0 does not reach",
          {record("TOP", 1, {2}), record("ALONE"), record("SUB")}, {"-h"},
@@ -164,7 +161,7 @@ TEST_F(KestroRun, OutputFileHoldsTheSameBytesAsStandardOutput) {
     EXPECT_EQ(to_file.status, 0);
     EXPECT_EQ(to_file.out, "");
     EXPECT_BYTES(to_stdout.out, read_file(dir_.file("list.txt")));
-    EXPECT_BYTES(crlf(sj(std::string(kHeader) +
+    EXPECT_BYTES(crlf(sj(std::string(kHeaderRow) +
                          "1\tTOP\t\t\t1\t\n\t2\tボード\t\t\t2\t10\n\t2\tボード\t\t\t2\t10\n")),
                  to_stdout.out);
 }

@@ -61,8 +61,6 @@ std::string hex_around(const std::string& s, std::size_t at) {
 }
 
 TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
 #ifdef _WIN32
     // Unique across the test processes that run at once: tried until a new
     // directory is made.
@@ -77,6 +75,8 @@ TempDir::TempDir() {
         }
     }
 #else
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary directory";
     }
