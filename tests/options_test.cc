@@ -2,6 +2,7 @@
 // trace, the vector afterwards and what reached standard error.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,12 @@ const ScanCase kScanCases[] = {
     {"a b -hi c", "h@1 i@2 end@2", "-hi a b c", ""},
     {"", "end@1", "", ""},
 };
+
+// Shows a row by its command line in test names and failures, not by its
+// pointers, which change from build to build.
+void PrintTo(const ScanCase& row, std::ostream* os) {
+    *os << "words \"" << row.words << '"';
+}
 
 class ScannerTest : public ::testing::TestWithParam<ScanCase> {
 protected:

@@ -2,14 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace kestro::test {
 
-Capture::Capture() : own_(new TextStream), stream_(own_.get()), file_(std::tmpfile()) {
+namespace {
+
+// A capture without its file would crash the test at the first write, far
+// from the cause; stop here with the reason instead.
+std::FILE* open_capture_file(const TempDir& dir) {
+    const std::string name = dir.file("capture");
+    std::FILE* file = std::fopen(name.c_str(), "w+b");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot make the capture file %s\n", name.c_str());
+        std::abort();
+    }
+    return file;
+}
+
+}  // namespace
+
+Capture::Capture() : own_(new TextStream), stream_(own_.get()), file_(open_capture_file(dir_)) {
     stream_->file = file_;
 }
 
 Capture::Capture(TextStream* borrowed)
-    : stream_(borrowed), saved_file_(borrowed->file), file_(std::tmpfile()) {
+    : stream_(borrowed), saved_file_(borrowed->file), file_(open_capture_file(dir_)) {
     (void)stream_flush(stream_);
     stream_->file = file_;
 }

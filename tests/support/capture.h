@@ -6,11 +6,15 @@
 #include <string>
 
 #include "platform/text_stream.h"
+#include "tests/support/test_support.h"
 
 namespace kestro::test {
 
-// A text stream over a temporary file, or the standard error stream
-// redirected into one for the capture's lifetime.
+// A text stream over a file in a temporary directory of its own, or the
+// standard error stream redirected into one for the capture's lifetime.
+// Not std::tmpfile: on Windows that makes its file in the root of the
+// current drive, which an ordinary user may not write, and its names can
+// meet those of another test process.
 class Capture {
 public:
     // A stream of its own.
@@ -26,6 +30,7 @@ public:
     std::string bytes();
 
 private:
+    TempDir dir_;  // declared first: removed after the file is closed
     std::unique_ptr<TextStream> own_;
     TextStream* stream_;
     std::FILE* saved_file_ = nullptr;

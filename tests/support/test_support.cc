@@ -62,15 +62,20 @@ std::string hex_around(const std::string& s, std::size_t at) {
 
 TempDir::TempDir() {
 #ifdef _WIN32
-    // Unique across the test processes that run at once: tried until a new
-    // directory is made.
+    // Unique across the test processes that run at once: names are tried
+    // until a new directory is made, a bounded number of times in case the
+    // temporary directory cannot be written at all.
     static unsigned counter = 0;
-    for (;;) {
+    for (int tries = 0;; ++tries) {
         path_ = std::filesystem::temp_directory_path() /
                 ("kestro-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                  std::to_string(counter++));
         std::error_code error;
         if (std::filesystem::create_directory(path_, error) && !error) {
+            break;
+        }
+        if (tries == 1000) {
+            ADD_FAILURE() << "cannot make a temporary directory";
             break;
         }
     }
