@@ -174,13 +174,12 @@ void stream_format(TextStream* s, const char* format, ...) {
             const auto result =
                 std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
             append_raw(s, digits, static_cast<std::size_t>(result.ptr - digits));
-        } else if (kind != '%') {
-            // A lone or unknown directive stands for itself.
-            append_raw(s, "%", 1);
-            p = percent + 1;
-            continue;
         } else {
+            // "%%" is one percent sign; a lone or unknown directive stands
+            // for itself, and what follows the sign is read as text again.
             append_raw(s, "%", 1);
+            p = percent + (kind == '%' ? 2 : 1);
+            continue;
         }
         p = percent + 2;
     }
