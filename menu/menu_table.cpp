@@ -50,6 +50,8 @@ void copy_text(char* to, const unsigned char* record, RecordField f) {
     to[width] = '\0';
 }
 
+}  // namespace
+
 void decode_record(const unsigned char* record, MenuRecord& r) {
     copy_text(r.menu_name, record, kFieldMenuName);
     r.access_level = field_u16(record, kFieldAccessLevel);
@@ -64,7 +66,37 @@ void decode_record(const unsigned char* record, MenuRecord& r) {
     copy_text(r.aux_text, record, kFieldAuxText);
 }
 
+namespace {
+
+unsigned char* field_at(unsigned char* record, RecordField f) {
+    return record + kRecordLayout[f].offset;
+}
+
+void put_u16(unsigned char* record, RecordField f, std::uint16_t value) {
+    unsigned char* at = field_at(record, f);
+    at[0] = static_cast<unsigned char>(value & 0xFF);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void put_text(unsigned char* record, RecordField f, const char* text) {
+    std::memcpy(field_at(record, f), text, static_cast<std::size_t>(kRecordLayout[f].width));
+}
+
 }  // namespace
+
+void encode_record(const MenuRecord& r, unsigned char* record) {
+    put_text(record, kFieldMenuName, r.menu_name);
+    put_u16(record, kFieldAccessLevel, r.access_level);
+    put_u16(record, kFieldFunctionNo, static_cast<std::uint16_t>(r.function_no));
+    *field_at(record, kFieldAuxByte) = static_cast<unsigned char>(r.aux_byte);
+    unsigned char* children = field_at(record, kFieldChildren);
+    for (int j = 0; j < kChildCount; ++j) {
+        children[j] = static_cast<unsigned char>(r.children[j]);
+    }
+    put_u16(record, kFieldBbsNo, static_cast<std::uint16_t>(r.bbs_no));
+    put_text(record, kFieldJumpName, r.jump_name);
+    put_text(record, kFieldAuxText, r.aux_text);
+}
 
 MenuTable menu_table;
 

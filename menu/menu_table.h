@@ -75,6 +75,15 @@ void reset_menu_table();
 // The little-endian value of the first n bytes, modulo 2^32; 0 for n <= 0.
 std::uint32_t decode_le(const unsigned char* bytes, int n);
 
+// Decodes the 64 bytes of one record. Text fields keep every byte of their
+// field, those behind a NUL included, so encode_record gives them back.
+void decode_record(const unsigned char* record, MenuRecord& r);
+
+// Writes the 64 bytes of one record: the exact inverse of decode_record for
+// any record it decoded. Values above 255 in aux_byte or children keep their
+// low byte only.
+void encode_record(const MenuRecord& r, unsigned char* record);
+
 // Decodes the whole records among the first n bytes (at most 240) into the
 // table and sets count. A trailing partial record is ignored.
 void decode_menu_bytes(const unsigned char* bytes, std::size_t n);

@@ -17,17 +17,10 @@ namespace kestro {
 
 namespace {
 
-void put_u16(std::string& record, RecordField field, std::uint16_t value) {
-    const auto at = static_cast<std::size_t>(kRecordLayout[field].offset);
-    record[at] = static_cast<char>(value & 0xFF);
-    record[at + 1] = static_cast<char>(value >> 8);
-}
-
-void put_text(std::string& record, RecordField field, const std::string& text) {
-    const auto width = static_cast<std::size_t>(kRecordLayout[field].width);
-    const std::size_t n = text.size() < width ? text.size() : width;
-    record.replace(static_cast<std::size_t>(kRecordLayout[field].offset), n,
-                   text.data(), n);
+// Copies at most the field's width; the rest of the field stays NUL.
+template <std::size_t N>
+void copy_text(char (&field)[N], const std::string& text) {
+    std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
 }
 
 std::string trim(const std::string& s) {
@@ -52,20 +45,20 @@ bool parse_number(const std::string& s, unsigned long limit, unsigned long& valu
 }  // namespace
 
 std::string build_record(const RecordSpec& record_spec) {
-    std::string record(kRecordSize, '\0');
-    put_text(record, kFieldMenuName, record_spec.name);
-    put_u16(record, kFieldAccessLevel, record_spec.level);
-    put_u16(record, kFieldFunctionNo, record_spec.function);
-    record[static_cast<std::size_t>(kRecordLayout[kFieldAuxByte].offset)] =
-        static_cast<char>(record_spec.aux_byte);
-    const auto children = static_cast<std::size_t>(kRecordLayout[kFieldChildren].offset);
+    MenuRecord r{};
+    copy_text(r.menu_name, record_spec.name);
+    r.access_level = record_spec.level;
+    r.function_no = static_cast<std::int16_t>(record_spec.function);
+    r.aux_byte = record_spec.aux_byte;
     for (std::size_t k = 0; k < record_spec.children.size() && k < kChildCount; ++k) {
-        record[children + k] = static_cast<char>(record_spec.children[k]);
+        r.children[k] = record_spec.children[k];
     }
-    put_u16(record, kFieldBbsNo, record_spec.bbs);
-    put_text(record, kFieldJumpName, record_spec.jump);
-    put_text(record, kFieldAuxText, record_spec.aux_text);
-    return record;
+    r.bbs_no = static_cast<std::int16_t>(record_spec.bbs);
+    copy_text(r.jump_name, record_spec.jump);
+    copy_text(r.aux_text, record_spec.aux_text);
+    unsigned char bytes[kRecordSize];
+    encode_record(r, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), kRecordSize);
 }
 
 std::string build_menu_file(const std::vector<RecordSpec>& records) {
