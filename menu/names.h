@@ -1,0 +1,74 @@
+// Menu and jump names as readable UTF-8 text and back, without losing a byte.
+//
+// A name field holds Shift-JIS (code page 932) bytes, padded with NUL. Its
+// text form is UTF-8 wherever the bytes are code page 932 characters that
+// convert back to the same bytes, and escapes everywhere else:
+//   \\  a backslash        \|  the field separator '|'
+//   \xHH  any byte, two hex digits (control bytes, NUL bytes inside the
+//         name, invalid or cut sequences, duplicate codes of the code page,
+//         blanks at either end of the name)
+// Trailing NUL bytes are the field's padding and have no text. So a name
+// stays on one line, survives the trimming of blanks around a field, and
+// comes back byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
+namespace kestro {
+
+// Conversion between code page 932 and UTF-8, exact in both directions: no
+// best-fit look-alikes, no replacement characters. On Windows through the
+// system's own tables, elsewhere through iconv. The caller owns it.
+class Cp932 {
+public:
+    Cp932();
+    ~Cp932();
+    Cp932(const Cp932&) = delete;
+    Cp932& operator=(const Cp932&) = delete;
+
+    // False when the system has no code page 932 conversion.
+    bool ready() const;
+
+    // Appends the UTF-8 form of one code page 932 character of 1 or 2 bytes
+    // and returns true, or returns false (appending nothing) when the bytes
+    // are no character or would come back as other bytes.
+    bool char_to_utf8(const char* bytes, std::size_t n, std::string& out);
+
+    // Appends the code page 932 bytes of UTF-8 text and returns true, or
+    // returns false when the text is no valid UTF-8 or has a character that
+    // the code page lacks. On failure `out` is unchanged.
+    bool utf8_to_cp932(std::string_view utf8, std::string& out);
+
+private:
+#ifndef _WIN32
+    iconv_t to_utf8_;
+    iconv_t from_utf8_;
+#endif
+};
+
+// The width of the code page 932 character that starts at bytes[0]: 2 for a
+// lead byte with a possible second byte behind it, 1 otherwise.
+std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
+
+// The text form of a name field of `width` bytes.
+std::string name_to_text(Cp932& cp, const char* field, std::size_t width);
+
+// Results of text_to_name.
+inline constexpr int kNameOk = 0;
+inline constexpr int kNameBadEscape = -1;      // a backslash that starts no escape
+inline constexpr int kNameNotCp932 = -2;       // invalid UTF-8, or a character the code page lacks
+inline constexpr int kNameTooLong = -3;        // more bytes than the field holds
+
+// Turns a text form (already trimmed of the blanks around the field) back
+// into the field's bytes, NUL-padded to `width`. On failure the field is
+// unchanged and `bad` is the offending part of the text.
+int text_to_name(Cp932& cp, std::string_view text, char* field, std::size_t width,
+                 std::string_view& bad);
+
+}  // namespace kestro

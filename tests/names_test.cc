@@ -1,0 +1,80 @@
+// Names as text and back: readable where the bytes are code page 932
+// characters, escaped everywhere else, and never a byte lost.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu/names.h"
+#include "tests/support/test_support.h"
+
+namespace kestro {
+namespace {
+
+using test::sj;
+
+std::string field_of(const std::string& bytes, std::size_t width) {
+    std::string field(width, '\0');
+    field.replace(0, bytes.size(), bytes);
+    return field;
+}
+
+TEST(NameText, ReadableWhereItCanBeEscapedWhereItMustBe) {
+    Cp932 cp;
+    ASSERT_TRUE(cp.ready());
+    const struct {
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {sj("メインメニュー"), "メインメニュー"},
+        {"MAIN", "MAIN"},
+        {"", ""},
+        {"a b", "a b"},
+        {" ab ", "\\x20ab\\x20"},
+        {sj("　掲示板　"), "\\x81\\x40掲示板\\x81\\x40"},
+        {"a|b\\c", "a\\|b\\\\c"},
+        {std::string("A\0B", 3), "A\\x00B"},
+        {"\t\n\r\x1A\x7F", "\\x09\\x0A\\x0D\\x1A\\x7F"},
+        {"\x81", "\\x81"},                      // a lead byte cut off
+        {"\x82\x20", "\\x82\\x20"},             // no second byte of a character
+        {"\x87\x90", "\\x87\\x90"},             // ≒ by its duplicate code
+        {"\x81\xE0", "≒"},
+        {"\xB1\xDD", "ｱﾝ"},                     // single-byte katakana
+        {"\x80\xA0\xFD\xFF", "\\x80\\xA0\\xFD\\xFF"},
+    };
+    for (const auto& c : cases) {
+        const std::string field = field_of(c.bytes, 20);
+        EXPECT_EQ(name_to_text(cp, field.data(), 20), c.text) << c.text;
+        char back[20];
+        std::string_view bad;
+        ASSERT_EQ(text_to_name(cp, c.text, back, 20, bad), kNameOk) << c.text;
+        EXPECT_BYTES(field, std::string(back, 20));
+    }
+}
+
+TEST(NameText, TextThatIsNoName) {
+    Cp932 cp;
+    const struct {
+        const char* text;
+        int result;
+        const char* bad;
+    } cases[] = {
+        {"ABCDEFGHIJK", kNameTooLong, "ABCDEFGHIJK"},
+        {"メニュー名前", kNameTooLong, "メニュー名前"},  // 12 bytes once encoded
+        {"a\\qb", kNameBadEscape, "\\qb"},
+        {"a\\x4", kNameBadEscape, "\\x4"},
+        {"a\\", kNameBadEscape, "\\"},
+        {"x\\x4G", kNameBadEscape, "\\x4G"},
+        {"ok😀", kNameNotCp932, "ok😀"},
+        {"\xFF\xFE", kNameNotCp932, "\xFF\xFE"},
+    };
+    for (const auto& c : cases) {
+        char field[10] = "unchanged";
+        std::string_view bad;
+        EXPECT_EQ(text_to_name(cp, c.text, field, 10, bad), c.result) << c.text;
+        EXPECT_EQ(bad, c.bad) << c.text;
+        EXPECT_STREQ(field, "unchanged");
+    }
+}
+
+}  // namespace
+}  // namespace kestro
