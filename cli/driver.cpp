@@ -6,6 +6,8 @@
 #include "cli/settings.h"
 #include "listing/listing.h"
 #include "menu/menu_table.h"
+#include "platform/output_file.h"
+#include "platform/process.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
@@ -57,8 +59,8 @@ int read_options(int argc, char** argv) {
 // refused anywhere in the run turns the run into a failure.
 int finish_output() {
     const int status = settings.out_name == nullptr
-                           ? stream_flush(settings.out)
-                           : close_output_file(settings.out);
+                           ? stream_flush(*settings.out)
+                           : close_output_file(*settings.out);
     if (status == 0) {
         return 0;
     }
@@ -88,6 +90,7 @@ void usage_exit() {
 }
 
 int run(int argc, char** argv) {
+    start_process(LineEnds::kCrLf);
     if (argc < 2) {
         usage_exit();
     }
@@ -105,20 +108,32 @@ int run(int argc, char** argv) {
     replace_all_chars(settings.data_file, '\\', '/');
     settings.data_path = join_path(settings.data_dir, settings.data_file);
 
+    TextStream file_out;
     if (settings.out_name == nullptr) {
-        settings.out = standard_output();
-    } else if (open_output_file(&settings.out, settings.out_name,
-                                settings.data_path) != kOpenOk) {
+        settings.out = &standard_output();
+        // The shell opened it: "kestro >> MENU.DAT" would add the listing to
+        // the data file itself.
+        if (standard_output_is(settings.data_path)) {
+            stream_puts(standard_error(), kCannotWriteStdout);
+            return 1;
+        }
+    } else if (open_output_file(file_out, settings.out_name, settings.data_path) != kOpenOk) {
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
         usage_exit();
+    } else {
+        settings.out = &file_out;
     }
 
     if (load_menu_file(settings.data_path) != 0) {
         stream_format(standard_error(), kCannotProcessData, settings.data_path);
         if (settings.out_name != nullptr) {
-            (void)close_output_file(settings.out);  // already empty
+            // Nothing was cut yet: yesterday's listing stays as it was.
+            (void)close_output_file(file_out);
         }
         return 1;
+    }
+    if (settings.out_name != nullptr) {
+        cut_output_file(file_out);
     }
     if (settings.header_row == 1) {
         write_header_row();

@@ -1,9 +1,8 @@
 #include "cli/path.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/text_stream.h"
+#include "platform/memory.h"
 
 namespace kestro {
 
@@ -66,14 +65,6 @@ char* join_path(const char* dir, const char* file) {
     }
     std::memcpy(path + at, file, file_len + 1);
     return path;
-}
-
-void* alloc_or_abort(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) {
-        abnormal_end();
-    }
-    return block;
 }
 
 }  // namespace kestro

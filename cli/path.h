@@ -22,8 +22,4 @@ char* replace_all_chars(char* s, int from, int to);
 // or already ends in a single-byte '/', '\' or ':'. Never returns null.
 char* join_path(const char* dir, const char* file);
 
-// A new block of size bytes; when there is no memory the process ends
-// abnormally. Never returns null.
-void* alloc_or_abort(std::size_t size);
-
 }  // namespace kestro

@@ -31,7 +31,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    kestro::standard_error()->file = nullptr;
+    kestro::standard_error().file = nullptr;
     kestro::reset_scanner();
 
     std::vector<std::string> words(1);

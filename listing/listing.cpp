@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/path.h"
+#include "platform/memory.h"
 #include "cli/settings.h"
 #include "listing/texts.h"
 #include "menu/menu_table.h"
@@ -80,7 +80,7 @@ void prepare_indent() {
         return;
     }
     prepared.indent_unit =
-        translate_line_ends(indent_run, settings.indent, prepared.indent_len);
+        stream_translate(*settings.out, indent_run, settings.indent, prepared.indent_len);
     // The walk never goes deeper than the table has slots.
     std::size_t reps = kIndentRunSize / prepared.indent_unit;
     if (reps > kMaxRecords + 1) {
@@ -177,11 +177,11 @@ void write_header_row() {
     TextStream* out = settings.out;
     for (int k = 0; k < 6; ++k) {
         if (k > 0) {
-            stream_write(out, prepared.separator, prepared.separator_len);
+            stream_write(*out, prepared.separator, prepared.separator_len);
         }
-        stream_puts(out, kColumnNames[k]);
+        stream_puts(*out, kColumnNames[k]);
     }
-    stream_write(out, "\n", 1);
+    stream_write(*out, "\n", 1);
 }
 
 namespace {
@@ -190,7 +190,7 @@ namespace {
 // once, not once per line.
 void put_menu_line(int slot) {
     if (!prepared.cache_lines) {
-        stream_write(settings.out, prepared.long_line,
+        stream_write(*settings.out, prepared.long_line,
                      compose_menu_line(prepared.long_line, slot));
         return;
     }
@@ -198,11 +198,11 @@ void put_menu_line(int slot) {
         const std::size_t length = compose_menu_line(line_buffer, slot);
         cached_at[slot] = arena_used;
         const std::size_t translated =
-            translate_line_ends(line_arena + arena_used, line_buffer, length);
+            stream_translate(*settings.out, line_arena + arena_used, line_buffer, length);
         cached_length[slot] = static_cast<std::uint16_t>(translated);
         arena_used += translated;
     }
-    stream_write_translated(settings.out, line_arena + cached_at[slot],
+    stream_write_translated(*settings.out, line_arena + cached_at[slot],
                             cached_length[slot]);
 }
 
@@ -212,13 +212,13 @@ void put_indent(int n) {
     }
     if (prepared.indent_reps == 0) {
         for (; n > 0; --n) {
-            stream_write(settings.out, settings.indent, prepared.indent_len);
+            stream_write(*settings.out, settings.indent, prepared.indent_len);
         }
         return;
     }
     while (n > 0) {
         const int k = n < prepared.indent_reps ? n : prepared.indent_reps;
-        stream_write_translated(settings.out, indent_run,
+        stream_write_translated(*settings.out, indent_run,
                                 static_cast<std::size_t>(k) * prepared.indent_unit);
         n -= k;
     }

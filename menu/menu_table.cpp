@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/text_stream.h"
+#include "platform/output_file.h"
 
 namespace kestro {
 

@@ -41,6 +41,13 @@ bool is_wide_blank(const unsigned char* p, std::size_t width) {
     return width == 2 && p[0] == 0x81 && p[1] == 0x40;
 }
 
+// A control character in the C1 range, as a code page's table may give
+// for a byte such as 0x80: escaped like any other control byte.
+bool is_c1_control(const std::string& utf8, std::size_t from) {
+    return utf8.size() - from == 2 && static_cast<unsigned char>(utf8[from]) == 0xC2 &&
+           static_cast<unsigned char>(utf8[from + 1]) < 0xA0;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -211,9 +218,13 @@ std::string name_to_text(Cp932& cp, const char* field, std::size_t width) {
                 at += w;
                 continue;
             }
+            const std::size_t before = out.size();
             if (cp.char_to_utf8(field + at, w, out)) {
-                at += w;
-                continue;
+                if (!is_c1_control(out, before)) {
+                    at += w;
+                    continue;
+                }
+                out.resize(before);
             }
         }
         put_escape(out, b);

@@ -1,9 +1,8 @@
-// Output streams whose every line feed reaches the file as CR LF, the
-// abnormal end, and the only places that open files.
+// Output streams whose every line feed reaches the file as CR LF, or as it
+// stands, the same bytes on every host system.
 //
-// The tool writes the same bytes on every host system: files are opened in
-// binary mode and the translation to CR LF happens here, once, for the output
-// file, standard output and standard error alike.
+// Files are opened in binary mode and any translation to CR LF happens here,
+// once, for the output file, standard output and standard error alike.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +13,15 @@ namespace kestro {
 // Bytes collected before they are handed to the C library in one write.
 inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
+enum class LineEnds {
+    kCrLf,  // each line feed is written as CR LF
+    kAsIs,  // bytes are written as they are
+};
+
+// A stream over a C library file. Whoever opens the file owns the stream.
 struct TextStream {
     std::FILE* file = nullptr;
+    LineEnds line_ends = LineEnds::kCrLf;
     // Set by the first write or flush that the system refused; never cleared,
     // so a run can report it once at the end.
     bool failed = false;
@@ -26,60 +32,40 @@ struct TextStream {
     char buffer[kStreamBufferSize];
 };
 
-// Prepares standard output and standard error and returns their streams.
-// The first call sets the standard streams to binary mode where the host
-// system would otherwise translate line ends itself.
-TextStream* standard_output();
-TextStream* standard_error();
+// The process's standard output and standard error. start_process prepares
+// them; they are the only streams that live for the whole process.
+TextStream& standard_output();
+TextStream& standard_error();
 
-// Writes n bytes, each line feed as CR LF.
-void stream_write(TextStream* s, const char* bytes, std::size_t n);
+// Makes the process ready before anything is opened or written: descriptors
+// 0, 1 and 2 are open (on the null device, for reading only, where they were
+// closed, so that no file of the tool's takes their place and writes to a
+// closed standard stream still fail), and the standard streams are in binary
+// mode with the given line ends.
+void start_process(LineEnds line_ends);
 
-// Copies n bytes to `to` with each line feed as CR LF and returns the number
-// written; `to` has room for 2 * n bytes. For text that is written many
-// times: translated once, then written with stream_write_translated.
-std::size_t translate_line_ends(char* to, const char* bytes, std::size_t n);
+// Writes n bytes, each line feed as the stream's line ends say.
+void stream_write(TextStream& s, const char* bytes, std::size_t n);
 
-// Writes bytes that translate_line_ends made, as they stand.
-void stream_write_translated(TextStream* s, const char* bytes, std::size_t n);
-// Writes a NUL-terminated string, each line feed as CR LF.
-void stream_puts(TextStream* s, const char* text);
+// Copies n bytes to `to` with each line feed as the stream's line ends say,
+// and returns the number written; `to` has room for 2 * n bytes. For text
+// that is written many times: translated once, then written with
+// stream_write_translated.
+std::size_t stream_translate(const TextStream& s, char* to, const char* bytes, std::size_t n);
+
+// Writes bytes that stream_translate made, as they stand.
+void stream_write_translated(TextStream& s, const char* bytes, std::size_t n);
+
+// Writes a NUL-terminated string.
+void stream_puts(TextStream& s, const char* text);
+
 // Writes a template in which %s takes a string, %c a byte, %d an int and %%
 // a percent sign; every other byte stands for itself. No field widths, no
 // buffer: arguments of any length are written whole.
-void stream_format(TextStream* s, const char* format, ...);
+void stream_format(TextStream& s, const char* format, ...);
 
 // Hands the buffered bytes to the system. Returns 0, or -1 when this or any
 // earlier write on the stream failed.
-int stream_flush(TextStream* s);
-
-// Results of open_output_file.
-inline constexpr int kOpenOk = 0;
-inline constexpr int kOpenFailed = -1;
-inline constexpr int kOpenIsGuarded = -2;
-
-// Opens the output file `name` for writing, created or truncated, in binary
-// mode, into the stream *out. Returns kOpenIsGuarded, having created or
-// truncated nothing, when `name` refers to the existing file `guarded_path`
-// (by any spelling or link); kOpenFailed when the file cannot be opened.
-int open_output_file(TextStream** out, const char* name,
-                     const char* guarded_path);
-
-// Flushes and closes a stream that open_output_file opened. Returns 0, or -1
-// when any write, the flush or the close failed.
-int close_output_file(TextStream* s);
-
-// Opens a file for binary reading: every byte as stored, including CR, LF
-// and 0x1A. Returns null when it cannot be opened.
-std::FILE* open_binary_input(const char* path);
-
-// Ends the process normally with the given status; the C library flushes and
-// closes its streams. Standard error is always current; standard output is
-// flushed first.
-[[noreturn]] void end_process(int status);
-
-// Writes "\r\nAbnormal program termination\r\n" straight to descriptor 2 and
-// ends the process with status 3, flushing nothing.
-[[noreturn]] void abnormal_end();
+int stream_flush(TextStream& s);
 
 }  // namespace kestro

@@ -40,7 +40,7 @@ protected:
         reset_settings();
         reset_menu_table();
         reset_listing();
-        settings.out = capture_.stream();
+        settings.out = &capture_.stream();
     }
     void load(const std::vector<RecordSpec>& records) {
         const std::string bytes = build_menu_file(records);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/path.h"
+#include "platform/memory.h"
 
 namespace kestro {
 namespace {

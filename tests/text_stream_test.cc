@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/output_file.h"
+#include "platform/process.h"
 #include "platform/text_stream.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
@@ -31,12 +33,31 @@ TEST(TextStream, FormatWritesArgumentsWhole) {
 
 #ifndef _WIN32
 TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
-    TextStream* out = nullptr;
-    ASSERT_EQ(open_output_file(&out, "/dev/full", "/nonexistent"), kOpenOk);
+    TextStream out;
+    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent"), kOpenOk);
+    cut_output_file(out);
     stream_puts(out, "line\n");
     EXPECT_EQ(close_output_file(out), -1);
 }
 #endif
+
+TEST(StartProcessDeathTest, EveryByteIsOursFromTheFirstOne) {
+    // Before anything was printed, the abnormal end's CR LF pairs come out
+    // exactly: no CR doubled by a text-mode standard error.
+#ifdef _WIN32
+    // GoogleTest reads the child's standard error in text mode there, so an
+    // exact CR LF arrives as LF, and a doubled CR would stay behind.
+    const char* exact = "^\nAbnormal program termination\n$";
+#else
+    const char* exact = "^\r\nAbnormal program termination\r\n$";
+#endif
+    EXPECT_EXIT(
+        {
+            start_process(LineEnds::kCrLf);
+            abnormal_end();
+        },
+        ::testing::ExitedWithCode(3), exact);
+}
 
 }  // namespace
 }  // namespace kestro

@@ -196,12 +196,110 @@ TEST_F(DriverTest, OutputInAMissingDirectory) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no"));
 }
 
-TEST_F(DriverTest, FailedLoadLeavesTheOutputFileEmpty) {
-    write_file(dir_.file("out.txt"), "old");
-    const RunResult r = run({"-o", "out.txt", "-p", "missing"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(data_error("missing/MENU.DAT"), r.err);
-    EXPECT_EQ(read_file(dir_.file("out.txt")), "");
+TEST_F(DriverTest, FailedLoadLeavesAnExistingOutputAsItWas) {
+    write_file(dir_.file("old.txt"), "yesterday's listing\r\n");
+    const RunResult kept = run({"-o", "old.txt", "-p", "missing"});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_BYTES(data_error("missing/MENU.DAT"), kept.err);
+    EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("old.txt")));
+
+    const RunResult created = run({"-o", "new.txt", "-p", "missing"});
+    EXPECT_EQ(created.status, 1);
+    EXPECT_BYTES(data_error("missing/MENU.DAT"), created.err);
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("new.txt")));
+    EXPECT_EQ(read_file(dir_.file("new.txt")), "");
+}
+
+TEST_F(KestroRun, OutputNamingADataFileThatDidNotExist) {
+    // Nothing to harm: the output is made, and the load then finds it empty.
+    std::filesystem::create_directories(dir_.path() / "d");
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+        std::string path;
+    } cases[] = {
+        {{"-o", "MENU.DAT"}, "MENU.DAT", "MENU.DAT"},
+        {{"-d", "x.dat", "-o", "x.dat"}, "x.dat", "x.dat"},
+        {{"-o", "d/M.DAT", "-p", "d", "-d", "M.DAT"}, "d/M.DAT", "d/M.DAT"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.output;
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES(data_error(c.path), r.err);
+        EXPECT_TRUE(std::filesystem::exists(dir_.file(c.output))) << c.output;
+        EXPECT_EQ(read_file(dir_.file(c.output)), "");
+    }
+}
+
+TEST_F(DriverTest, StandardOutputThatIsTheDataFileGetsNothing) {
+    const std::string data = read_file(dir_.file("MENU.DAT"));
+    std::filesystem::create_directories(dir_.path() / "dat");
+    write_file(dir_.file("dat/MENU.DAT"), data);
+    std::filesystem::create_hard_link(dir_.path() / "MENU.DAT", dir_.path() / "hard.dat");
+    const struct {
+        std::vector<std::string> args;
+        std::string stdout_name;
+    } cases[] = {
+        {{"--"}, "MENU.DAT"},
+        {{"-p", "dat"}, "dat/MENU.DAT"},
+        {{"-i", "-h"}, "hard.dat"},
+    };
+    for (const auto& c : cases) {
+        RunOptions appended;
+        appended.stdout_path = dir_.file(c.stdout_name);
+        appended.append_stdout = true;
+        const RunResult r = run(c.args, appended);
+        EXPECT_EQ(r.status, 1) << c.stdout_name;
+        EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"), r.err);
+        EXPECT_BYTES(data, read_file(dir_.file(c.stdout_name)));
+    }
+    // Any other file or device takes the listing as before.
+#ifdef _WIN32
+    const std::string null_device = "NUL";
+#else
+    const std::string null_device = "/dev/null";
+#endif
+    const TempDir elsewhere;
+    for (const std::string& other : {elsewhere.file("list.txt"), null_device}) {
+        RunOptions to_other;
+        to_other.stdout_path = other;
+        const RunResult r = run({"--"}, to_other);
+        EXPECT_EQ(r.status, 0) << other;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_BYTES(kTopLine, read_file(elsewhere.file("list.txt")));
+}
+
+TEST_F(DriverTest, ClosedStandardDescriptorsAreNotTakenByTheOutput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows process cannot be started with its standard handles closed "
+                    "in this harness";
+#else
+    const struct {
+        bool stdin_closed;
+        bool stderr_closed;
+        std::vector<std::string> args;
+        int status;
+        std::string output;
+    } cases[] = {
+        // Without the guard the message would land inside the output file.
+        {false, true, {"-o", "out.txt", "-p", "missing"}, 1, ""},
+        {true, true, {"-o", "out.txt", "-p", "missing"}, 1, ""},
+        {false, true, {"-o", "out.txt"}, 0, kTopLine},
+        {true, false, {"-o", "out.txt"}, 0, kTopLine},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir_.file("out.txt"));
+        RunOptions closed;
+        closed.close_stdin = c.stdin_closed;
+        closed.close_stderr = c.stderr_closed;
+        const RunResult r = run(c.args, closed);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "");
+        EXPECT_BYTES(c.output, read_file(dir_.file("out.txt")));
+    }
+#endif
 }
 
 TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
@@ -214,8 +312,15 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
         std::vector<std::string> args;
         std::string name;
     };
+    // A name outside ASCII (in the ANSI code page on Windows) must meet the
+    // same guard: it goes through the same conversion as the open.
+    const std::string accented = "\xE9T\xE9.DAT";
+    write_file(dir_.file(accented), data);
+    make_hard_link(dir_.file(accented), dir_.file("\xE9hard.dat"));
     std::vector<Case> cases = {
         {{"-o", "MENU.DAT"}, "MENU.DAT"},
+        {{"-d", accented, "-o", accented}, accented},
+        {{"-d", accented, "-o", "\xE9hard.dat"}, "\xE9hard.dat"},
         {{"-o", "./MENU.DAT"}, "./MENU.DAT"},
         {{"-o", "d/../MENU.DAT"}, "d/../MENU.DAT"},
         {{"-o", dir_.file("MENU.DAT")}, dir_.file("MENU.DAT")},
@@ -228,6 +333,8 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
 #ifdef _WIN32
     cases.push_back({{"-o", ".\\MENU.DAT"}, ".\\MENU.DAT"});
     cases.push_back({{"-o", "menu.dat"}, "menu.dat"});
+    cases.push_back({{"-d", accented, "-o", ".\\" + accented}, ".\\" + accented});
+    cases.push_back({{"-d", accented, "-o", "\xE9t\xE9.dat"}, "\xE9t\xE9.dat"});
 #endif
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
@@ -235,6 +342,7 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
         EXPECT_EQ(r.out, "");
         EXPECT_BYTES(open_error(c.name) + usage_bytes(), r.err);
         EXPECT_BYTES(data, read_file(dir_.file("MENU.DAT")));
+        EXPECT_BYTES(data, read_file(dir_.file(accented)));
     }
 }
 

@@ -48,12 +48,17 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
         command_line += (command_line.empty() ? "" : " ") + quote(w);
     }
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const auto create = [&](const std::string& path) {
-        return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const auto create = [&](const std::string& path, bool append) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherit, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (append) {
+            (void)SetFilePointer(h, 0, nullptr, FILE_END);
+        }
+        return h;
     };
-    HANDLE out = create(out_path);
-    HANDLE err = create(err_path);
+    HANDLE out = create(out_path, options.append_stdout);
+    HANDLE err = create(err_path, false);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -92,7 +97,9 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
             _exit(126);
         }
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(out_path.c_str(),
+                             O_WRONLY | O_CREAT | (options.append_stdout ? O_APPEND : O_TRUNC),
+                             0600);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0) {
             _exit(126);
@@ -101,8 +108,14 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         dup2(err, 2);
         close(out);
         close(err);
+        if (options.close_stdin) {
+            close(0);
+        }
         if (options.close_stdout) {
             close(1);
+        }
+        if (options.close_stderr) {
+            close(2);
         }
         execv(binary.c_str(), argv.data());
         _exit(127);

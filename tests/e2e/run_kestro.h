@@ -17,7 +17,10 @@ struct RunOptions {
     std::string cwd;                   // empty: the test's own directory
     std::optional<std::string> argv0;  // element 0; default: the binary's path
     std::string stdout_path;           // where standard output goes, if not captured
+    bool append_stdout = false;        // open stdout_path for appending, as ">>" does
+    bool close_stdin = false;          // start with descriptor 0 closed (POSIX only)
     bool close_stdout = false;         // start with descriptor 1 closed (POSIX only)
+    bool close_stderr = false;         // start with descriptor 2 closed (POSIX only)
 };
 
 RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});

@@ -26,14 +26,14 @@ Capture::Capture() : own_(new TextStream), stream_(own_.get()), file_(open_captu
     stream_->file = file_;
 }
 
-Capture::Capture(TextStream* borrowed)
-    : stream_(borrowed), saved_file_(borrowed->file), file_(open_capture_file(dir_)) {
-    (void)stream_flush(stream_);
+Capture::Capture(TextStream& borrowed)
+    : stream_(&borrowed), saved_file_(borrowed.file), file_(open_capture_file(dir_)) {
+    (void)stream_flush(*stream_);
     stream_->file = file_;
 }
 
 Capture::~Capture() {
-    (void)stream_flush(stream_);
+    (void)stream_flush(*stream_);
     if (saved_file_ != nullptr) {
         stream_->file = saved_file_;
     }
@@ -42,7 +42,7 @@ Capture::~Capture() {
 }
 
 std::string Capture::bytes() {
-    if (stream_flush(stream_) != 0) {
+    if (stream_flush(*stream_) != 0) {
         ADD_FAILURE() << "capture stream failed";
     }
     std::string out;

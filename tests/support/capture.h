@@ -20,12 +20,12 @@ public:
     // A stream of its own.
     Capture();
     // Takes over `borrowed` (standard_error(), say) until destroyed.
-    explicit Capture(TextStream* borrowed);
+    explicit Capture(TextStream& borrowed);
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
-    TextStream* stream() { return stream_; }
+    TextStream& stream() { return *stream_; }
     // Everything written so far, as it reached the file.
     std::string bytes();
 

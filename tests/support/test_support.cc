@@ -1,9 +1,10 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
-#include <fstream>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 #include <sstream>
 
@@ -96,19 +97,41 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+// Through the C library's fopen, which takes a name as the tool does (in the
+// ANSI code page on Windows).
 void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool written = out != nullptr &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out == nullptr || std::fclose(out) != 0 || !written) {
         ADD_FAILURE() << "cannot write " << path;
     }
 }
 
+void make_hard_link(const std::string& existing, const std::string& link) {
+#ifdef _WIN32
+    const bool made = CreateHardLinkA(link.c_str(), existing.c_str(), nullptr) != 0;
+#else
+    const bool made = ::link(existing.c_str(), link.c_str()) == 0;
+#endif
+    if (!made) {
+        ADD_FAILURE() << "cannot link " << link << " to " << existing;
+    }
+}
+
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
+    std::string bytes;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        return bytes;
+    }
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        bytes.append(chunk, n);
+    }
+    (void)std::fclose(in);
+    return bytes;
 }
 
 }  // namespace kestro::test

@@ -33,13 +33,24 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The name as bytes after the directory: std::filesystem would take a
+    // name outside ASCII for another encoding on Windows.
+    std::string file(const std::string& name) const {
+#ifdef _WIN32
+        return path_.string() + "\\" + name;
+#else
+        return path_.string() + "/" + name;
+#endif
+    }
 
 private:
     std::filesystem::path path_;
 };
 
 void write_file(const std::string& path, const std::string& bytes);
+// A second name for an existing file. Names are bytes in the system's
+// narrow encoding (the ANSI code page on Windows), as the tool gets them.
+void make_hard_link(const std::string& existing, const std::string& link);
 std::string read_file(const std::string& path);
 
 }  // namespace kestro::test
