@@ -6,6 +6,7 @@
 #include "cli/settings.h"
 #include "listing/listing.h"
 #include "menu/menu_table.h"
+#include "platform/memory.h"
 #include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/text_stream.h"
@@ -14,14 +15,11 @@ namespace kestro {
 
 namespace {
 
-char default_data_dir[] = "";
-char default_data_file[] = "MENU.DAT";
-
 // Reads the options into the settings. Returns -1 to go on, or the exit
 // status of a run that ends here.
-int read_options(int argc, char** argv) {
+int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& settings) {
     for (;;) {
-        const int c = next_option(argc, argv, kOptionString);
+        const int c = scanner.next_option(argc, argv, kOptionString);
         switch (c) {
         case -1:
             return -1;
@@ -57,10 +55,9 @@ int read_options(int argc, char** argv) {
 
 // Flushes the output and closes a named one. A write that the system
 // refused anywhere in the run turns the run into a failure.
-int finish_output() {
-    const int status = settings.out_name == nullptr
-                           ? stream_flush(*settings.out)
-                           : close_output_file(*settings.out);
+int finish_output(const RunSettings& settings) {
+    const int status = settings.out_name == nullptr ? stream_flush(*settings.out)
+                                                    : close_output_file(*settings.out);
     if (status == 0) {
         return 0;
     }
@@ -72,43 +69,9 @@ int finish_output() {
     return 1;
 }
 
-}  // namespace
-
-constexpr RunSettings kDefaultSettings = {
-    nullptr, nullptr, default_data_dir, default_data_file, nullptr, 0, 0, "\t", "\t",
-};
-
-RunSettings settings = kDefaultSettings;
-
-void reset_settings() {
-    settings = kDefaultSettings;
-}
-
-void usage_exit() {
-    stream_puts(standard_error(), kUsageText);
-    end_process(1);
-}
-
-int run(int argc, char** argv) {
-    start_process(LineEnds::kCrLf);
-    if (argc < 2) {
-        usage_exit();
-    }
-    const int status = read_options(argc, argv);
-    if (status >= 0) {
-        return status;
-    }
-    if (scanner.option_index < argc) {
-        usage_exit();
-    }
-
-    // The path comes first so that an output name which refers to the data
-    // file can be refused before that file is truncated.
-    replace_all_chars(settings.data_dir, '\\', '/');
-    replace_all_chars(settings.data_file, '\\', '/');
-    settings.data_path = join_path(settings.data_dir, settings.data_file);
-
-    TextStream file_out;
+// Opens the output and loads the table into the caller's objects, then
+// writes the listing. Returns the exit status.
+int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     if (settings.out_name == nullptr) {
         settings.out = &standard_output();
         // The shell opened it: "kestro >> MENU.DAT" would add the listing to
@@ -124,7 +87,7 @@ int run(int argc, char** argv) {
         settings.out = &file_out;
     }
 
-    if (load_menu_file(settings.data_path) != 0) {
+    if (load_menu_file(settings.data_path, table) != 0) {
         stream_format(standard_error(), kCannotProcessData, settings.data_path);
         if (settings.out_name != nullptr) {
             // Nothing was cut yet: yesterday's listing stays as it was.
@@ -135,15 +98,57 @@ int run(int argc, char** argv) {
     if (settings.out_name != nullptr) {
         cut_output_file(file_out);
     }
+
+    const LineFormat format{settings.separator, settings.indent};
     if (settings.header_row == 1) {
-        write_header_row();
+        write_header_row(format, *settings.out);
     }
     if (settings.tree == 1) {
-        list_tree(0, 0);
+        list_tree(table, format, *settings.out);
     } else {
-        list_flat();
+        list_flat(table, format, *settings.out);
     }
-    return finish_output();
+    return finish_output(settings);
+}
+
+}  // namespace
+
+void usage_exit() {
+    stream_puts(standard_error(), kUsageText);
+    end_process(1);
+}
+
+int run(int argc, char** argv) {
+    start_process(LineEnds::kCrLf);
+    if (argc < 2) {
+        usage_exit();
+    }
+    char default_data_dir[] = "";
+    char default_data_file[] = "MENU.DAT";
+    RunSettings settings;
+    settings.data_dir = default_data_dir;
+    settings.data_file = default_data_file;
+    OptionScanner scanner(standard_error());
+    const int status = read_options(argc, argv, scanner, settings);
+    if (status >= 0) {
+        return status;
+    }
+    if (scanner.option_index < argc) {
+        usage_exit();
+    }
+
+    // The path comes first so that an output name which refers to the data
+    // file can be refused before that file is harmed.
+    replace_all_chars(settings.data_dir, '\\', '/');
+    replace_all_chars(settings.data_file, '\\', '/');
+    const ByteBlock data_path(join_path(settings.data_dir, settings.data_file));
+    settings.data_path = data_path.get();
+
+    // The output file's stream and the table live here, for the whole run.
+    // The table is not cleared first: a load that succeeds sets every slot.
+    TextStream file_out;
+    MenuTable table;
+    return list_menus(settings, file_out, table);
 }
 
 }  // namespace kestro

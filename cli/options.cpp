@@ -26,12 +26,6 @@ int look_up(const char* option_string, unsigned char c) {
 
 }  // namespace
 
-ScannerState scanner;
-
-void reset_scanner() {
-    scanner = ScannerState{};
-}
-
 void rotate_args(char** first, int n) {
     if (n <= 1) {
         return;
@@ -43,90 +37,97 @@ void rotate_args(char** first, int n) {
     first[0] = last;
 }
 
-int next_option(int argc, char** argv, const char* option_string) {
-    ScannerState& st = scanner;
-    if (st.scan_finished || st.option_index < 0) {
-        st = ScannerState{};
-        st.option_index = 1;
+void OptionScanner::restart() {
+    option_index = -1;
+}
+
+int OptionScanner::next_option(int argc, char** argv, const char* option_string) {
+    if (scan_finished_ || option_index < 0) {
+        option_index = 1;
+        option_argument = nullptr;
+        scan_finished_ = false;
+        first_skipped_ = 0;
+        cluster_pos_ = 1;
+        cluster_skipped_ = 0;
     }
 
-    int i = st.option_index;
+    int i = option_index;
     for (;;) {
         if (i >= argc || argv[i] == nullptr) {
-            if (st.first_skipped > 0) {
-                st.option_index = st.first_skipped;
+            if (first_skipped_ > 0) {
+                option_index = first_skipped_;
             }
-            st.first_skipped = 0;
-            st.scan_finished = true;
+            first_skipped_ = 0;
+            scan_finished_ = true;
             return -1;
         }
-        if (!is_operand(argv[i], st.cluster_pos)) {
+        if (!is_operand(argv[i], cluster_pos_)) {
             break;
         }
-        if (st.first_skipped == 0) {
-            st.first_skipped = i;
+        if (first_skipped_ == 0) {
+            first_skipped_ = i;
         }
         ++i;
     }
 
     // The element at i is an option; bring it in front of the operands this
     // call skipped.
-    if (st.first_skipped > 0) {
-        rotate_args(argv + st.first_skipped, i - st.first_skipped + 1);
-        st.cluster_skipped = i - st.first_skipped;
-        i = st.first_skipped;
-        ++st.first_skipped;
+    if (first_skipped_ > 0) {
+        rotate_args(argv + first_skipped_, i - first_skipped_ + 1);
+        cluster_skipped_ = i - first_skipped_;
+        i = first_skipped_;
+        ++first_skipped_;
     }
 
     char* element = argv[i];
-    const auto c = static_cast<unsigned char>(element[st.cluster_pos]);
-    char* rest = element + st.cluster_pos + 1;
+    const auto c = static_cast<unsigned char>(element[cluster_pos_]);
+    char* rest = element + cluster_pos_ + 1;
     int result = 0;
     bool keep_element = false;
 
-    if (c == '-' && *rest == '\0' && st.cluster_pos == 1) {
-        st.scan_finished = true;
+    if (c == '-' && *rest == '\0' && cluster_pos_ == 1) {
+        scan_finished_ = true;
         result = -1;
     } else {
         const int kind = look_up(option_string, c);
         if (*rest != '\0' && kind != 2) {
-            ++st.cluster_pos;
+            ++cluster_pos_;
             keep_element = true;
         } else {
-            st.cluster_pos = 1;
+            cluster_pos_ = 1;
         }
 
         if (kind == 0) {
-            stream_format(standard_error(), kUnrecognizedOption, argv[0], c);
+            stream_format(messages_, kUnrecognizedOption, argv[0], c);
             result = '?';
         } else if (kind == 1) {
             result = c;
         } else if (*rest != '\0') {
-            st.option_argument = rest;
+            option_argument = rest;
             result = c;
         } else {
             // The argument is the element that stood behind this one before
             // any move, now behind the operands it was moved over.
-            const int argument = i + 1 + st.cluster_skipped;
+            const int argument = i + 1 + cluster_skipped_;
             if (argument >= argc || argv[argument] == nullptr) {
-                stream_format(standard_error(), kMissingArgument, argv[0], c);
+                stream_format(messages_, kMissingArgument, argv[0], c);
                 result = '?';
             } else {
-                if (st.cluster_skipped > 0) {
+                if (cluster_skipped_ > 0) {
                     rotate_args(argv + i + 1, argument - i);
                 }
                 i = i + 1;
-                st.option_argument = argv[i];
+                option_argument = argv[i];
                 result = c;
             }
         }
         if (!keep_element) {
-            st.cluster_skipped = 0;
+            cluster_skipped_ = 0;
         }
     }
 
-    st.first_skipped = 0;
-    st.option_index = keep_element ? i : i + 1;
+    first_skipped_ = 0;
+    option_index = keep_element ? i : i + 1;
     return result;
 }
 

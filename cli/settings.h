@@ -1,5 +1,5 @@
 // The settings of one run, filled from the command line by the driver and
-// read by the listings.
+// handed down to what it calls.
 #pragma once
 
 #include "platform/text_stream.h"
@@ -10,21 +10,15 @@ namespace kestro {
 // repeated option wins. data_dir and data_file are rewritten in place when
 // their backslashes become slashes, so they must point at writable bytes.
 struct RunSettings {
-    TextStream* out;
-    const char* out_name;
-    char* data_dir;
-    char* data_file;
-    char* data_path;
-    int header_row;
-    int tree;
-    const char* separator;
-    const char* indent;
+    TextStream* out = nullptr;
+    const char* out_name = nullptr;
+    char* data_dir = nullptr;
+    char* data_file = nullptr;
+    char* data_path = nullptr;
+    int header_row = 0;
+    int tree = 0;
+    const char* separator = "\t";
+    const char* indent = "\t";
 };
-
-extern RunSettings settings;
-
-// Gives the settings their defaults: standard output not yet chosen, no
-// output name, an empty data directory, "MENU.DAT", tab separator and indent.
-void reset_settings();
 
 }  // namespace kestro

@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/settings.h"
+#include <memory>
+
 #include "listing/listing.h"
 #include "menu/menu_table.h"
 #include "platform/text_stream.h"
 
 namespace {
-
-kestro::TextStream discard;  // no file: every drained byte is dropped
 
 std::size_t take_length(const std::uint8_t*& data, std::size_t& size) {
     if (size < 2) {
@@ -40,9 +39,6 @@ std::string take_string(const std::uint8_t*& data, std::size_t& size, std::size_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    kestro::reset_settings();
-    kestro::reset_menu_table();
-    kestro::reset_listing();
     if (size == 0) {
         return 0;
     }
@@ -51,23 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
     const std::size_t separator_len = take_length(data, size);
     const std::size_t indent_len = take_length(data, size);
-    // Kept alive until the listing is written: the settings point into them.
     const std::string separator = take_string(data, size, separator_len);
     const std::string indent = take_string(data, size, indent_len);
+    const kestro::LineFormat format{separator, indent};
 
-    kestro::decode_menu_bytes(data, size);
-    discard.used = 0;
-    kestro::settings.out = &discard;
-    kestro::settings.separator = separator.c_str();
-    kestro::settings.indent = indent.c_str();
+    const auto table = std::make_unique<kestro::MenuTable>();
+    kestro::decode_menu_bytes(data, size, *table);
+    // No file: every drained byte is dropped.
+    const auto discard = std::make_unique<kestro::TextStream>();
     if ((flags & 1) != 0) {
-        kestro::write_header_row();
+        kestro::write_header_row(format, *discard);
     }
     if ((flags & 2) != 0) {
-        kestro::list_tree(0, 0);
+        kestro::list_tree(*table, format, *discard);
     } else {
-        kestro::list_flat();
+        kestro::list_flat(*table, format, *discard);
     }
-    (void)kestro::stream_flush(&discard);
+    (void)kestro::stream_flush(*discard);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    kestro::standard_error().file = nullptr;
-    kestro::reset_scanner();
+    // Messages go to a stream with no file, which drops them.
+    const auto messages = std::make_unique<kestro::TextStream>();
+    kestro::OptionScanner scanner(*messages);
 
     std::vector<std::string> words(1);
     for (std::size_t k = 0; k < size; ++k) {
@@ -66,23 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every call moves on by a letter or an element at least.
     for (int calls = 0;; ++calls) {
         check(calls <= static_cast<int>(size) + argc + 2);
-        result = kestro::next_option(argc, argv.data(), kestro::kOptionString);
-        check(kestro::scanner.option_index >= 1 && kestro::scanner.option_index <= argc);
+        result = scanner.next_option(argc, argv.data(), kestro::kOptionString);
+        check(scanner.option_index >= 1 && scanner.option_index <= argc);
         if (result == -1) {
             break;
         }
         check(result == '?' || (result >= 1 && result <= 255));
         if (result == 'p' || result == 'd' || result == 'o' || result == 's' ||
             result == 'r') {
-            check(owned(kestro::scanner.option_argument));
+            check(owned(scanner.option_argument));
             if (result == 'p') {
-                dir = kestro::scanner.option_argument;
+                dir = scanner.option_argument;
             } else if (result == 'd') {
-                file = kestro::scanner.option_argument;
+                file = scanner.option_argument;
             }
         }
     }
-    const auto first_operand = static_cast<std::size_t>(kestro::scanner.option_index);
+    const auto first_operand = static_cast<std::size_t>(scanner.option_index);
     const auto count = static_cast<std::size_t>(argc);
     if (first_operand >= 2 && std::strcmp(argv[first_operand - 1], "--") == 0) {
         saw_end_marker = true;

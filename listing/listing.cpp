@@ -1,14 +1,11 @@
 #include "listing/listing.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
-#include "platform/memory.h"
-#include "cli/settings.h"
 #include "listing/texts.h"
-#include "menu/menu_table.h"
-#include "platform/text_stream.h"
+#include "platform/memory.h"
 
 namespace kestro {
 
@@ -18,101 +15,19 @@ namespace {
 // 20-byte menu name, 10-byte jump name, 19-byte level name, function number
 // and BBS number of up to six characters each, the line feed.
 constexpr std::size_t kLineFixedBytes = 3 + 20 + 10 + 19 + 6 + 6 + 1;
-constexpr std::size_t kLineBufferSize = 1024;
-constexpr std::size_t kIndentRunSize = 4096;
+// Lines up to this long are kept once composed; longer ones (a separator
+// of more than 191 bytes) are composed anew each time.
+constexpr std::size_t kCachedLineLimit = 1024;
+// The walk never goes deeper than the table has slots; a repeat line stands
+// one level below that.
+constexpr int kDeepest = kMaxRecords;
+// The indentation of every depth is one copy from a run of this many bytes
+// at most; a longer indent is written once per level.
+constexpr std::size_t kIndentRunLimit = 64 * 1024;
 
-// A record's line is the same every time it is written, and the tree
-// listing writes most records many times: each line that fits the line
-// buffer is composed and translated to CR LF once per run, into the arena,
-// and then copied as it stands. A cached length of 0 means not yet composed
-// (a line always holds at least its line feed).
-char line_buffer[kLineBufferSize];
-char line_arena[kMaxRecords * 2 * kLineBufferSize];
-std::size_t arena_used = 0;
-std::size_t cached_at[kMaxRecords];
-std::uint16_t cached_length[kMaxRecords];
-
-// The indent translated and repeated, so that a deep line costs one copy for
-// its indentation.
-char indent_run[kIndentRunSize];
-
-// What the listing derives once from the separator and the indent.
-struct Prepared {
-    const char* separator = nullptr;
-    std::size_t separator_len = 0;
-    // Every line fits the line buffer, and so the cache.
-    bool cache_lines = true;
-    // For lines too long for the cache: a block of their own, composed anew
-    // for each line.
-    char* long_line = nullptr;
-    std::size_t long_line_capacity = 0;
-    const char* indent = nullptr;
-    std::size_t indent_len = 0;
-    // The translated length of one indent, and how many stand in
-    // indent_run; 0 copies when one alone does not fit.
-    std::size_t indent_unit = 0;
-    int indent_reps = 0;
-};
-
-Prepared prepared;
-
-void prepare_separator() {
-    prepared.separator = settings.separator;
-    prepared.separator_len = std::strlen(settings.separator);
-    // A separator of any length gives whole lines: a line that would not fit
-    // the line buffer gets a block of its own, kept for the rest of the run.
-    const std::size_t needed = kLineFixedBytes + 5 * prepared.separator_len;
-    prepared.cache_lines = needed <= kLineBufferSize;
-    if (!prepared.cache_lines && needed > prepared.long_line_capacity) {
-        std::free(prepared.long_line);
-        prepared.long_line = static_cast<char*>(alloc_or_abort(needed));
-        prepared.long_line_capacity = needed;
-    }
-    std::memset(cached_length, 0, sizeof cached_length);
-    arena_used = 0;
-}
-
-void prepare_indent() {
-    prepared.indent = settings.indent;
-    prepared.indent_len = std::strlen(settings.indent);
-    prepared.indent_reps = 0;
-    if (prepared.indent_len == 0 || 2 * prepared.indent_len > kIndentRunSize) {
-        return;
-    }
-    prepared.indent_unit =
-        stream_translate(*settings.out, indent_run, settings.indent, prepared.indent_len);
-    // The walk never goes deeper than the table has slots.
-    std::size_t reps = kIndentRunSize / prepared.indent_unit;
-    if (reps > kMaxRecords + 1) {
-        reps = kMaxRecords + 1;
-    }
-    for (std::size_t k = 1; k < reps; ++k) {
-        std::memcpy(indent_run + k * prepared.indent_unit, indent_run,
-                    prepared.indent_unit);
-    }
-    prepared.indent_reps = static_cast<int>(reps);
-}
-
-void ensure_prepared() {
-    if (prepared.separator != settings.separator) {
-        prepare_separator();
-    }
-    if (prepared.indent != settings.indent) {
-        prepare_indent();
-    }
-}
-
-char* put_bytes(char* to, const char* bytes, std::size_t n) {
-    std::memcpy(to, bytes, n);
-    return to + n;
-}
-
-char* put_text(char* to, const char* text) {
-    return put_bytes(to, text, std::strlen(text));
-}
-
-char* put_separator(char* to) {
-    return put_bytes(to, prepared.separator, prepared.separator_len);
+char* put_bytes(char* to, std::string_view bytes) {
+    std::memcpy(to, bytes.data(), bytes.size());
+    return to + bytes.size();
 }
 
 // Numbers are written as the 16-bit values they are: no width, no sign for
@@ -121,25 +36,22 @@ char* put_number(char* to, std::int16_t value) {
     return std::to_chars(to, to + 6, static_cast<int>(value)).ptr;
 }
 
-bool slot_is_used(int slot) {
-    return menu_table.records[slot].function_no != 0;
-}
-
-// Composes the data line of a slot into `line`, which any line fits, and
-// returns its length.
-std::size_t compose_menu_line(char* line, int slot) {
-    const MenuRecord& r = menu_table.records[slot];
+// Composes the data line of a slot into `line`, which has room for
+// kLineFixedBytes + 5 separators, and returns its length.
+std::size_t compose_menu_line(const MenuTable& table, std::string_view separator, int slot,
+                              char* line) {
+    const MenuRecord& r = table.records[slot];
     char* p = line;
     p = put_number(p, static_cast<std::int16_t>(slot + 1));
-    p = put_separator(p);
-    p = put_text(p, r.menu_name);
-    p = put_separator(p);
-    p = put_text(p, r.jump_name);
-    p = put_separator(p);
-    p = put_text(p, level_display_name(r.access_level));
-    p = put_separator(p);
+    p = put_bytes(p, separator);
+    p = put_bytes(p, r.menu_name);
+    p = put_bytes(p, separator);
+    p = put_bytes(p, r.jump_name);
+    p = put_bytes(p, separator);
+    p = put_bytes(p, level_display_name(r.access_level));
+    p = put_bytes(p, separator);
     p = put_number(p, r.function_no);
-    p = put_separator(p);
+    p = put_bytes(p, separator);
     if (r.function_no == 2) {
         // BBS numbers are shown counted from 1, wrapping in 16 bits.
         p = put_number(p, static_cast<std::int16_t>(r.bbs_no + 1));
@@ -148,16 +60,148 @@ std::size_t compose_menu_line(char* line, int slot) {
     return static_cast<std::size_t>(p - line);
 }
 
-}  // namespace
+// The lines of one table in one format for one stream. A record's line is
+// the same every time it is written, and the tree listing writes most
+// records many times: each line is composed and translated to the stream's
+// line ends once, the first time it is written, and then copied as it
+// stands. Whoever lists makes one for the listing and drops it after.
+class MenuLines {
+public:
+    MenuLines(const MenuTable& table, const LineFormat& format, const TextStream& out)
+        : table_(table), format_(format) {
+        const std::size_t longest = kLineFixedBytes + 5 * format.separator.size();
+        line_ = ByteBlock(longest);
+        if (longest <= kCachedLineLimit) {
+            // Translation at most doubles a line.
+            arena_ = ByteBlock(kMaxRecords * 2 * longest);
+        }
+        prepare_indent(out);
+    }
 
-std::int16_t visited[kMaxRecords];
+    // Writes the line of a slot after `depth` indents.
+    void write_line(int depth, int slot, TextStream& out) {
+        if (arena_.empty()) {
+            write_indent(depth, out);
+            stream_write(out, line_.get(),
+                         compose_menu_line(table_, format_.separator, slot, line_.get()));
+            return;
+        }
+        Kept& kept = kept_[slot];
+        if (kept.length == 0) {
+            const std::size_t length =
+                compose_menu_line(table_, format_.separator, slot, line_.get());
+            kept.at = arena_used_;
+            kept.length = stream_translate(out, arena_.get() + arena_used_, line_.get(), length);
+            arena_used_ += kept.length;
+        }
+        // The common case, one copy each for the indentation and the line
+        // straight into the stream's buffer.
+        if (depth < indent_reps_) {
+            const std::size_t indent_bytes = static_cast<std::size_t>(depth) * indent_unit_;
+            char* room = stream_room(out, indent_bytes + kept.length);
+            if (room != nullptr) {
+                std::memcpy(room, indent_run_.get(), indent_bytes);
+                std::memcpy(room + indent_bytes, arena_.get() + kept.at, kept.length);
+                return;
+            }
+        }
+        write_indent(depth, out);
+        stream_write_translated(out, arena_.get() + kept.at, kept.length);
+    }
 
-void reset_listing() {
-    std::memset(visited, 0, sizeof visited);
-    // The next use prepares the settings anew, which also empties the cache.
-    std::free(prepared.long_line);
-    prepared = Prepared{};
+private:
+    struct Kept {
+        std::size_t at = 0;
+        // 0 until composed: a line holds at least its line feed.
+        std::size_t length = 0;
+    };
+
+    void write_indent(int depth, TextStream& out) {
+        if (indent_reps_ == 0) {
+            for (int k = 0; k < depth; ++k) {
+                stream_write(out, format_.indent.data(), format_.indent.size());
+            }
+            return;
+        }
+        while (depth > 0) {
+            const int k = depth < indent_reps_ ? depth : indent_reps_;
+            stream_write_translated(out, indent_run_.get(),
+                                    static_cast<std::size_t>(k) * indent_unit_);
+            depth -= k;
+        }
+    }
+
+    // The indent translated and repeated for every depth the walk reaches,
+    // so that a deep line costs one copy for its indentation. An empty
+    // indent is a run of nothing.
+    void prepare_indent(const TextStream& out) {
+        const std::string_view indent = format_.indent;
+        if (2 * indent.size() * (kDeepest + 1) > kIndentRunLimit) {
+            return;
+        }
+        indent_run_ = ByteBlock(2 * indent.size() * (kDeepest + 1) + 1);
+        indent_unit_ = stream_translate(out, indent_run_.get(), indent.data(), indent.size());
+        for (int k = 1; k <= kDeepest; ++k) {
+            std::memcpy(indent_run_.get() + static_cast<std::size_t>(k) * indent_unit_,
+                        indent_run_.get(), indent_unit_);
+        }
+        indent_reps_ = kDeepest + 1;
+    }
+
+    const MenuTable& table_;
+    const LineFormat& format_;
+    ByteBlock line_;
+    ByteBlock arena_;
+    std::size_t arena_used_ = 0;
+    Kept kept_[kMaxRecords];
+    ByteBlock indent_run_;
+    std::size_t indent_unit_ = 0;
+    // How many indents stand in indent_run_; 0 when the indent is written
+    // one at a time.
+    int indent_reps_ = 0;
+};
+
+bool slot_is_used(const MenuTable& table, int slot) {
+    return table.records[slot].function_no != 0;
 }
+
+// One walk of the tree, with its own marks: a slot is marked once it has
+// been written and expanded.
+class TreeWalk {
+public:
+    TreeWalk(const MenuTable& table, MenuLines& lines, TextStream& out)
+        : table_(table), lines_(lines), out_(out) {}
+
+    void walk(int depth, int slot) {
+        if (!slot_is_used(table_, slot)) {
+            return;
+        }
+        lines_.write_line(depth, slot, out_);
+        // Marked before the sub-menus are looked at, so that a reference back
+        // up the path is a repeat line and the walk ends on any cycle.
+        visited_[slot] = true;
+        for (const std::uint16_t child : table_.records[slot].children) {
+            // 0 is no entry; 240 to 255 name no slot and are passed over like
+            // a reference to an empty one.
+            if (child == 0 || child >= kMaxRecords) {
+                continue;
+            }
+            if (visited_[child]) {
+                lines_.write_line(depth + 1, child, out_);
+            } else {
+                walk(depth + 1, child);
+            }
+        }
+    }
+
+private:
+    const MenuTable& table_;
+    MenuLines& lines_;
+    TextStream& out_;
+    bool visited_[kMaxRecords] = {};
+};
+
+}  // namespace
 
 const char* level_display_name(std::uint16_t level) {
     for (const LevelName& entry : kLevelNames) {
@@ -172,107 +216,33 @@ void level_name(char* dest, std::uint16_t level) {
     std::strcpy(dest, level_display_name(level));
 }
 
-void write_header_row() {
-    ensure_prepared();
-    TextStream* out = settings.out;
+void write_header_row(const LineFormat& format, TextStream& out) {
     for (int k = 0; k < 6; ++k) {
         if (k > 0) {
-            stream_write(*out, prepared.separator, prepared.separator_len);
+            stream_write(out, format.separator.data(), format.separator.size());
         }
-        stream_puts(*out, kColumnNames[k]);
+        stream_puts(out, kColumnNames[k]);
     }
-    stream_write(*out, "\n", 1);
+    stream_write(out, "\n", 1);
 }
 
-namespace {
-
-// The workers below assume ensure_prepared(); the public functions call it
-// once, not once per line.
-void put_menu_line(int slot) {
-    if (!prepared.cache_lines) {
-        stream_write(*settings.out, prepared.long_line,
-                     compose_menu_line(prepared.long_line, slot));
-        return;
-    }
-    if (cached_length[slot] == 0) {
-        const std::size_t length = compose_menu_line(line_buffer, slot);
-        cached_at[slot] = arena_used;
-        const std::size_t translated =
-            stream_translate(*settings.out, line_arena + arena_used, line_buffer, length);
-        cached_length[slot] = static_cast<std::uint16_t>(translated);
-        arena_used += translated;
-    }
-    stream_write_translated(*settings.out, line_arena + cached_at[slot],
-                            cached_length[slot]);
+void write_menu_line(const MenuTable& table, const LineFormat& format, int slot,
+                     TextStream& out) {
+    MenuLines(table, format, out).write_line(0, slot, out);
 }
 
-void put_indent(int n) {
-    if (prepared.indent_len == 0) {
-        return;
-    }
-    if (prepared.indent_reps == 0) {
-        for (; n > 0; --n) {
-            stream_write(*settings.out, settings.indent, prepared.indent_len);
-        }
-        return;
-    }
-    while (n > 0) {
-        const int k = n < prepared.indent_reps ? n : prepared.indent_reps;
-        stream_write_translated(*settings.out, indent_run,
-                                static_cast<std::size_t>(k) * prepared.indent_unit);
-        n -= k;
-    }
-}
-
-void walk_tree(int depth, int slot) {
-    if (!slot_is_used(slot)) {
-        return;
-    }
-    put_indent(depth);
-    put_menu_line(slot);
-    // Marked before the sub-menus are looked at, so that a reference back up
-    // the path is a repeat line and the walk ends on any cycle.
-    visited[slot] = 1;
-    const MenuRecord& r = menu_table.records[slot];
-    for (const std::uint16_t child : r.children) {
-        // 0 is no entry; 240 to 255 name no slot and are passed over like a
-        // reference to an empty one.
-        if (child == 0 || child >= kMaxRecords) {
-            continue;
-        }
-        if (visited[child] != 0) {
-            put_indent(depth + 1);
-            put_menu_line(child);
-        } else {
-            walk_tree(depth + 1, child);
+void list_flat(const MenuTable& table, const LineFormat& format, TextStream& out) {
+    MenuLines lines(table, format, out);
+    for (int i = 0; i < table.count; ++i) {
+        if (slot_is_used(table, i)) {
+            lines.write_line(0, i, out);
         }
     }
 }
 
-}  // namespace
-
-void write_menu_line(int slot) {
-    ensure_prepared();
-    put_menu_line(slot);
-}
-
-void list_flat() {
-    ensure_prepared();
-    for (int i = 0; i < menu_table.count; ++i) {
-        if (slot_is_used(i)) {
-            put_menu_line(i);
-        }
-    }
-}
-
-void write_indent(int n) {
-    ensure_prepared();
-    put_indent(n);
-}
-
-void list_tree(int depth, int slot) {
-    ensure_prepared();
-    walk_tree(depth, slot);
+void list_tree(const MenuTable& table, const LineFormat& format, TextStream& out) {
+    MenuLines lines(table, format, out);
+    TreeWalk(table, lines, out).walk(0, 0);
 }
 
 }  // namespace kestro

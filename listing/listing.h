@@ -2,21 +2,25 @@
 // listing in file order and the indented tree listing from the top menu.
 //
 // A line is six columns joined by the separator, ending in a line feed that
-// reaches the output as CR LF: menu number (slot + 1), menu name, jump name,
-// level name, function number, and BBS number + 1 for function 2 only.
-// Nothing is quoted or escaped. Output goes to settings.out.
+// reaches the output as the stream's line ends: menu number (slot + 1), menu
+// name, jump name, level name, function number, and BBS number + 1 for
+// function 2 only. Nothing is quoted or escaped.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "menu/menu_table.h"
+#include "platform/text_stream.h"
 
 namespace kestro {
 
-// One mark per slot: set once the tree listing has written and expanded it.
-extern std::int16_t visited[240];
-
-// Clears the marks and whatever the listing prepared for the settings of the
-// last run.
-void reset_listing();
+// How the lines are laid out: the string between two columns, and the string
+// written once per level of the tree listing.
+struct LineFormat {
+    std::string_view separator = "\t";
+    std::string_view indent = "\t";
+};
 
 // The display name of an access level, or "" when it names none of the ten.
 const char* level_display_name(std::uint16_t level);
@@ -24,20 +28,18 @@ const char* level_display_name(std::uint16_t level);
 // Copies the display name of level, or "", into dest (at least 20 bytes).
 void level_name(char* dest, std::uint16_t level);
 
-void write_header_row();
+void write_header_row(const LineFormat& format, TextStream& out);
 
 // Writes the data line of a used slot (0 to 239).
-void write_menu_line(int slot);
+void write_menu_line(const MenuTable& table, const LineFormat& format, int slot,
+                     TextStream& out);
 
 // Writes one data line for every used slot, in slot order.
-void list_flat();
+void list_flat(const MenuTable& table, const LineFormat& format, TextStream& out);
 
-// Writes the indent string n times.
-void write_indent(int n);
-
-// Writes the record in slot at this depth, then its sub-menus depth first.
-// A record is expanded once; a later reference to it writes its line one
-// level below the referring record and nothing more.
-void list_tree(int depth, int slot);
+// Writes the tree from the top menu (slot 0) down, depth first. A record is
+// expanded once; a later reference to it writes its line one level below the
+// referring record and nothing more.
+void list_tree(const MenuTable& table, const LineFormat& format, TextStream& out);
 
 }  // namespace kestro

@@ -31,8 +31,6 @@ static_assert(kRecordLayout[kFieldAuxText].width + 1 ==
               sizeof(MenuRecord::aux_text));
 static_assert(kRecordLayout[kFieldChildren].width == kChildCount);
 
-unsigned char file_buffer[kFileBufferSize];
-
 const unsigned char* field_bytes(const unsigned char* record, RecordField f) {
     return record + kRecordLayout[f].offset;
 }
@@ -98,12 +96,6 @@ void encode_record(const MenuRecord& r, unsigned char* record) {
     put_text(record, kFieldAuxText, r.aux_text);
 }
 
-MenuTable menu_table;
-
-void reset_menu_table() {
-    menu_table = MenuTable{};
-}
-
 std::uint32_t decode_le(const unsigned char* bytes, int n) {
     std::uint32_t value = 0;
     for (int k = n - 1; k >= 0; --k) {
@@ -112,26 +104,33 @@ std::uint32_t decode_le(const unsigned char* bytes, int n) {
     return value;
 }
 
-void decode_menu_bytes(const unsigned char* bytes, std::size_t n) {
+void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& table) {
     const std::size_t usable = n < kFileBufferSize ? n : kFileBufferSize;
     const auto count = static_cast<int>(usable / kRecordSize);
-    menu_table.count = count;
+    table.count = count;
     for (int i = 0; i < count; ++i) {
-        decode_record(bytes + static_cast<std::size_t>(i) * kRecordSize,
-                      menu_table.records[i]);
+        decode_record(bytes + static_cast<std::size_t>(i) * kRecordSize, table.records[i]);
+    }
+    // Whatever an earlier file left behind goes: the slots behind count are
+    // empty for everyone who reads the table.
+    for (int i = count; i < kMaxRecords; ++i) {
+        table.records[i] = MenuRecord{};
     }
 }
 
-int load_menu_file(const char* path) {
+int load_menu_file(const char* path, MenuTable& table) {
     std::FILE* file = open_binary_input(path);
     if (file == nullptr) {
         return -1;
     }
-    return load_menu_stream(file);
+    return load_menu_stream(file, table);
 }
 
-int load_menu_stream(std::FILE* file) {
-    const std::size_t n = std::fread(file_buffer, 1, kFileBufferSize, file);
+int load_menu_stream(std::FILE* file, MenuTable& table) {
+    // One read of as much as the host reads; the rest of the file is never
+    // looked at.
+    unsigned char buffer[kFileBufferSize];
+    const std::size_t n = std::fread(buffer, 1, kFileBufferSize, file);
     // A read error is not the end of the file: what came before it may be
     // cut anywhere, so none of it is trusted.
     const bool read_failed = std::ferror(file) != 0;
@@ -139,7 +138,7 @@ int load_menu_stream(std::FILE* file) {
     if (n == 0 || read_failed) {
         return -1;
     }
-    decode_menu_bytes(file_buffer, n);
+    decode_menu_bytes(buffer, n, table);
     return 0;
 }
 

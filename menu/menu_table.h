@@ -1,4 +1,5 @@
-// The menu data file and the table that holds its records.
+// The menu data file and the table that holds its records: the codec of the
+// file format, both ways.
 //
 // The file is nothing but 64-byte records back to back, integers unsigned
 // little-endian, no header. Record i becomes slot i; at most 240 are read.
@@ -60,17 +61,13 @@ struct MenuRecord {
     char aux_text[13];
 };
 
-// Slots from count up stay all zero, so any slot may be read and one that
-// was not loaded reads as empty (function_no 0).
+// The records of one menu data file, owned by whoever loads it. Slots from
+// count up are all zero, so any slot may be read and one that was not loaded
+// reads as empty (function_no 0).
 struct MenuTable {
     MenuRecord records[kMaxRecords];
     std::int32_t count;
 };
-
-extern MenuTable menu_table;
-
-// Empties the table again.
-void reset_menu_table();
 
 // The little-endian value of the first n bytes, modulo 2^32; 0 for n <= 0.
 std::uint32_t decode_le(const unsigned char* bytes, int n);
@@ -84,16 +81,17 @@ void decode_record(const unsigned char* record, MenuRecord& r);
 // low byte only.
 void encode_record(const MenuRecord& r, unsigned char* record);
 
-// Decodes the whole records among the first n bytes (at most 240) into the
-// table and sets count. A trailing partial record is ignored.
-void decode_menu_bytes(const unsigned char* bytes, std::size_t n);
+// Makes `table` the whole records among the first n bytes (at most 240),
+// with count set and every slot behind them zero, whatever it held before. A
+// trailing partial record is ignored.
+void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& table);
 
-// Reads the menu data file at path with one read. Returns 0, or -1 when the
-// file cannot be opened, holds no byte or cannot be read; the table is then
-// unchanged.
-int load_menu_file(const char* path);
+// Reads the menu data file at path with one read into `table`. Returns 0,
+// or -1 when the file cannot be opened, holds no byte or cannot be read; the
+// table is then unchanged.
+int load_menu_file(const char* path, MenuTable& table);
 
 // The same for a file already open for binary reading, which it closes.
-int load_menu_stream(std::FILE* file);
+int load_menu_stream(std::FILE* file, MenuTable& table);
 
 }  // namespace kestro

@@ -14,4 +14,17 @@ void* alloc_or_abort(std::size_t size) {
     return block;
 }
 
+ByteBlock::~ByteBlock() {
+    std::free(bytes_);
+}
+
+ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
+    if (this != &other) {
+        std::free(bytes_);
+        bytes_ = other.bytes_;
+        other.bytes_ = nullptr;
+    }
+    return *this;
+}
+
 }  // namespace kestro

@@ -127,16 +127,19 @@ void reopen_if_closed(int fd) {
 #endif
 }
 
+// The two streams that live for the whole process. Their buffers are the
+// only state the tool keeps outside what its callers own.
+TextStream standard_out;
+TextStream standard_err;
+
 }  // namespace
 
 TextStream& standard_output() {
-    static TextStream out;
-    return out;
+    return standard_out;
 }
 
 TextStream& standard_error() {
-    static TextStream err;
-    return err;
+    return standard_err;
 }
 
 void start_process(LineEnds line_ends) {

@@ -56,6 +56,18 @@ std::size_t stream_translate(const TextStream& s, char* to, const char* bytes, s
 // Writes bytes that stream_translate made, as they stand.
 void stream_write_translated(TextStream& s, const char* bytes, std::size_t n);
 
+// Room for n more bytes at the end of the buffer, taken at once for bytes
+// that stream_translate made; null when the buffer must be drained first, or
+// the stream writes through at every call. The caller fills all n bytes.
+inline char* stream_room(TextStream& s, std::size_t n) {
+    if (n > kStreamBufferSize - s.used || s.flush_each_call) {
+        return nullptr;
+    }
+    char* at = s.buffer + s.used;
+    s.used += n;
+    return at;
+}
+
 // Writes a NUL-terminated string.
 void stream_puts(TextStream& s, const char* text);
 

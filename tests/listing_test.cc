@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "cli/settings.h"
 #include "listing/listing.h"
 #include "menu/menu_table.h"
 #include "tests/support/capture.h"
@@ -36,40 +35,60 @@ TEST(LevelName, TenValuesHaveNames) {
 
 class ListingInProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_settings();
-        reset_menu_table();
-        reset_listing();
-        settings.out = &capture_.stream();
-    }
-    void load(const std::vector<RecordSpec>& records) {
+    static void load(MenuTable& table, const std::vector<RecordSpec>& records) {
         const std::string bytes = build_menu_file(records);
-        decode_menu_bytes(reinterpret_cast<const unsigned char*>(bytes.data()),
-                          bytes.size());
+        decode_menu_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                          table);
+    }
+    static RecordSpec named(const std::string& name, std::vector<std::uint8_t> children = {}) {
+        RecordSpec record_spec;
+        record_spec.name = name;
+        record_spec.function = 1;
+        record_spec.children = std::move(children);
+        return record_spec;
     }
     test::Capture capture_;
 };
 
-TEST_F(ListingInProcess, SettingsOfANewRunAreTakenUp) {
-    RecordSpec record_spec;
-    record_spec.name = "A";
-    record_spec.function = 1;
-    record_spec.children = {0};
-    load({record_spec});
-    write_menu_line(0);
-    char wide[] = "<==>";
-    settings.separator = wide;
-    write_menu_line(0);
-    EXPECT_BYTES("1\tA\t\t\t1\t\r\n1<==>A<==><==><==>1<==>\r\n", capture_.bytes());
+TEST_F(ListingInProcess, EachListingShowsItsOwnTableAndFormat) {
+    MenuTable table{};
+    std::string separator = "<=>";
+    const LineFormat format{separator, "\t"};
+    load(table, {named("A", {1}), named("B")});
+    list_tree(table, format, capture_.stream());
+    // Another table into the same object, and the separator rewritten in
+    // place: nothing of the first listing may come back.
+    load(table, {named("C")});
+    separator[1] = '#';
+    list_tree(table, format, capture_.stream());
+    list_flat(table, format, capture_.stream());
+    EXPECT_BYTES("1<=>A<=><=><=>1<=>\r\n\t2<=>B<=><=><=>1<=>\r\n"
+                 "1<#>C<#><#><#>1<#>\r\n1<#>C<#><#><#>1<#>\r\n",
+                 capture_.bytes());
 }
 
-TEST_F(ListingInProcess, IndentRunsLongerThanOneWrite) {
-    // 241 levels of a 17-byte indent do not fit one prepared run.
-    const std::string indent(17, 'i');
-    settings.indent = indent.c_str();
-    write_indent(241);
-    write_indent(0);
-    EXPECT_BYTES(std::string(241 * 17, 'i'), capture_.bytes());
+TEST_F(ListingInProcess, IndentRunsLongerThanOneCopy) {
+    // 240 levels of a 200-byte indent do not fit one prepared run.
+    std::vector<RecordSpec> chain;
+    for (int i = 0; i < 240; ++i) {
+        chain.push_back(named("N", {static_cast<std::uint8_t>(i < 239 ? i + 1 : 239)}));
+    }
+    MenuTable table{};
+    load(table, chain);
+    const std::string indent(200, 'i');
+    list_tree(table, LineFormat{"|", indent}, capture_.stream());
+    std::string expected;
+    for (int i = 0; i < 240; ++i) {
+        for (int k = 0; k < i; ++k) {
+            expected += indent;
+        }
+        expected += std::to_string(i + 1) + "|N|||1|\r\n";
+    }
+    for (int k = 0; k < 240; ++k) {
+        expected += indent;
+    }
+    expected += "240|N|||1|\r\n";
+    EXPECT_BYTES(expected, capture_.bytes());
 }
 
 }  // namespace

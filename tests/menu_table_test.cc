@@ -15,20 +15,19 @@ namespace {
 
 class MenuTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_menu_table(); }
-
     int load(const std::string& bytes) {
         const std::string path = dir_.file("MENU.DAT");
         test::write_file(path, bytes);
-        return load_menu_file(path.c_str());
+        return load_menu_file(path.c_str(), menu_table);
     }
 
-    static bool slot_is_zero(int slot) {
-        static const MenuRecord zero{};
+    bool slot_is_zero(int slot) const {
+        const MenuRecord zero{};
         return std::memcmp(&menu_table.records[slot], &zero, sizeof zero) == 0;
     }
 
     test::TempDir dir_;
+    MenuTable menu_table{};
 };
 
 TEST_F(MenuTableTest, CountIsWholeRecordsUpTo240) {
@@ -38,7 +37,6 @@ TEST_F(MenuTableTest, CountIsWholeRecordsUpTo240) {
     } cases[] = {{1, 0}, {63, 0}, {64, 1}, {127, 1}, {128, 2},
                  {15360, 240}, {15361, 240}, {241 * 64, 240}, {20000, 240}};
     for (const auto& c : cases) {
-        reset_menu_table();
         std::string bytes(c.size, '\x01');
         EXPECT_EQ(load(bytes), 0) << c.size;
         EXPECT_EQ(menu_table.count, c.count) << c.size;
@@ -102,9 +100,9 @@ TEST_F(MenuTableTest, EmptyRecordsInTheMiddleKeepTheirPlace) {
 
 TEST_F(MenuTableTest, FailuresLeaveTheTableEmpty) {
     EXPECT_EQ(load(""), -1);
-    EXPECT_EQ(load_menu_file(dir_.file("missing").c_str()), -1);
+    EXPECT_EQ(load_menu_file(dir_.file("missing").c_str(), menu_table), -1);
     // A directory opens on some systems, but reading it fails.
-    EXPECT_EQ(load_menu_file(dir_.path().string().c_str()), -1);
+    EXPECT_EQ(load_menu_file(dir_.path().string().c_str(), menu_table), -1);
     EXPECT_EQ(menu_table.count, 0);
     EXPECT_TRUE(slot_is_zero(0));
 }
@@ -128,12 +126,39 @@ TEST_F(MenuTableTest, ReadErrorAfterSomeBytesIsAFailure) {
     io.read = read_then_fail;
     std::FILE* file = fopencookie(&calls, "rb", io);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(load_menu_stream(file), -1);
+    EXPECT_EQ(load_menu_stream(file, menu_table), -1);
     EXPECT_GE(calls, 2);
     EXPECT_EQ(menu_table.count, 0);
     EXPECT_TRUE(slot_is_zero(0));
 }
 #endif
+
+TEST_F(MenuTableTest, ASecondFileLeavesNothingOfTheFirst) {
+    RecordSpec used;
+    used.function = 1;
+    used.name = "OLD";
+    ASSERT_EQ(load(build_menu_file({used, used, used})), 0);
+    used.name = "NEW";
+    ASSERT_EQ(load(build_menu_file({used})), 0);
+    EXPECT_EQ(menu_table.count, 1);
+    EXPECT_STREQ(menu_table.records[0].menu_name, "NEW");
+    EXPECT_TRUE(slot_is_zero(1));
+    EXPECT_TRUE(slot_is_zero(2));
+}
+
+TEST(RecordCodec, EncodeGivesBackEveryByte) {
+    // Every byte different, so a field in the wrong place shows.
+    unsigned char bytes[kRecordSize];
+    for (int k = 0; k < kRecordSize; ++k) {
+        bytes[k] = static_cast<unsigned char>(0xC0 ^ (k * 7));
+    }
+    bytes[5] = 0;  // a NUL inside the menu name, with bytes behind it
+    MenuRecord r{};
+    decode_record(bytes, r);
+    unsigned char again[kRecordSize];
+    encode_record(r, again);
+    EXPECT_EQ(std::memcmp(bytes, again, kRecordSize), 0);
+}
 
 TEST(DecodeLe, LittleEndianModulo32Bits) {
     const unsigned char b[] = {0x01, 0x02, 0x03, 0x04, 0x05};

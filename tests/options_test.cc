@@ -63,10 +63,10 @@ std::vector<std::string> split(const std::string& line) {
 
 // Scans to the end and writes each result with option_index afterwards:
 // "i@2", "o=out@4", "?@2", "end@4".
-std::string trace_scan(ArgVector& args) {
+std::string trace_scan(OptionScanner& scanner, ArgVector& args) {
     std::string trace;
     for (int calls = 0; calls < 100; ++calls) {
-        const int c = next_option(args.argc(), args.argv(), kOptionString);
+        const int c = scanner.next_option(args.argc(), args.argv(), kOptionString);
         std::string step;
         if (c == -1) {
             step = "end";
@@ -132,16 +132,14 @@ void PrintTo(const ScanCase& row, std::ostream* os) {
     *os << "words \"" << row.words << '"';
 }
 
-class ScannerTest : public ::testing::TestWithParam<ScanCase> {
-protected:
-    void SetUp() override { reset_scanner(); }
-};
+class ScannerTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScannerTest, ScansAsTheTableSays) {
     const ScanCase& row = GetParam();
     ArgVector args("prog", split(row.words));
-    test::Capture err(standard_error());
-    EXPECT_EQ(trace_scan(args), row.trace);
+    test::Capture err;
+    OptionScanner scanner(err.stream());
+    EXPECT_EQ(trace_scan(scanner, args), row.trace);
     EXPECT_EQ(args.words(), row.words_after);
     EXPECT_EQ(args.argv()[args.argc()], nullptr);
     EXPECT_BYTES(test::crlf(row.messages), err.bytes());
@@ -150,28 +148,46 @@ TEST_P(ScannerTest, ScansAsTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(Table, ScannerTest, ::testing::ValuesIn(kScanCases));
 
 TEST(Scanner, NewScanAfterTheEndRepeatsTheResults) {
-    reset_scanner();
     ArgVector args("prog", split("x -i y -o out"));
-    EXPECT_EQ(trace_scan(args), "i@2 o=out@4 end@4");
-    EXPECT_EQ(trace_scan(args), "i@2 o=out@4 end@4");
+    test::Capture err;
+    OptionScanner scanner(err.stream());
+    EXPECT_EQ(trace_scan(scanner, args), "i@2 o=out@4 end@4");
+    EXPECT_EQ(trace_scan(scanner, args), "i@2 o=out@4 end@4");
     EXPECT_EQ(args.words(), "-i -o out x y");
+}
+
+TEST(Scanner, NewVectorAfterAnAbandonedScan) {
+    // The first scan stops inside a long cluster; a scan of a shorter vector
+    // must not read on from the old position.
+    ArgVector first("prog", split("a b -ihihih c"));
+    ArgVector second("prog", split("-h x"));
+    test::Capture err;
+    OptionScanner scanner(err.stream());
+    for (int k = 0; k < 3; ++k) {
+        (void)scanner.next_option(first.argc(), first.argv(), kOptionString);
+    }
+    scanner.restart();
+    EXPECT_EQ(trace_scan(scanner, second), "h@2 end@2");
+    OptionScanner fresh(err.stream());
+    EXPECT_EQ(trace_scan(fresh, second), "h@2 end@2");
+    EXPECT_EQ(err.bytes(), "");
 }
 
 TEST(Scanner, MessagesBeginWithElementZeroAsGiven) {
     for (const std::string argv0 : {"", "C:\\BIN\\KESTRO.EXE"}) {
-        reset_scanner();
         ArgVector args(argv0, {"-q"});
-        test::Capture err(standard_error());
-        trace_scan(args);
+        test::Capture err;
+        OptionScanner scanner(err.stream());
+        trace_scan(scanner, args);
         EXPECT_BYTES(argv0 + ": unrecognized option '-q'\r\n", err.bytes());
     }
 }
 
 TEST(Scanner, LetterBytesAreUnsigned) {
-    reset_scanner();
     ArgVector args("prog", {"-\x81"});
-    test::Capture err(standard_error());
-    EXPECT_EQ(next_option(args.argc(), args.argv(), kOptionString), '?');
+    test::Capture err;
+    OptionScanner scanner(err.stream());
+    EXPECT_EQ(scanner.next_option(args.argc(), args.argv(), kOptionString), '?');
     EXPECT_BYTES("prog: unrecognized option '-\x81'\r\n", err.bytes());
 }
 

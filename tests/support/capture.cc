@@ -22,22 +22,12 @@ std::FILE* open_capture_file(const TempDir& dir) {
 
 }  // namespace
 
-Capture::Capture() : own_(new TextStream), stream_(own_.get()), file_(open_capture_file(dir_)) {
-    stream_->file = file_;
-}
-
-Capture::Capture(TextStream& borrowed)
-    : stream_(&borrowed), saved_file_(borrowed.file), file_(open_capture_file(dir_)) {
-    (void)stream_flush(*stream_);
+Capture::Capture() : stream_(new TextStream), file_(open_capture_file(dir_)) {
     stream_->file = file_;
 }
 
 Capture::~Capture() {
     (void)stream_flush(*stream_);
-    if (saved_file_ != nullptr) {
-        stream_->file = saved_file_;
-    }
-    stream_->failed = false;
     std::fclose(file_);
 }
 

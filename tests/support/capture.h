@@ -10,17 +10,13 @@
 
 namespace kestro::test {
 
-// A text stream over a file in a temporary directory of its own, or the
-// standard error stream redirected into one for the capture's lifetime.
+// A text stream over a file in a temporary directory of its own.
 // Not std::tmpfile: on Windows that makes its file in the root of the
 // current drive, which an ordinary user may not write, and its names can
 // meet those of another test process.
 class Capture {
 public:
-    // A stream of its own.
     Capture();
-    // Takes over `borrowed` (standard_error(), say) until destroyed.
-    explicit Capture(TextStream& borrowed);
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
@@ -31,9 +27,7 @@ public:
 
 private:
     TempDir dir_;  // declared first: removed after the file is closed
-    std::unique_ptr<TextStream> own_;
-    TextStream* stream_;
-    std::FILE* saved_file_ = nullptr;
+    std::unique_ptr<TextStream> stream_;
     std::FILE* file_;
 };
 
