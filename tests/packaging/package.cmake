@@ -1,4 +1,5 @@
-# Builds the Debian package and checks what it holds.
+# Builds the Debian package and checks what it holds. The package is left
+# in WORK_DIR for lintian.cmake.
 # cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DDPKG_DEB=... -P package.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
