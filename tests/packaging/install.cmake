@@ -1,16 +1,14 @@
-# Installs into a fresh prefix and runs the installed binary.
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -P install.cmake
+# Installs into a fresh prefix, checks what it holds and runs the installed
+# binary.
+# cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -P install.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(f bin/kestro share/man/man1/kestro.1 share/man/ja/man1/kestro.1)
-    if(NOT EXISTS "${WORK_DIR}/${f}")
-        message(FATAL_ERROR "not installed: ${f}")
-    endif()
-endforeach()
+check_installed_tree("${WORK_DIR}")
 execute_process(COMMAND "${WORK_DIR}/bin/kestro" -V RESULT_VARIABLE status
                 ERROR_VARIABLE banner)
 # (execute_process reads CR LF as LF; the exact bytes are checked elsewhere.)

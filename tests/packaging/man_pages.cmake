@@ -1,6 +1,8 @@
-# Checks the manual pages: mandoc finds nothing to warn about, and every
-# option letter of the scanner's option string has an entry in both pages.
+# Checks the manual pages: mandoc finds nothing to warn about in any page,
+# every Japanese page is left-adjusted and unhyphenated, and every option
+# letter of the scanner's option string has an entry in both kestro pages.
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P man_pages.cmake
+cmake_minimum_required(VERSION 3.25)
 file(READ "${SOURCE_DIR}/cli/driver.h" driver)
 string(REGEX MATCH "kOptionString\\[\\] = \"([^\"]*)\"" found "${driver}")
 if(NOT found)
@@ -8,12 +10,33 @@ if(NOT found)
 endif()
 string(REPLACE ":" "" letters "${CMAKE_MATCH_1}")
 
-foreach(page man/kestro.1 man/ja/kestro.1)
+file(GLOB pages RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/man/*.[1-9]" "${SOURCE_DIR}/man/*/*.[1-9]")
+foreach(page IN LISTS pages)
     execute_process(COMMAND "${MANDOC}" -T lint -W warning "${SOURCE_DIR}/${page}"
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status EQUAL 0 OR NOT out STREQUAL "")
         message(FATAL_ERROR "mandoc: ${page}:\n${out}")
     endif()
+endforeach()
+
+# Justified Japanese lines come out with the blanks around ASCII words
+# stretched, as Japanese runs have none to widen; and hyphens do not belong
+# in words set inside Japanese text. Both requests come after .TH, which
+# may reset them, and before the first section.
+foreach(page IN LISTS pages)
+    if(NOT page MATCHES "^man/ja/")
+        continue()
+    endif()
+    file(READ "${SOURCE_DIR}/${page}" text)
+    string(FIND "${text}" "\n.SH " end)
+    string(SUBSTRING "${text}" 0 ${end} head)
+    if(NOT head MATCHES "^\\.TH [^\n]*\n(.*\n)?\\.ad l\n"
+       OR NOT head MATCHES "^\\.TH [^\n]*\n(.*\n)?\\.nh(\n|$)")
+        message(FATAL_ERROR "${page} lacks .ad l and .nh between .TH and the first .SH")
+    endif()
+endforeach()
+
+foreach(page man/kestro.1 man/ja/kestro.1)
     file(READ "${SOURCE_DIR}/${page}" text)
     string(LENGTH "${letters}" count)
     math(EXPR last "${count} - 1")
@@ -26,4 +49,5 @@ foreach(page man/kestro.1 man/ja/kestro.1)
         endif()
     endforeach()
 endforeach()
-message(STATUS "both pages lint clean and list: ${letters}")
+list(JOIN pages " " listed)
+message(STATUS "lint clean: ${listed}; both kestro pages list: ${letters}")

@@ -1,27 +1,34 @@
-# Builds the Debian package and checks what it holds.
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DDPKG_DEB=... -P package.cmake
+# Builds the Debian package and checks what it holds. The package is left
+# in WORK_DIR for lintian.cmake.
+# cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DDPKG_DEB=... -P package.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cpack failed:\n${out}")
 endif()
-file(GLOB debs "${WORK_DIR}/kestro_1.1*_*.deb")
+file(REMOVE_RECURSE "${WORK_DIR}/_CPack_Packages")
+file(GLOB debs "${WORK_DIR}/kestro_1.1_*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "expected one kestro_1.1 package, found: ${debs}")
 endif()
-execute_process(COMMAND "${DPKG_DEB}" --contents ${debs} OUTPUT_VARIABLE contents
-                RESULT_VARIABLE status)
-foreach(f ./usr/bin/kestro ./usr/share/man/man1/kestro.1 ./usr/share/man/ja/man1/kestro.1)
-    string(FIND "${contents}" " ${f}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "package lacks ${f}:\n${contents}")
-    endif()
-endforeach()
-execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Package Version Description
+execute_process(COMMAND "${DPKG_DEB}" -x ${debs} "${WORK_DIR}/root" RESULT_VARIABLE status)
+file(GLOB top RELATIVE "${WORK_DIR}/root" "${WORK_DIR}/root/*")
+if(NOT status EQUAL 0 OR NOT top STREQUAL "usr")
+    message(FATAL_ERROR "package does not unpack into usr alone: ${status}, ${top}")
+endif()
+check_installed_tree("${WORK_DIR}/root/usr")
+file(REMOVE_RECURSE "${WORK_DIR}/root")
+execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Package Version Maintainer
                 OUTPUT_VARIABLE fields)
-if(NOT fields MATCHES "Package: kestro\nVersion: 1\\.1")
+if(NOT fields MATCHES "^Package: kestro\nVersion: 1\\.1\nMaintainer: [^\n]*<[^@<>]+@[^@<>]+\\.[^@<>]+>\n$")
     message(FATAL_ERROR "package fields:\n${fields}")
 endif()
-file(REMOVE_RECURSE "${WORK_DIR}")
+# A new version needs its changelog entry.
+string(REGEX MATCH "\nVersion: ([^\n]*)" version "${fields}")
+file(STRINGS "${SOURCE_DIR}/packaging/debian/changelog" top LIMIT_COUNT 1)
+if(NOT top MATCHES "^kestro \\(${CMAKE_MATCH_1}\\) ")
+    message(FATAL_ERROR "the changelog's top entry is not for the package's version: ${top}")
+endif()

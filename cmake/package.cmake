@@ -1,0 +1,101 @@
+# What `cmake --install` puts into a prefix and what CPack puts into the
+# Debian package, laid out as Debian wants it: programs in bin, manual pages
+# and the changelog gzip-compressed, the copyright file in the
+# machine-readable format. The same tree goes into both, so a prefix install
+# looks like the package. tests/packaging checks both, and runs lintian on
+# the package.
+#
+# To add a program and its manual pages, name the program in install(TARGETS)
+# below and add one kestro_install_man() line for each page, e.g.
+#     install(TARGETS kestro kestro-menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+#     kestro_install_man(man/kestro-menu.1 1)
+#     kestro_install_man(man/ja/kestro-menu.1 1 ja)
+# and list bin/kestro-menu in kestro_installed_programs in
+# tests/packaging/installed_tree.cmake (the tests find the pages of man/ by
+# themselves and fail on any page that is not installed). The program's
+# target must exist before this file is included.
+
+include(GNUInstallDirs)
+
+# Debian wants manual pages and changelogs compressed with gzip -9; -n keeps
+# the file name and time stamp out of the header, so every build of the same
+# source gives the same bytes.
+find_program(KESTRO_GZIP gzip REQUIRED)
+
+# Compresses <source> (relative to the source tree) at build time and
+# installs it into <destination> as <name>.gz.
+function(kestro_install_gzipped source destination)
+    get_filename_component(name "${source}" NAME)
+    set(dir "${PROJECT_BINARY_DIR}/gzipped/${destination}")
+    add_custom_command(OUTPUT "${dir}/${name}.gz"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${source}" "${dir}/${name}"
+        COMMAND "${KESTRO_GZIP}" -9nf "${dir}/${name}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
+        COMMENT "Compressing ${source}"
+        VERBATIM)
+    string(MAKE_C_IDENTIFIER "gzipped/${destination}/${name}" target)
+    add_custom_target(${target} ALL DEPENDS "${dir}/${name}.gz")
+    install(FILES "${dir}/${name}.gz" DESTINATION "${destination}")
+endfunction()
+
+# kestro_install_man(<page> <section> [<language>]): installs the manual
+# page <page> into man<section>, or into <language>/man<section>.
+function(kestro_install_man page section)
+    if(ARGC GREATER 2)
+        kestro_install_gzipped("${page}" "${CMAKE_INSTALL_MANDIR}/${ARGV2}/man${section}")
+    else()
+        kestro_install_gzipped("${page}" "${CMAKE_INSTALL_MANDIR}/man${section}")
+    endif()
+endfunction()
+
+install(TARGETS kestro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+kestro_install_man(man/kestro.1 1)
+kestro_install_man(man/ja/kestro.1 1 ja)
+
+# The package is built by the project itself, not from a separate Debian
+# source: a native package, so its version has no Debian revision and its
+# changelog is changelog.gz (lintian wants changelog.Debian.gz only with a
+# revision). Its top entry must be for the project's version; the package
+# test checks that.
+kestro_install_gzipped(packaging/debian/changelog ${CMAKE_INSTALL_DOCDIR})
+
+# An example.org address: lintian only refuses hosts that are not domain
+# names (such as localhost) and does not look the domain up. The domain is
+# reserved for examples, so no mail goes astray; replace it when the
+# project has a list of its own.
+set(CPACK_PACKAGE_CONTACT "the kestro developers <kestro-devel@lists.example.org>")
+
+# The copyright file in Debian's machine-readable format, with LICENSE's
+# text (after its copyright line) as the licence paragraph: every line
+# indented by one blank, empty lines as " .".
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" kestro_license_text)
+string(FIND "${kestro_license_text}" "\n\n" kestro_license_start)
+math(EXPR kestro_license_start "${kestro_license_start} + 2")
+string(SUBSTRING "${kestro_license_text}" ${kestro_license_start} -1 kestro_license_text)
+string(STRIP "${kestro_license_text}" kestro_license_text)
+string(REPLACE "\n\n" "\n.\n" kestro_license_text "${kestro_license_text}")
+string(REPLACE "\n" "\n " kestro_license_text " ${kestro_license_text}")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in"
+               "${PROJECT_BINARY_DIR}/copyright" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME kestro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the kestro developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write the menu data of a BBS host as text")
+# Lines of at most 80 characters; CPack indents them for the control file.
+set(CPACK_PACKAGE_DESCRIPTION "\
+kestro reads the menu data file (MENU.DAT) of a BBS host, an array of
+64-byte records, and writes it as text: a flat listing in file order or an
+indented tree listing from the top menu, six columns joined by a separator,
+in Shift-JIS with CR LF line ends.
+It never writes its data file.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Only the tool and its pages go into the package, not the build helpers.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};kestro;ALL;/")
+include(CPack)
