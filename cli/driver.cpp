@@ -15,6 +15,12 @@ namespace kestro {
 
 namespace {
 
+// Writes the usage text to standard error and ends the process with status 1.
+[[noreturn]] void usage_exit() {
+    stream_puts(standard_error(), kUsageText);
+    end_process(1);
+}
+
 // Reads the options into the settings. Returns -1 to go on, or the exit
 // status of a run that ends here.
 int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& settings) {
@@ -55,16 +61,14 @@ int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& set
 
 // Flushes the output and closes a named one. A write that the system
 // refused anywhere in the run turns the run into a failure.
-int finish_output(const RunSettings& settings) {
-    const int status = settings.out_name == nullptr ? stream_flush(*settings.out)
-                                                    : close_output_file(*settings.out);
-    if (status == 0) {
+int finish_output(const RunSettings& settings, bool to_file) {
+    if ((to_file ? close_output_file(*settings.out) : stream_flush(*settings.out)) == 0) {
         return 0;
     }
-    if (settings.out_name == nullptr) {
-        stream_puts(standard_error(), kCannotWriteStdout);
-    } else {
+    if (to_file) {
         stream_format(standard_error(), kCannotWriteOutput, settings.out_name);
+    } else {
+        stream_puts(standard_error(), kCannotWriteStdout);
     }
     return 1;
 }
@@ -72,10 +76,11 @@ int finish_output(const RunSettings& settings) {
 // Opens the output and loads the table into the caller's objects, then
 // writes the listing. Returns the exit status.
 int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
-    if (settings.out_name == nullptr) {
+    const bool to_file = settings.out_name != nullptr;
+    if (!to_file) {
         settings.out = &standard_output();
-        // The shell opened it: "kestro >> MENU.DAT" would add the listing to
-        // the data file itself.
+        // The shell opened it: "kestro -- >> MENU.DAT" would add the listing
+        // to the data file itself.
         if (standard_output_is(settings.data_path)) {
             stream_puts(standard_error(), kCannotWriteStdout);
             return 1;
@@ -89,14 +94,18 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
 
     if (load_menu_file(settings.data_path, table) != 0) {
         stream_format(standard_error(), kCannotProcessData, settings.data_path);
-        if (settings.out_name != nullptr) {
+        if (to_file) {
             // Nothing was cut yet: yesterday's listing stays as it was.
             (void)close_output_file(file_out);
         }
         return 1;
     }
-    if (settings.out_name != nullptr) {
-        cut_output_file(file_out);
+    // Only now is the old content of the output given up. A file that
+    // cannot be cut is one that cannot be opened for the listing.
+    if (to_file && cut_output_file(file_out) != 0) {
+        (void)close_output_file(file_out);
+        stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
+        usage_exit();
     }
 
     const LineFormat format{settings.separator, settings.indent};
@@ -108,15 +117,10 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     } else {
         list_flat(table, format, *settings.out);
     }
-    return finish_output(settings);
+    return finish_output(settings, to_file);
 }
 
 }  // namespace
-
-void usage_exit() {
-    stream_puts(standard_error(), kUsageText);
-    end_process(1);
-}
 
 int run(int argc, char** argv) {
     start_process(LineEnds::kCrLf);

@@ -1,5 +1,5 @@
-// The program driver: reads the options, opens the output, builds the data
-// file path, has the table loaded and the listing written, and decides the
+// The program driver: reads the options, builds the data file path, opens
+// the output, has the table loaded and the listing written, and decides the
 // exit status.
 #pragma once
 
@@ -12,8 +12,5 @@ inline constexpr char kOptionString[] = "o:is:p:d:hr:V";
 // opened or written, and a data file that cannot be processed. Ends the
 // process itself for a usage error (usage_exit) and when memory runs out.
 int run(int argc, char** argv);
-
-// Writes the usage text to standard error and ends the process with status 1.
-[[noreturn]] void usage_exit();
 
 }  // namespace kestro

@@ -67,21 +67,22 @@ std::size_t compose_menu_line(const MenuTable& table, std::string_view separator
 // stands. Whoever lists makes one for the listing and drops it after.
 class MenuLines {
 public:
-    MenuLines(const MenuTable& table, const LineFormat& format, const TextStream& out)
-        : table_(table), format_(format) {
+    MenuLines(const MenuTable& table, const LineFormat& format, TextStream& out)
+        : table_(table), format_(format), out_(out) {
         const std::size_t longest = kLineFixedBytes + 5 * format.separator.size();
         line_ = ByteBlock(longest);
         if (longest <= kCachedLineLimit) {
             // Translation at most doubles a line.
             arena_ = ByteBlock(kMaxRecords * 2 * longest);
         }
-        prepare_indent(out);
+        prepare_indent();
     }
 
-    // Writes the line of a slot after `depth` indents.
-    void write_line(int depth, int slot, TextStream& out) {
+    // Writes the data line of a used slot after `depth` indents.
+    void write_menu_line(int depth, int slot) {
+        TextStream& out = out_;
         if (arena_.empty()) {
-            write_indent(depth, out);
+            write_indent(depth);
             stream_write(out, line_.get(),
                          compose_menu_line(table_, format_.separator, slot, line_.get()));
             return;
@@ -105,7 +106,7 @@ public:
                 return;
             }
         }
-        write_indent(depth, out);
+        write_indent(depth);
         stream_write_translated(out, arena_.get() + kept.at, kept.length);
     }
 
@@ -116,16 +117,16 @@ private:
         std::size_t length = 0;
     };
 
-    void write_indent(int depth, TextStream& out) {
+    void write_indent(int depth) {
         if (indent_reps_ == 0) {
             for (int k = 0; k < depth; ++k) {
-                stream_write(out, format_.indent.data(), format_.indent.size());
+                stream_write(out_, format_.indent.data(), format_.indent.size());
             }
             return;
         }
         while (depth > 0) {
             const int k = depth < indent_reps_ ? depth : indent_reps_;
-            stream_write_translated(out, indent_run_.get(),
+            stream_write_translated(out_, indent_run_.get(),
                                     static_cast<std::size_t>(k) * indent_unit_);
             depth -= k;
         }
@@ -134,13 +135,13 @@ private:
     // The indent translated and repeated for every depth the walk reaches,
     // so that a deep line costs one copy for its indentation. An empty
     // indent is a run of nothing.
-    void prepare_indent(const TextStream& out) {
+    void prepare_indent() {
         const std::string_view indent = format_.indent;
         if (2 * indent.size() * (kDeepest + 1) > kIndentRunLimit) {
             return;
         }
         indent_run_ = ByteBlock(2 * indent.size() * (kDeepest + 1) + 1);
-        indent_unit_ = stream_translate(out, indent_run_.get(), indent.data(), indent.size());
+        indent_unit_ = stream_translate(out_, indent_run_.get(), indent.data(), indent.size());
         for (int k = 1; k <= kDeepest; ++k) {
             std::memcpy(indent_run_.get() + static_cast<std::size_t>(k) * indent_unit_,
                         indent_run_.get(), indent_unit_);
@@ -150,6 +151,7 @@ private:
 
     const MenuTable& table_;
     const LineFormat& format_;
+    TextStream& out_;
     ByteBlock line_;
     ByteBlock arena_;
     std::size_t arena_used_ = 0;
@@ -169,14 +171,13 @@ bool slot_is_used(const MenuTable& table, int slot) {
 // been written and expanded.
 class TreeWalk {
 public:
-    TreeWalk(const MenuTable& table, MenuLines& lines, TextStream& out)
-        : table_(table), lines_(lines), out_(out) {}
+    TreeWalk(const MenuTable& table, MenuLines& lines) : table_(table), lines_(lines) {}
 
     void walk(int depth, int slot) {
         if (!slot_is_used(table_, slot)) {
             return;
         }
-        lines_.write_line(depth, slot, out_);
+        lines_.write_menu_line(depth, slot);
         // Marked before the sub-menus are looked at, so that a reference back
         // up the path is a repeat line and the walk ends on any cycle.
         visited_[slot] = true;
@@ -187,7 +188,7 @@ public:
                 continue;
             }
             if (visited_[child]) {
-                lines_.write_line(depth + 1, child, out_);
+                lines_.write_menu_line(depth + 1, child);
             } else {
                 walk(depth + 1, child);
             }
@@ -197,7 +198,6 @@ public:
 private:
     const MenuTable& table_;
     MenuLines& lines_;
-    TextStream& out_;
     bool visited_[kMaxRecords] = {};
 };
 
@@ -226,23 +226,18 @@ void write_header_row(const LineFormat& format, TextStream& out) {
     stream_write(out, "\n", 1);
 }
 
-void write_menu_line(const MenuTable& table, const LineFormat& format, int slot,
-                     TextStream& out) {
-    MenuLines(table, format, out).write_line(0, slot, out);
-}
-
 void list_flat(const MenuTable& table, const LineFormat& format, TextStream& out) {
     MenuLines lines(table, format, out);
     for (int i = 0; i < table.count; ++i) {
         if (slot_is_used(table, i)) {
-            lines.write_line(0, i, out);
+            lines.write_menu_line(0, i);
         }
     }
 }
 
 void list_tree(const MenuTable& table, const LineFormat& format, TextStream& out) {
     MenuLines lines(table, format, out);
-    TreeWalk(table, lines, out).walk(0, 0);
+    TreeWalk(table, lines).walk(0, 0);
 }
 
 }  // namespace kestro

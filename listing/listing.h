@@ -30,10 +30,6 @@ void level_name(char* dest, std::uint16_t level);
 
 void write_header_row(const LineFormat& format, TextStream& out);
 
-// Writes the data line of a used slot (0 to 239).
-void write_menu_line(const MenuTable& table, const LineFormat& format, int slot,
-                     TextStream& out);
-
 // Writes one data line for every used slot, in slot order.
 void list_flat(const MenuTable& table, const LineFormat& format, TextStream& out);
 

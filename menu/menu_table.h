@@ -61,9 +61,9 @@ struct MenuRecord {
     char aux_text[13];
 };
 
-// The records of one menu data file, owned by whoever loads it. Slots from
-// count up are all zero, so any slot may be read and one that was not loaded
-// reads as empty (function_no 0).
+// The records of one menu data file, owned by whoever loads it. Once loaded,
+// slots from count up are all zero, so any slot may be read and one that was
+// not loaded reads as empty (function_no 0).
 struct MenuTable {
     MenuRecord records[kMaxRecords];
     std::int32_t count;

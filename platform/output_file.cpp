@@ -63,10 +63,13 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+// The guarded file's identity is taken before the output is opened: an
+// output that creates the file by that name harms no data. The output is
+// opened without truncating, and compared by what was opened, not by its
+// name, so a refused name leaves its file as it was. Where the opened file
+// cannot be told apart from the guarded one, it is refused.
 int open_output_file(TextStream& out, const char* name, const char* guarded_path) {
 #ifdef _WIN32
-    // The guarded file's identity is taken before the output is opened: an
-    // output that creates the file by that name harms no data.
     FileIdentity guarded;
     const bool guarded_exists = identity_of_path(guarded_path, guarded);
     HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -75,7 +78,7 @@ int open_output_file(TextStream& out, const char* name, const char* guarded_path
         return kOpenFailed;
     }
     FileIdentity opened;
-    if (guarded_exists && identity_of(h, opened) && same_file(opened, guarded)) {
+    if (guarded_exists && (!identity_of(h, opened) || same_file(opened, guarded))) {
         (void)CloseHandle(h);
         return kOpenIsGuarded;
     }
@@ -90,10 +93,6 @@ int open_output_file(TextStream& out, const char* name, const char* guarded_path
         return kOpenFailed;
     }
 #else
-    // The guarded file's identity is taken before the output is opened: an
-    // output that creates the file by that name harms no data. The output is
-    // opened without truncating, and compared by what was opened, not by its
-    // name, so a refused name leaves its file as it was.
     struct stat guarded {};
     const bool guarded_exists = stat(guarded_path, &guarded) == 0;
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -122,20 +121,21 @@ int open_output_file(TextStream& out, const char* name, const char* guarded_path
     return kOpenOk;
 }
 
-void cut_output_file(TextStream& out) {
+int cut_output_file(TextStream& out) {
 #ifdef _WIN32
     const int fd = _fileno(out.file);
     const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (GetFileType(h) == FILE_TYPE_DISK && _chsize_s(fd, 0) != 0) {
-        out.failed = true;
+        return -1;
     }
 #else
     const int fd = fileno(out.file);
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0)) {
-        out.failed = true;
+        return -1;
     }
 #endif
+    return 0;
 }
 
 int close_output_file(TextStream& out) {

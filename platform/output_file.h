@@ -1,4 +1,4 @@
-// The only places that open files: the output file, guarded so that it can
+// Opening the files of a listing: the output file, guarded so that it can
 // never harm the data file, and the data file for binary reading.
 #pragma once
 
@@ -24,9 +24,9 @@ inline constexpr int kOpenIsGuarded = -2;
 int open_output_file(TextStream& out, const char* name, const char* guarded_path);
 
 // Cuts an output file that open_output_file opened to nothing, once the run
-// is sure to write it. Devices and pipes are left as they are. A failure
-// marks the stream as failed.
-void cut_output_file(TextStream& out);
+// is sure to write it. Devices and pipes are left as they are. Returns 0, or
+// -1 when the file cannot be cut.
+int cut_output_file(TextStream& out);
 
 // Flushes and closes a stream that open_output_file opened. Returns 0, or -1
 // when any write, the flush or the close failed.

@@ -35,7 +35,7 @@ TEST(TextStream, FormatWritesArgumentsWhole) {
 TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     TextStream out;
     ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent"), kOpenOk);
-    cut_output_file(out);
+    EXPECT_EQ(cut_output_file(out), 0);
     stream_puts(out, "line\n");
     EXPECT_EQ(close_output_file(out), -1);
 }
@@ -43,7 +43,8 @@ TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
 
 TEST(StartProcessDeathTest, EveryByteIsOursFromTheFirstOne) {
     // Before anything was printed, the abnormal end's CR LF pairs come out
-    // exactly: no CR doubled by a text-mode standard error.
+    // exactly: no CR doubled by a text-mode standard error. This checks what
+    // start_process does; run calls it before anything else.
 #ifdef _WIN32
     // GoogleTest reads the child's standard error in text mode there, so an
     // exact CR LF arrives as LF, and a doubled CR would stay behind.

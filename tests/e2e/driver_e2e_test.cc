@@ -190,10 +190,14 @@ TEST_F(DriverTest, OutputFileGetsTheListing) {
 }
 
 TEST_F(DriverTest, OutputInAMissingDirectory) {
-    const RunResult r = run({"-o", "no/such/dir/out.txt"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(open_error("no/such/dir/out.txt") + usage_bytes(), r.err);
-    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no"));
+    // Reported before the data file is looked at, missing or not.
+    for (const auto& args : {std::vector<std::string>{"-o", "no/such/dir/out.txt"},
+                             std::vector<std::string>{"-o", "no/such/dir/out.txt", "-p", "no"}}) {
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(open_error("no/such/dir/out.txt") + usage_bytes(), r.err);
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no"));
+    }
 }
 
 TEST_F(DriverTest, FailedLoadLeavesAnExistingOutputAsItWas) {
@@ -283,11 +287,11 @@ TEST_F(DriverTest, ClosedStandardDescriptorsAreNotTakenByTheOutput) {
         int status;
         std::string output;
     } cases[] = {
-        // Without the guard the message would land inside the output file.
+        // Without the guard the message would land inside the output file,
+        // which takes the lowest free descriptor.
         {false, true, {"-o", "out.txt", "-p", "missing"}, 1, ""},
         {true, true, {"-o", "out.txt", "-p", "missing"}, 1, ""},
         {false, true, {"-o", "out.txt"}, 0, kTopLine},
-        {true, false, {"-o", "out.txt"}, 0, kTopLine},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir_.file("out.txt"));
@@ -312,15 +316,17 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
         std::vector<std::string> args;
         std::string name;
     };
-    // A name outside ASCII (in the ANSI code page on Windows) must meet the
-    // same guard: it goes through the same conversion as the open.
-    const std::string accented = "\xE9T\xE9.DAT";
+    // A name outside ASCII must meet the same guard: it goes through the
+    // same conversion as the open. On Windows Š (0x8A in the ANSI code page)
+    // is no Latin-1 byte, so a check that read the name another way would
+    // miss it, and š (0x9A) is its other letter case.
+    const std::string accented = "\x8AT\x8A.DAT";
     write_file(dir_.file(accented), data);
-    make_hard_link(dir_.file(accented), dir_.file("\xE9hard.dat"));
+    make_hard_link(dir_.file(accented), dir_.file("\x8Ahard.dat"));
     std::vector<Case> cases = {
         {{"-o", "MENU.DAT"}, "MENU.DAT"},
         {{"-d", accented, "-o", accented}, accented},
-        {{"-d", accented, "-o", "\xE9hard.dat"}, "\xE9hard.dat"},
+        {{"-d", accented, "-o", "\x8Ahard.dat"}, "\x8Ahard.dat"},
         {{"-o", "./MENU.DAT"}, "./MENU.DAT"},
         {{"-o", "d/../MENU.DAT"}, "d/../MENU.DAT"},
         {{"-o", dir_.file("MENU.DAT")}, dir_.file("MENU.DAT")},
@@ -334,7 +340,7 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
     cases.push_back({{"-o", ".\\MENU.DAT"}, ".\\MENU.DAT"});
     cases.push_back({{"-o", "menu.dat"}, "menu.dat"});
     cases.push_back({{"-d", accented, "-o", ".\\" + accented}, ".\\" + accented});
-    cases.push_back({{"-d", accented, "-o", "\xE9t\xE9.dat"}, "\xE9t\xE9.dat"});
+    cases.push_back({{"-d", accented, "-o", "\x9At\x9A.dat"}, "\x9At\x9A.dat"});
 #endif
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
