@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -104,6 +105,13 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         if (options.close_stdout) {
             close(1);
         }
+        if (options.file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
@@ -128,7 +136,7 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     const std::string out_path =
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path = capture.file("stderr");
-    const std::string binary = kestro_binary();
+    const std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
 
     std::vector<std::string> words;
     words.push_back(options.argv0.value_or(binary));
