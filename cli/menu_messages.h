@@ -68,8 +68,8 @@ inline constexpr char kNoCp932[] = "this system has no code page 932 conversion"
 // DescriptionIssue.
 inline constexpr const char* kIssueTexts[kIssueCount] = {
     // kIssueMissingField
-    "missing field: %s (a record line is slot | menu name | jump name | level | "
-    "function | bbs | sub-menus)",
+    ("missing field: %s (a record line is slot | menu name | jump name | level | "
+     "function | bbs | sub-menus)"),
     "%s: no number",                                          // kIssueEmptyNumber
     "%s: '%s' is not a number (decimal, or hex after 0x)",    // kIssueNotANumber
     "%s: %s is out of range (%s)",                            // kIssueOutOfRange

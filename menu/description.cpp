@@ -468,7 +468,7 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
     }
 
     std::vector<MenuRecord> records;
-    std::vector<int> slot_line(static_cast<std::size_t>(kMaxDescribedSlot) + 1, 0);
+    std::vector<int> slot_line;  // the line of each slot described, 0 for none
     int records_line = 0;
     std::uint32_t records_count = 0;
     int partial_line = 0;
@@ -543,6 +543,9 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
                       slot)) {
             continue;
         }
+        if (slot_line.size() <= slot) {
+            slot_line.resize(slot + 1, 0);
+        }
         if (slot_line[slot] != 0) {
             p.fail(kIssueSlotTwice, std::to_string(slot), std::to_string(slot_line[slot]));
             continue;
@@ -569,14 +572,8 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
     }
 
     // The count of records: what the lines name, or more if `records` says so.
-    std::size_t highest = 0;
-    for (std::size_t s = slot_line.size(); s > 0; --s) {
-        if (slot_line[s - 1] != 0) {
-            highest = s;
-            break;
-        }
-    }
-    const std::size_t count = std::max<std::size_t>(highest, records_count);
+    // slot_line ends at the highest slot described.
+    const std::size_t count = std::max<std::size_t>(slot_line.size(), records_count);
     const std::size_t size = count * static_cast<std::size_t>(kRecordSize) + partial.size();
     if (size > kMenuFileLimit) {
         DescriptionProblem p;
