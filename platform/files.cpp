@@ -144,12 +144,13 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         return from_read_error(GetLastError());
     }
     BY_HANDLE_FILE_INFORMATION info{};
+    FileIdentity opened;
     if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)) {
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             (void)CloseHandle(h);
             return kFileIsDirectory;
         }
-        identity = identity_of(info);
+        opened = identity_of(info);
     }
     std::string data;
     char chunk[kReadChunk];
@@ -174,6 +175,7 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
     }
     (void)CloseHandle(h);  // read only: closing cannot lose data
     bytes.swap(data);
+    identity = opened;
     return kFileOk;
 }
 
@@ -367,9 +369,6 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         (void)close(fd);
         return kFileTooLarge;
     }
-    identity.known = true;
-    identity.device = static_cast<std::uint64_t>(st.st_dev);
-    identity.index = static_cast<std::uint64_t>(st.st_ino);
     std::string data;
     char chunk[kReadChunk];
     for (;;) {
@@ -380,7 +379,6 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         if (n < 0) {
             const int error = errno;
             (void)close(fd);
-            identity = FileIdentity{};
             return from_read_error(error);
         }
         if (n == 0) {
@@ -388,50 +386,56 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         }
         if (static_cast<std::size_t>(n) > limit - data.size()) {
             (void)close(fd);
-            identity = FileIdentity{};
             return kFileTooLarge;
         }
         data.append(chunk, static_cast<std::size_t>(n));
     }
     (void)close(fd);  // read only: closing cannot lose data
     bytes.swap(data);
+    identity.known = true;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.index = static_cast<std::uint64_t>(st.st_ino);
     return kFileOk;
 }
 
 int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
+    // What the name stands for once links are followed: a file to replace,
+    // a device or pipe to write in place, or nothing yet.
     std::string target = path;
     struct stat st {};
-    bool exists = false;
-    if (lstat(path, &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
+    const bool exists = stat(path, &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) {
+            return kFileIsDirectory;
+        }
+        if (names_same_file(path, guard)) {
+            return kFileIsGuarded;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return write_in_place(path, bytes);
+        }
+        // The file a symbolic link names is replaced, and the link stays.
+        struct stat link {};
+        if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
             char* real = realpath(path, nullptr);
             if (real == nullptr) {
                 return from_write_error(errno);
             }
             target = real;
             std::free(real);
-            if (stat(target.c_str(), &st) != 0) {
-                return from_write_error(errno);
-            }
-        }
-        exists = true;
-    } else if (errno != ENOENT) {
-        return from_write_error(errno);
-    }
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) {
-            return kFileIsDirectory;
-        }
-        if (names_same_file(target.c_str(), guard)) {
-            return kFileIsGuarded;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return write_in_place(target.c_str(), bytes);
         }
         // A rename would replace a file that its permissions keep from
         // being written; an ordinary write would be refused, and so is this.
         if (access(target.c_str(), W_OK) != 0) {
             return from_write_error(errno);
+        }
+    } else if (errno != ENOENT) {
+        return from_write_error(errno);
+    } else {
+        // A link to nothing: which file to make is not the link's to say.
+        struct stat link {};
+        if (lstat(path, &link) == 0) {
+            return kFileNotFound;
         }
     }
 

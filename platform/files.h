@@ -37,7 +37,8 @@ struct FileIdentity {
 // Reads the whole file at path into bytes. A file of more than `limit` bytes
 // is kFileTooLarge and a directory kFileIsDirectory; pipes and devices are
 // read to their end like files. `identity` is that of the opened file
-// (unknown where the system has none for it). On failure `bytes` is empty.
+// (unknown where the system has none for it). On failure `bytes` is empty
+// and `identity` unknown.
 int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
                     FileIdentity& identity);
 

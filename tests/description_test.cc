@@ -265,6 +265,10 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "1: jump name: 11 bytes once encoded; the field holds 10\n"},
         {"0 | A😀 | | 1 | 1 | 1 |\n", "1: menu name: code page 932 has no U+1F600 '😀'\n"},
         {"0 | café | | 1 | 1 | 1 |\n", "1: menu name: code page 932 has no U+00E9 'é'\n"},
+        // What Windows alone maps the undefined bytes 0x80 and 0xA0 to.
+        {"0 | \xC2\x80 | | 1 | 1 | 1 |\n",
+         "1: menu name: code page 932 has no U+0080 '\\xC2\\x80'\n"},
+        {"0 | \uF8F0 | | 1 | 1 | 1 |\n", "1: menu name: code page 932 has no U+F8F0 '\uF8F0'\n"},
         {"0 | A\xFF | | 1 | 1 | 1 |\n", "1: menu name: not UTF-8 (byte 0xFF)\n"},
         {"0 | A\xE3\x81 | | 1 | 1 | 1 |\n", "1: menu name: not UTF-8 (byte 0xE3)\n"},
         {"0 | a\tb | | 1 | 1 | 1 |\n",
