@@ -35,7 +35,7 @@ std::string problems_of(const std::vector<DescriptionProblem>& problems) {
     return out;
 }
 
-RecordSpec spec(const std::string& name, std::uint16_t function,
+RecordSpec rec(const std::string& name, std::uint16_t function,
                 std::vector<std::uint8_t> children = {}) {
     RecordSpec r;
     r.name = name;
@@ -78,15 +78,15 @@ TEST_F(Description, HeaderNamesTheTenLevelsAsTheListingDoes) {
 }
 
 TEST_F(Description, DumpWritesOneLineARecordAndOnlyWhatIsNeeded) {
-    RecordSpec top = spec("TOP", 1, {1, 0, 3});
+    RecordSpec top = rec("TOP", 1, {1, 0, 3});
     top.jump = "T";
     top.level = 0x00FF;
-    RecordSpec board = spec(sj("掲示板"), 0xFFFF);
+    RecordSpec board = rec(sj("掲示板"), 0xFFFF);
     board.level = 0xFFFF;
     board.bbs = 0xFFFF;
     board.aux_byte = 0x7F;
     board.aux_text = std::string("A\0B", 3);
-    RecordSpec leftover = spec("OLD", 0);
+    RecordSpec leftover = rec("OLD", 0);
     const std::string bytes = build_menu_file({top, board, {}, leftover, {}}) + "\x01\x02\xFF";
     EXPECT_BYTES(std::string(kDescriptionHeader) +
                      "0 | TOP | T | 0x00FF | 1 | 0 | 1 - 3\n"
@@ -111,26 +111,26 @@ std::string noise(std::size_t n, std::uint32_t seed) {
 
 TEST_F(Description, OddFilesComeBackByteForByte) {
     std::vector<RecordSpec> past_host(245);
-    past_host[0] = spec("TOP", 1, {244});
-    past_host[244] = spec("FAR", 1);
+    past_host[0] = rec("TOP", 1, {244});
+    past_host[244] = rec("FAR", 1);
     std::vector<RecordSpec> zero_tail(300);
-    zero_tail[0] = spec("TOP", 1);
+    zero_tail[0] = rec("TOP", 1);
 
-    RecordSpec limits = spec("ABCDEFGHIJKLMNOPQRST", 0xFFFF,
+    RecordSpec limits = rec("ABCDEFGHIJKLMNOPQRST", 0xFFFF,
                              {255, 240, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 254});
     limits.level = 0xFFFF;
     limits.bbs = 0xFFFF;
     limits.jump = "ABCDEFGHIJ";
     limits.aux_byte = 0xFF;
     limits.aux_text = "ABCDEFGHIJKL";
-    RecordSpec behind_nul = spec(std::string("A\0BC", 4), 1);
+    RecordSpec behind_nul = rec(std::string("A\0BC", 4), 1);
     behind_nul.jump = std::string("\0\0X", 3);
     behind_nul.aux_text = std::string("\0Z", 2);
-    RecordSpec only_level = spec("", 0);
+    RecordSpec only_level = rec("", 0);
     only_level.level = 0x00FF;
     RecordSpec only_aux;
     only_aux.aux_byte = 1;
-    RecordSpec deep_ref = spec("D", 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
+    RecordSpec deep_ref = rec("D", 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
 
     std::vector<RecordSpec> escapes;
     for (const std::string& name :
@@ -139,7 +139,7 @@ TEST_F(Description, OddFilesComeBackByteForByte) {
           std::string("trail "), sj("　全角　"), std::string("\x80\xA0\xFD\xFE\xFF"),
           std::string("#=- "), std::string("ABCDEFGHIJKLMNOPQRS\x82"), sj("メインメニュー画面です"),
           std::string("\xB1\xDD\x81\xE0")}) {
-        RecordSpec r = spec(name, 1);
+        RecordSpec r = rec(name, 1);
         r.jump = name.substr(0, 10);
         r.aux_text = name.substr(0, 12);
         escapes.push_back(r);
@@ -156,15 +156,15 @@ TEST_F(Description, OddFilesComeBackByteForByte) {
         {"a file of 0 bytes", ""},
         {"one byte", "\x01"},
         {"a partial record alone", std::string(63, '\xFF')},
-        {"a whole record, then a partial one", build_menu_file({spec("A", 1)}) + "\0\x01"},
+        {"a whole record, then a partial one", build_menu_file({rec("A", 1)}) + "\0\x01"},
         {"records past the 240 the host reads", build_menu_file(past_host)},
         {"records past 240 that are all zero", build_menu_file(zero_tail)},
         {"records all zero, nothing else", std::string(3 * 64, '\0')},
-        {"zero records between used ones", build_menu_file({spec("A", 1), {}, {}, spec("B", 2)})},
+        {"zero records between used ones", build_menu_file({rec("A", 1), {}, {}, rec("B", 2)})},
         {"records of function 0 that are not all zero",
-         build_menu_file({spec("DELETED", 0), only_level, only_aux})},
+         build_menu_file({rec("DELETED", 0), only_level, only_aux})},
         {"every field at its limits", build_menu_file({limits})},
-        {"references after empty places", build_menu_file({deep_ref, spec("", 1, {0, 0, 5})})},
+        {"references after empty places", build_menu_file({deep_ref, rec("", 1, {0, 0, 5})})},
         {"bytes behind the first NUL", build_menu_file({behind_nul})},
         {"names that need escapes", build_menu_file(escapes)},
         {"every byte value in every place", every_byte + every_byte.substr(1) + every_byte},
@@ -186,11 +186,11 @@ TEST_F(Description, OddFilesComeBackByteForByte) {
 }
 
 TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
-    RecordSpec numbers = spec("A", 10);
+    RecordSpec numbers = rec("A", 10);
     numbers.level = 8;
     numbers.bbs = 10;
-    RecordSpec places = spec("B", 1, {0, 2, 0});
-    RecordSpec spare = spec("C", 1);
+    RecordSpec places = rec("B", 1, {0, 2, 0});
+    RecordSpec spare = rec("C", 1);
     spare.aux_byte = 10;
     spare.aux_text = "x=y";
     const struct {
@@ -207,9 +207,9 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
          "\t  # c\n \t0\t|  A\t| |8 |10| 10 |  \n",
          build_menu_file({numbers})},
         {"slots in any order", "2 | C | | 0 | 1 | 0 |\n0 | A | | 8 | 10 | 10 |\n",
-         build_menu_file({numbers, {}, spec("C", 1)})},
+         build_menu_file({numbers, {}, rec("C", 1)})},
         {"records below the highest slot", "records 1\n2 | C | | 0 | 1 | 0 |\n",
-         build_menu_file({{}, {}, spec("C", 1)})},
+         build_menu_file({{}, {}, rec("C", 1)})},
         {"records above it, partial bytes", "0 | A | | 8 | 10 | 10 |\nrecords 2\npartial 00 ff\n",
          build_menu_file({numbers, {}}) + std::string("\0\xFF", 2)},
         {"spare fields in either order, blanks around =",
