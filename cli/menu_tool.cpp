@@ -22,7 +22,10 @@ constexpr std::size_t kEchoLimit = 64;
 int run_dump(const MenuInvocation& invocation);
 int run_build(const MenuInvocation& invocation);
 
-// The subcommands, in the order the usage text lists them.
+// The subcommands, in the order the usage text lists them. Another one is a
+// row here and a function that takes the invocation and returns the exit
+// status; its synopsis and summary go to cli/menu_messages.h, and both
+// manual pages need an entry for it (tests/packaging checks).
 constexpr MenuCommand kMenuCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, kOutputOptional, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, kOutputRequired, run_build},

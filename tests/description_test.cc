@@ -221,7 +221,7 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
         std::string bytes;
         std::string problems;
         ASSERT_EQ(build(c.text, bytes, problems), 0) << c.what << "\n" << problems;
-        EXPECT_EQ(problems, "") << c.what;
+        EXPECT_BYTES("", problems) << c.what;
         EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.what;
     }
 }
@@ -323,7 +323,7 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
         std::string bytes;
         std::string problems;
         EXPECT_EQ(build(c.text, bytes, problems), -1) << c.text;
-        EXPECT_EQ(problems, c.problems) << c.text;
+        EXPECT_BYTES(c.problems, problems) << c.text;
     }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Description, WarningsLeaveTheFileBuilt) {
         std::string bytes;
         std::string problems;
         EXPECT_EQ(build(c.text, bytes, problems), 0) << c.text;
-        EXPECT_EQ(problems, c.problems) << c.text;
+        EXPECT_BYTES(c.problems, problems) << c.text;
         EXPECT_EQ(bytes.size(), c.size) << c.text;
     }
 }
