@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menu/menu_table.h"
+#include "menu/names.h"
 #include "tools/menu_builder.h"
 
 namespace {
@@ -18,10 +19,10 @@ const char* const kNames[] = {"メインメニュー", "掲示板一覧", "パ�
                               "シスオペ室", "雑談コーナー", "会員専用広場", "ゲスト案内所"};
 const std::uint16_t kLevels[] = {0x00FF, 0x00FE, 0x00FC, 0x00F8, 0x0100, 0x4000};
 
-kestro::RecordSpec make_record(int slot) {
+kestro::RecordSpec make_record(kestro::Cp932& cp, int slot) {
     kestro::RecordSpec record_spec;
-    std::string name = std::string(kNames[slot % 8]) + std::to_string(slot);
-    (void)kestro::to_cp932(name, record_spec.name);
+    const std::string name = std::string(kNames[slot % 8]) + std::to_string(slot);
+    (void)cp.utf8_to_cp932(name, record_spec.name);
     record_spec.jump = "JMP" + std::to_string(slot);
     record_spec.level = kLevels[slot % 6];
     record_spec.function = slot % 4 == 3 ? 2 : 1;
@@ -37,9 +38,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool wide = std::strcmp(argv[1], "wide") == 0;
+    kestro::Cp932 cp;
     std::vector<kestro::RecordSpec> records;
     for (int slot = 0; slot < kestro::kMaxRecords; ++slot) {
-        kestro::RecordSpec record_spec = make_record(slot);
+        kestro::RecordSpec record_spec = make_record(cp, slot);
         for (int k = 0; k < kestro::kChildCount; ++k) {
             int child = 0;
             if (wide) {

@@ -49,9 +49,11 @@ function(kestro_install_man page section)
     endif()
 endfunction()
 
-install(TARGETS kestro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kestro kestro-menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 kestro_install_man(man/kestro.1 1)
 kestro_install_man(man/ja/kestro.1 1 ja)
+kestro_install_man(man/kestro-menu.1 1)
+kestro_install_man(man/ja/kestro-menu.1 1 ja)
 
 # The package is built by the project itself, not from a separate Debian
 # source: a native package, so its version has no Debian revision and its

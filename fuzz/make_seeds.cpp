@@ -1,10 +1,13 @@
-// Writes the seed corpus of the fuzz targets into DIR/listing and
-// DIR/options, made with the project's record builder.
+// Writes the seed corpus of the fuzz targets into DIR/listing,
+// DIR/options and DIR/description, made with the project's record builder
+// and the description's own dump.
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "menu/description.h"
+#include "menu/names.h"
 #include "tools/menu_builder.h"
 
 namespace {
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "listing");
     std::filesystem::create_directories(dir / "options");
+    std::filesystem::create_directories(dir / "description");
 
     const std::string small = kestro::build_menu_file(
         {rec("TOP", 1, {1, 2, 3}), rec("A", 2, {2}), rec("B", 1, {1, 1, 250}), kestro::RecordSpec{},
@@ -61,6 +65,41 @@ int main(int argc, char** argv) {
           listing_input(3, std::string(300, ','), std::string(5, '\n'), small));
     write(dir / "listing" / "chain", listing_input(2, "|", ".", deep));
     write(dir / "listing" / "partial", listing_input(1, "", "", small.substr(0, 100)));
+
+    // The description target takes each input as a data file and as a
+    // description: dumps of odd files, the data files themselves, and texts
+    // with mistakes.
+    kestro::Cp932 cp;
+    const auto dump = [&](const std::string& bytes) {
+        kestro::MenuFile file;
+        kestro::decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 bytes.size(), file);
+        return kestro::dump_description(cp, file);
+    };
+    const auto sjis = [&](const char* utf8) {
+        std::string out;
+        (void)cp.utf8_to_cp932(utf8, out);
+        return out;
+    };
+    kestro::RecordSpec odd = rec(sjis("掲示板"), 2, {0, 0, 250, 3});
+    odd.aux_byte = 0x80;
+    odd.aux_text = std::string("\0x|\\ ", 6);
+    kestro::RecordSpec escapes = rec(std::string("\x81 \x87\x90\t") + sjis("　"), 0, {});
+    const std::string odd_file =
+        kestro::build_menu_file({rec(sjis("メインメニュー"), 1, {1, 2}), odd, escapes, {}, {}}) +
+        "\x01\x02";
+    write(dir / "description" / "sample", dump(small));
+    write(dir / "description" / "odd", dump(odd_file));
+    write(dir / "description" / "odd-bytes", odd_file);
+    std::vector<kestro::RecordSpec> far(246);
+    far[0] = rec("TOP", 1, {245});
+    far[245] = rec("FAR", 1, {});
+    write(dir / "description" / "past-host", dump(kestro::build_menu_file(far) + std::string(64, '\0')));
+    write(dir / "description" / "empty", dump(""));
+    write(dir / "description" / "mistakes",
+          "# c\r\n0 | A\\q | | 010 | 0x1G | 1 |\n0 | B | | 1 | 1 | 1 | 0 1 - 256\n"
+          "records 3 4\npartial 0 1G\n1 | ABCDEFGHIJKLMNOPQRSTU | | 1 | 1 | 1 | | spare-byte=1 "
+          "| spare-byte=2 | color=3\n16383 | X | | 1 | 1 | 1 |\npartial 00\n");
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {

@@ -41,16 +41,30 @@ bool is_wide_blank(const unsigned char* p, std::size_t width) {
     return width == 2 && p[0] == 0x81 && p[1] == 0x40;
 }
 
-// A control character in the C1 range, as a code page's table may give
-// for a byte such as 0x80: escaped like any other control byte.
-bool is_c1_control(const std::string& utf8, std::size_t from) {
-    return utf8.size() - from == 2 && static_cast<unsigned char>(utf8[from]) == 0xC2 &&
-           static_cast<unsigned char>(utf8[from + 1]) < 0xA0;
-}
-
 }  // namespace
 
 #ifdef _WIN32
+
+namespace {
+
+// Windows maps the single bytes 0x80, 0xA0 and 0xFD to 0xFF, which code page
+// 932 leaves undefined, to U+0080 and to private-use code points; iconv
+// has no character for them. Neither way takes them, so a name comes out,
+// and text goes in, the same on every system.
+bool is_windows_only(wchar_t c) {
+    return c == 0x0080 || (c >= 0xF8F0 && c <= 0xF8F3);
+}
+
+bool has_windows_only(const wchar_t* wide, int n) {
+    for (int k = 0; k < n; ++k) {
+        if (is_windows_only(wide[k])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 Cp932::Cp932() = default;
 Cp932::~Cp932() = default;
@@ -63,7 +77,7 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
     wchar_t wide[4];
     const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
                                              static_cast<int>(n), wide, 4);
-    if (wide_len <= 0) {
+    if (wide_len <= 0 || has_windows_only(wide, wide_len)) {
         return false;
     }
     // The way back must give the same bytes: duplicate codes do not.
@@ -97,6 +111,9 @@ bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
     std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
     (void)MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, wide.data(),
                               wide_len);
+    if (has_windows_only(wide.data(), wide_len)) {
+        return false;
+    }
     // No best fit: a character the code page lacks is an error, never a
     // look-alike.
     BOOL lossy = FALSE;
@@ -218,13 +235,9 @@ std::string name_to_text(Cp932& cp, const char* field, std::size_t width) {
                 at += w;
                 continue;
             }
-            const std::size_t before = out.size();
             if (cp.char_to_utf8(field + at, w, out)) {
-                if (!is_c1_control(out, before)) {
-                    at += w;
-                    continue;
-                }
-                out.resize(before);
+                at += w;
+                continue;
             }
         }
         put_escape(out, b);

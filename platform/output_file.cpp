@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
-#include <cerrno>
+#include "platform/file_identity.h"
+
 #include <cstdint>
 
 #ifdef _WIN32
@@ -15,73 +16,21 @@
 
 namespace kestro {
 
-namespace {
-
-#ifdef _WIN32
-
-// A file's identity: the volume's serial number and the file's index on it,
-// the same for every name and hard link of the file.
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD index_high = 0;
-    DWORD index_low = 0;
-};
-
-bool identity_of(HANDLE h, FileIdentity& id) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(h, &info) == 0) {
-        return false;
-    }
-    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
-}
-
-// The identity of an existing file, asking for no access to its contents.
-// The ANSI entry point converts the name as the C library's fopen does.
-bool identity_of_path(const char* path, FileIdentity& id) {
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const bool known = identity_of(h, id);
-    (void)CloseHandle(h);
-    return known;
-}
-
-bool same_file(const FileIdentity& a, const FileIdentity& b) {
-    return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low;
-}
-
-#else
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-#endif
-
-}  // namespace
-
 // The guarded file's identity is taken before the output is opened: an
 // output that creates the file by that name harms no data. The output is
 // opened without truncating, and compared by what was opened, not by its
-// name, so a refused name leaves its file as it was. Where the opened file
-// cannot be told apart from the guarded one, it is refused.
+// name, so a refused name leaves its file as it was. An opened file whose
+// identity cannot be had is not written.
 int open_output_file(TextStream& out, const char* name, const char* guarded_path) {
+    const FileIdentity guarded = identity_of_path(guarded_path);
 #ifdef _WIN32
-    FileIdentity guarded;
-    const bool guarded_exists = identity_of_path(guarded_path, guarded);
     HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return kOpenFailed;
     }
-    FileIdentity opened;
-    if (guarded_exists && (!identity_of(h, opened) || same_file(opened, guarded))) {
-        (void)CloseHandle(h);
-        return kOpenIsGuarded;
-    }
+    // Devices (NUL, CON) have no identity, and are never the data file.
+    const bool is_disk_file = GetFileType(h) == FILE_TYPE_DISK;
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         (void)CloseHandle(h);
@@ -93,27 +42,26 @@ int open_output_file(TextStream& out, const char* name, const char* guarded_path
         return kOpenFailed;
     }
 #else
-    struct stat guarded {};
-    const bool guarded_exists = stat(guarded_path, &guarded) == 0;
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         return kOpenFailed;
-    }
-    struct stat opened {};
-    if (fstat(fd, &opened) != 0) {
-        (void)close(fd);
-        return kOpenFailed;
-    }
-    if (guarded_exists && same_file(opened, guarded)) {
-        (void)close(fd);
-        return kOpenIsGuarded;
     }
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         (void)close(fd);
         return kOpenFailed;
     }
+    const bool is_disk_file = true;
 #endif
+    const FileIdentity opened = identity_of_stream(file);
+    if (is_disk_file && !opened.known) {
+        (void)std::fclose(file);
+        return kOpenFailed;
+    }
+    if (same_file(opened, guarded)) {
+        (void)std::fclose(file);
+        return kOpenIsGuarded;
+    }
     (void)std::setvbuf(file, nullptr, _IONBF, 0);
     out.file = file;
     out.failed = false;
@@ -149,17 +97,13 @@ int close_output_file(TextStream& out) {
 
 bool standard_output_is(const char* path) {
 #ifdef _WIN32
-    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-    FileIdentity out;
-    FileIdentity file;
-    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK &&
-           identity_of(h, out) && identity_of_path(path, file) && same_file(out, file);
+    // Only a disk file has an identity there.
+    const bool regular = true;
 #else
-    struct stat out {};
-    struct stat file {};
-    return fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && stat(path, &file) == 0 &&
-           same_file(out, file);
+    struct stat st {};
+    const bool regular = fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
 #endif
+    return regular && same_file(identity_of_stream(stdout), identity_of_path(path));
 }
 
 std::FILE* open_binary_input(const char* path) {

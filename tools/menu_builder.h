@@ -1,5 +1,6 @@
-// Builds menu data files from readable descriptions: the project's own way
-// to make sample hosts, test fixtures, fuzz seeds and benchmark inputs.
+// Builds menu data files record by record: the project's own way to make
+// test fixtures, fuzz seeds and benchmark inputs. (A whole host is better
+// written as a description and built with kestro-menu.)
 #pragma once
 
 #include <cstdint>
@@ -26,19 +27,5 @@ std::string build_record(const RecordSpec& record_spec);
 
 // The records back to back.
 std::string build_menu_file(const std::vector<RecordSpec>& records);
-
-// Converts UTF-8 text to Shift-JIS (code page 932) with iconv (on Windows,
-// with the system's own code page tables). Returns false
-// when the text has a character that code page lacks.
-bool to_cp932(const std::string& utf8, std::string& sjis);
-
-// Reads a description: one record a line,
-//   slot | menu name | jump name | level | function | bbs | children
-// with names in UTF-8 (stored as Shift-JIS), numbers in decimal or 0x hex,
-// children as slot numbers separated by blanks. Slots not described are
-// empty records; '#' starts a comment line. Returns false and says why in
-// error (with the line number) when a line is not of that form.
-bool parse_menu_description(const std::string& text,
-                            std::vector<RecordSpec>& records, std::string& error);
 
 }  // namespace kestro

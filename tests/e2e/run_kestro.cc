@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -66,9 +67,17 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(
-        binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-        options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup, &process);
+    // Under Wine with many tests at once, a start fails now and then for no
+    // reason of the binary's; a few more tries tell that from a real fault.
+    BOOL started = FALSE;
+    for (int tries = 0; tries < 5 && !started; ++tries) {
+        if (tries > 0) {
+            Sleep(200);
+        }
+        started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, options.cwd.empty() ? nullptr : options.cwd.c_str(),
+                                 &startup, &process);
+    }
     CloseHandle(out);
     CloseHandle(err);
     if (!started) {
@@ -117,6 +126,13 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         if (options.close_stderr) {
             close(2);
         }
+        if (options.file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
@@ -141,7 +157,7 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     const std::string out_path =
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path = capture.file("stderr");
-    const std::string binary = kestro_binary();
+    const std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
 
     std::vector<std::string> words;
     words.push_back(options.argv0.value_or(binary));

@@ -1,4 +1,5 @@
-// Runs the built kestro as a separate process and collects its exact bytes.
+// Runs the built kestro, or another of the project's binaries, as a separate
+// process and collects its exact bytes.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,8 @@ struct RunOptions {
     bool close_stdin = false;          // start with descriptor 0 closed (POSIX only)
     bool close_stdout = false;         // start with descriptor 1 closed (POSIX only)
     bool close_stderr = false;         // start with descriptor 2 closed (POSIX only)
+    std::string binary;                // empty: kestro_binary()
+    long file_size_limit = -1;         // bytes, as RLIMIT_FSIZE (POSIX only); -1: none
 };
 
 RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});

@@ -6,7 +6,7 @@
 # include() it with SOURCE_DIR set, then check_installed_tree(<prefix>).
 cmake_minimum_required(VERSION 3.25)
 
-set(kestro_installed_programs bin/kestro)
+set(kestro_installed_programs bin/kestro bin/kestro-menu)
 
 find_program(GZIP gzip REQUIRED)
 

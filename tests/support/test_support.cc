@@ -4,17 +4,72 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <iconv.h>
 #include <unistd.h>
 #endif
 #include <sstream>
 
-#include "tools/menu_builder.h"
-
 namespace kestro::test {
+
+namespace {
+
+// The test's own conversion, apart from the code's: what the tests expect
+// must not come from the tables under test.
+#ifdef _WIN32
+
+// Windows has no iconv; its own code page tables are the only other source.
+bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
+    const int in_len = static_cast<int>(utf8.size());
+    const int wide_len =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, nullptr, 0);
+    if (wide_len <= 0) {
+        return false;
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, wide.data(),
+                        wide_len);
+    BOOL lossy = FALSE;
+    const int out_len = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wide_len,
+                                            nullptr, 0, nullptr, &lossy);
+    if (out_len <= 0 || lossy) {
+        return false;
+    }
+    sjis.assign(static_cast<std::size_t>(out_len), '\0');
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wide_len, sjis.data(), out_len,
+                        nullptr, nullptr);
+    return true;
+}
+
+#else
+
+bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 1, '\0');
+    char* in_p = in.data();
+    std::size_t in_left = in.size();
+    char* out_p = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || in_left != 0) {
+        return false;
+    }
+    out.resize(out.size() - out_left);
+    sjis = out;
+    return true;
+}
+
+#endif
+
+}  // namespace
 
 std::string sj(const std::string& utf8) {
     std::string out;
-    if (!to_cp932(utf8, out)) {
+    if (!utf8.empty() && !utf8_to_sjis(utf8, out)) {
         ADD_FAILURE() << "no Shift-JIS form for: " << utf8;
     }
     return out;

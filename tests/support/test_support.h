@@ -11,7 +11,9 @@
 
 namespace kestro::test {
 
-// The Shift-JIS bytes of a UTF-8 text, converted with iconv(3).
+// The Shift-JIS bytes of a UTF-8 text, converted with iconv(3) (on Windows,
+// which has none, with the system's code page tables), not with the code's
+// own conversion.
 std::string sj(const std::string& utf8);
 
 // Every LF as CR LF: what the tool writes for a text with LF line ends.

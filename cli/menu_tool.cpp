@@ -1,0 +1,401 @@
+#include "cli/menu_tool.h"
+
+#include <getopt.h>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "cli/menu_messages.h"
+
+namespace kestro {
+
+namespace {
+
+// The longest piece of a description that a message repeats.
+constexpr std::size_t kEchoLimit = 64;
+
+int run_dump(const MenuInvocation& invocation);
+int run_build(const MenuInvocation& invocation);
+
+// The subcommands, in the order the usage text lists them. Another one is a
+// row here and a function that takes the invocation and returns the exit
+// status; its synopsis and summary go to cli/menu_messages.h, and both
+// manual pages need an entry for it (tests/packaging checks).
+constexpr MenuCommand kMenuCommands[] = {
+    {"dump", kDumpSynopsis, kDumpSummary, kOutputOptional, run_dump},
+    {"build", kBuildSynopsis, kBuildSummary, kOutputRequired, run_build},
+};
+
+// Options of every subcommand; each checks the ones it takes. A leading '-'
+// returns the operands in their places (so options and operands mix in any
+// order whatever POSIXLY_CORRECT says), ':' tells a missing argument from an
+// unknown option.
+constexpr char kShortOptions[] = "-:o:hV";
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string usage_text() {
+    std::string text;
+    for (const MenuCommand& c : kMenuCommands) {
+        text += text.empty() ? kUsageFirst : kUsageNext;
+        text += c.synopsis;
+        text += '\n';
+    }
+    text += kUsageNext;
+    text += kUsageHelpSynopsis;
+    text += '\n';
+    text += kUsageAbout;
+    for (const MenuCommand& c : kMenuCommands) {
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 8), ' ');
+        text += "  " + name + c.summary + "\n";
+    }
+    text += kUsageOptions;
+    return text;
+}
+
+// Writes the whole text and makes sure it left the process.
+int put(std::FILE* stream, std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+        return -1;
+    }
+    return std::fflush(stream) == 0 && std::ferror(stream) == 0 ? 0 : -1;
+}
+
+void report_stdout_failed(std::FILE* err) {
+    report(err, std::string(kStandardOutput) + ": " + compose(kCannotWrite, {kReasonWriteFailed}));
+}
+
+// --help and --version: their text on standard output, where a write that
+// fails still fails the run.
+int print_text(std::FILE* out, std::FILE* err, std::string_view text) {
+    if (put(out, text) != 0) {
+        report_stdout_failed(err);
+        return kMenuExitFailed;
+    }
+    return kMenuExitOk;
+}
+
+int usage_error(std::FILE* err, const std::string& message) {
+    report(err, message);
+    (void)put(err, usage_text());
+    return kMenuExitUsage;
+}
+
+// The message for what getopt_long refused in `element`, the argument it
+// was reading. Worked out from the element itself, as the C libraries
+// differ in what they return for a long option that has an argument it
+// does not take.
+std::string option_error(int c, const char* element) {
+    const std::string_view e = element;
+    if (e.substr(0, 2) == "--") {
+        const std::size_t eq = e.find('=');
+        const std::string name = printable(e.substr(0, eq), kEchoLimit);
+        if (c == ':' && eq == std::string_view::npos) {
+            return compose(kOptionNeedsArgument, {name});
+        }
+        if (eq != std::string_view::npos && optopt != 0) {
+            return compose(kOptionTakesNoArgument, {name});
+        }
+        return compose(kUnknownOption, {name});
+    }
+    // Not every C library sets optopt for a '-' inside a cluster.
+    const char letter = optopt > ' ' && optopt < 0x7F ? static_cast<char>(optopt) : '-';
+    const std::string name = printable(std::string("-") + letter);
+    return compose(c == ':' ? kOptionNeedsArgument : kUnknownOption, {name});
+}
+
+const char* file_reason(int result) {
+    switch (result) {
+    case kFileNotFound:
+        return kReasonNotFound;
+    case kFileDenied:
+        return kReasonDenied;
+    case kFileIsDirectory:
+        return kReasonIsDirectory;
+    case kFileNoSpace:
+        return kReasonNoSpace;
+    case kFileSizeLimit:
+        return kReasonSizeLimit;
+    case kFileReadFailed:
+        return kReasonReadFailed;
+    default:
+        return kReasonWriteFailed;
+    }
+}
+
+void report_file(std::FILE* err, const char* name, const std::string& text) {
+    report(err, printable(name) + ": " + text);
+}
+
+// Reads a file whole, or says why not.
+int read_input(const char* name, std::size_t limit, std::FILE* err, std::string& bytes,
+               FileIdentity& identity) {
+    const int result = read_whole_file(name, limit, bytes, identity);
+    if (result == kFileOk) {
+        return 0;
+    }
+    const std::string why = result == kFileTooLarge
+                                ? compose(kReasonTooLarge, {std::to_string(limit)})
+                                : std::string(file_reason(result));
+    report_file(err, name, compose(kCannotRead, {why}));
+    return -1;
+}
+
+void report_own_input(std::FILE* err, const char* output, const char* input) {
+    report_file(err, output, compose(kOutputIsInput, {printable(input)}));
+}
+
+// Said before the input is looked at, so that a mistaken command line gets
+// its one clear message and not those about the input. (The write checks
+// again, at the moment it writes.)
+int refuse_own_input(const MenuInvocation& invocation, const FileIdentity& input) {
+    if (invocation.output != nullptr && names_same_file(invocation.output, input)) {
+        report_own_input(invocation.err, invocation.output, invocation.input);
+        return -1;
+    }
+    return 0;
+}
+
+int run_dump(const MenuInvocation& invocation) {
+    MenuFile file;
+    FileIdentity identity;
+    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0) {
+        return kMenuExitFailed;
+    }
+    if (refuse_own_input(invocation, identity) != 0) {
+        return kMenuExitFailed;
+    }
+    Cp932 cp;
+    if (!cp.ready()) {
+        report(invocation.err, kNoCp932);
+        return kMenuExitFailed;
+    }
+    const std::string text = dump_description(cp, file);
+    return write_menu_output(invocation.output, text, identity, invocation.input,
+                             invocation.out, invocation.err) == 0
+               ? kMenuExitOk
+               : kMenuExitFailed;
+}
+
+int run_build(const MenuInvocation& invocation) {
+    std::string text;
+    FileIdentity identity;
+    if (read_input(invocation.input, kDescriptionLimit, invocation.err, text, identity) != 0) {
+        return kMenuExitFailed;
+    }
+    if (refuse_own_input(invocation, identity) != 0) {
+        return kMenuExitFailed;
+    }
+    Cp932 cp;
+    if (!cp.ready()) {
+        report(invocation.err, kNoCp932);
+        return kMenuExitFailed;
+    }
+    MenuFile file;
+    std::vector<DescriptionProblem> problems;
+    const int parsed = parse_description(cp, text, file, problems);
+    report_problems(invocation.err, invocation.input, problems);
+    if (parsed != 0) {
+        return kMenuExitFailed;
+    }
+    return write_menu_output(invocation.output, encode_menu_file(file), identity,
+                             invocation.input, invocation.out, invocation.err) == 0
+               ? kMenuExitOk
+               : kMenuExitFailed;
+}
+
+}  // namespace
+
+int read_menu_data(const char* name, std::FILE* err, MenuFile& file, FileIdentity& identity) {
+    std::string bytes;
+    if (read_input(name, kMenuFileLimit, err, bytes, identity) != 0) {
+        return -1;
+    }
+    decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
+    return 0;
+}
+
+int write_menu_output(const char* name, std::string_view bytes, const FileIdentity& input,
+                      const char* input_name, std::FILE* out, std::FILE* err) {
+    if (name == nullptr) {
+        if (put(out, bytes) != 0) {
+            report_stdout_failed(err);
+            return -1;
+        }
+        return 0;
+    }
+    const int result = write_whole_file(name, bytes, input);
+    if (result == kFileOk) {
+        return 0;
+    }
+    if (result == kFileIsGuarded) {
+        report_own_input(err, name, input_name);
+    } else {
+        report_file(err, name, compose(kCannotWrite, {file_reason(result)}));
+    }
+    return -1;
+}
+
+std::string problem_text(const DescriptionProblem& problem) {
+    if (problem.issue < 0 || problem.issue >= kIssueCount) {
+        return std::string();
+    }
+    return compose(kIssueTexts[problem.issue],
+                   {printable(problem.args[0], kEchoLimit), printable(problem.args[1], kEchoLimit),
+                    printable(problem.args[2], kEchoLimit)});
+}
+
+void report_problems(std::FILE* err, const char* name,
+                     const std::vector<DescriptionProblem>& problems) {
+    for (const DescriptionProblem& p : problems) {
+        std::string where = printable(name);
+        if (p.line > 0) {
+            where += ':';
+            where += std::to_string(p.line);
+        }
+        report(err, where + ": " + problem_text(p));
+    }
+}
+
+void report(std::FILE* err, std::string_view text) {
+    std::string line = kMenuProgram;
+    line += ": ";
+    line += text;
+    line += '\n';
+    (void)put(err, line);
+}
+
+std::string printable(std::string_view text, std::size_t limit) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        if (out.size() >= limit) {
+            out += "...";
+            break;
+        }
+        const auto b0 = static_cast<unsigned char>(text[at]);
+        std::size_t n = 0;
+        if (b0 >= 0x20 && b0 < 0x7F) {
+            n = 1;
+        } else if (b0 >= 0xC2 && b0 <= 0xF4) {
+            // A whole, shortest, in-range sequence that is no C1 control.
+            n = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+            std::uint32_t cp = b0 & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
+            bool ok = at + n <= text.size();
+            for (std::size_t k = 1; ok && k < n; ++k) {
+                const auto b = static_cast<unsigned char>(text[at + k]);
+                ok = (b & 0xC0) == 0x80;
+                cp = (cp << 6) | (b & 0x3Fu);
+            }
+            const std::uint32_t min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+            ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+                 !(cp >= 0x80 && cp <= 0x9F);
+            if (!ok) {
+                n = 0;
+            }
+        }
+        if (n == 0) {
+            out += "\\x";
+            out += kHex[b0 >> 4];
+            out += kHex[b0 & 0x0F];
+            ++at;
+            continue;
+        }
+        out.append(text.substr(at, n));
+        at += n;
+    }
+    return out;
+}
+
+std::string compose(const char* format, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto next = args.begin();
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            if (next != args.end()) {
+                out += *next++;
+            }
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
+#ifndef _WIN32
+    // A file size limit then fails the write instead of ending the process,
+    // so that the temporary file can still be removed.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    std::vector<const char*> operands;
+    const char* output = nullptr;
+    opterr = 0;  // the messages are ours, the same on every system
+    optind = 0;  // a fresh start, also for a second run in one process
+    for (;;) {
+        const int element = optind == 0 ? 1 : optind;
+        const int c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        if (c == -1) {
+            break;
+        }
+        switch (c) {
+        case 1:
+            operands.push_back(optarg);
+            break;
+        case 'o':
+            if (output != nullptr) {
+                return usage_error(err, kOutputTwice);
+            }
+            output = optarg;
+            break;
+        case 'h':
+            return print_text(out, err, usage_text());
+        case 'V':
+            return print_text(out, err, kMenuVersion);
+        default:
+            return usage_error(err, option_error(c, element < argc ? argv[element] : ""));
+        }
+    }
+    for (int k = optind; k < argc; ++k) {
+        operands.push_back(argv[k]);
+    }
+    if (operands.empty()) {
+        return usage_error(err, kMissingCommand);
+    }
+    const MenuCommand* command = nullptr;
+    for (const MenuCommand& c : kMenuCommands) {
+        if (std::strcmp(c.name, operands[0]) == 0) {
+            command = &c;
+        }
+    }
+    if (command == nullptr) {
+        return usage_error(err, compose(kUnknownCommand, {printable(operands[0], kEchoLimit)}));
+    }
+    if (output != nullptr && command->output == kOutputNone) {
+        return usage_error(err, compose(kOutputNotTaken, {command->name}));
+    }
+    if (output == nullptr && command->output == kOutputRequired) {
+        return usage_error(err, compose(kOutputMissing, {command->name}));
+    }
+    if (operands.size() < 2) {
+        return usage_error(err, kMissingOperand);
+    }
+    if (operands.size() > 2) {
+        return usage_error(err, compose(kExtraOperand, {printable(operands[2], kEchoLimit)}));
+    }
+    const MenuInvocation invocation{command->name, output, operands[1], out, err};
+    return command->run(invocation);
+}
+
+}  // namespace kestro

@@ -1,0 +1,80 @@
+#include "platform/file_identity.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace kestro {
+
+#ifdef _WIN32
+
+namespace {
+
+FileIdentity identity_of_handle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+        GetFileInformationByHandle(h, &info) == 0) {
+        return FileIdentity{};
+    }
+    FileIdentity identity;
+    identity.known = true;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity identity_of_path(const char* path) {
+    // No access to the contents is asked for, so any existing file answers.
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const FileIdentity identity = identity_of_handle(h);
+    if (h != INVALID_HANDLE_VALUE) {
+        (void)CloseHandle(h);
+    }
+    return identity;
+}
+
+FileIdentity identity_of_stream(std::FILE* stream) {
+    return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+#else
+
+namespace {
+
+FileIdentity identity_of_stat(const struct stat& st) {
+    FileIdentity identity;
+    identity.known = true;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity identity_of_path(const char* path) {
+    struct stat st {};
+    return stat(path, &st) == 0 ? identity_of_stat(st) : FileIdentity{};
+}
+
+FileIdentity identity_of_stream(std::FILE* stream) {
+    struct stat st {};
+    return fstat(fileno(stream), &st) == 0 ? identity_of_stat(st) : FileIdentity{};
+}
+
+#endif
+
+bool same_file(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.device == b.device && a.index == b.index;
+}
+
+bool names_same_file(const char* path, const FileIdentity& identity) {
+    return same_file(identity_of_path(path), identity);
+}
+
+}  // namespace kestro

@@ -1,0 +1,36 @@
+# Checks the manual pages of kestro-menu: mandoc finds nothing to warn about,
+# every command of the command table and every long option has an entry in
+# both pages, and the Japanese page is set left-adjusted (justified lines
+# would widen the blanks between Japanese and ASCII words).
+# cmake -DSOURCE_DIR=... -DMANDOC=... -P menu_man_pages.cmake
+file(READ "${SOURCE_DIR}/cli/menu_tool.cpp" tool)
+string(REGEX MATCHALL "\\{\"[a-z]+\", k[A-Za-z]+Synopsis" rows "${tool}")
+string(REGEX MATCHALL "\\{\"[a-z]+\", [a-z_]+_argument" options "${tool}")
+if(NOT rows OR NOT options)
+    message(FATAL_ERROR "command table or long options not found in cli/menu_tool.cpp")
+endif()
+foreach(page man/kestro-menu.1 man/ja/kestro-menu.1)
+    execute_process(COMMAND "${MANDOC}" -T lint -W warning "${SOURCE_DIR}/${page}"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0 OR NOT out STREQUAL "")
+        message(FATAL_ERROR "mandoc: ${page}:\n${out}")
+    endif()
+    file(READ "${SOURCE_DIR}/${page}" text)
+    foreach(row ${rows})
+        string(REGEX REPLACE "^\\{\"([a-z]+)\".*" "\\1" command "${row}")
+        if(NOT text MATCHES "\n\\.TP\n\\.B ${command}\n")
+            message(FATAL_ERROR "${page} has no entry for the command ${command}")
+        endif()
+    endforeach()
+    foreach(option ${options})
+        string(REGEX REPLACE "^\\{\"([a-z]+)\".*" "\\1" name "${option}")
+        if(NOT text MATCHES "\n\\.TP\n\\.B[IR]? [^\n]*\\\\-\\\\-${name}")
+            message(FATAL_ERROR "${page} has no entry for the option --${name}")
+        endif()
+    endforeach()
+endforeach()
+file(READ "${SOURCE_DIR}/man/ja/kestro-menu.1" ja)
+if(NOT ja MATCHES "\n\\.ad l\n")
+    message(FATAL_ERROR "man/ja/kestro-menu.1 is not left-adjusted (.ad l)")
+endif()
+message(STATUS "both kestro-menu pages lint clean and list every command and option")
