@@ -245,5 +245,34 @@ TEST(Check, SeveritiesAndNames) {
     EXPECT_FALSE(findings_fail({}));
 }
 
+// Both manual page texts have an entry for every kind: a .TP paragraph
+// whose tag is the short name in bold, and whose text opens with the kind's
+// severity.
+TEST(Check, ManualPagesListEveryKindWithItsSeverity) {
+    const std::string source = KESTRO_SOURCE_DIR;
+    const struct {
+        const char* page;
+        const char* opening[3];  // note, warning, error
+    } pages[] = {
+        {"/man/check-graph.en.txt", {"Note: ", "Warning: ", "Error: "}},
+        {"/man/check-graph.ja.txt", {"注記。\n", "警告。\n", "エラー。\n"}},
+    };
+    for (const auto& page : pages) {
+        const std::string text = test::read_file(source + page.page);
+        ASSERT_FALSE(text.empty()) << page.page;
+        for (const CheckKind& kind : check_kinds()) {
+            std::string tag;
+            for (const char* p = kind.name; *p != '\0'; ++p) {
+                tag += *p == '-' ? std::string("\\-") : std::string(1, *p);
+            }
+            const std::string entry = "\n.TP\n.B " + tag + "\n" +
+                                      page.opening[static_cast<int>(kind.severity)];
+            EXPECT_NE(text.find(entry), std::string::npos)
+                << page.page << " has no entry for " << kind.name << ", severity "
+                << severity_name(kind.severity);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestro
