@@ -53,6 +53,16 @@ bool Cp932::ready() const {
 }
 
 bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    // Windows' table maps the single bytes 0x80, 0xA0 and 0xFD to 0xFF, which
+    // are no characters of the code page, to U+0080 and private-use code
+    // points, and back again; iconv has no such mapping. Above 0x7F only the
+    // half-width katakana stand alone.
+    if (n == 1) {
+        const auto only = static_cast<unsigned char>(bytes[0]);
+        if (only >= 0x80 && (only < 0xA1 || only > 0xDF)) {
+            return false;
+        }
+    }
     wchar_t wide[4];
     const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
                                              static_cast<int>(n), wide, 4);
