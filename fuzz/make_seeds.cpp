@@ -1,5 +1,5 @@
-// Writes the seed corpus of the fuzz targets into DIR/listing and
-// DIR/options, made with the project's record builder.
+// Writes the seed corpus of the fuzz targets into DIR/listing,
+// DIR/options and DIR/check_graph, made with the project's record builder.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "listing");
     std::filesystem::create_directories(dir / "options");
+    std::filesystem::create_directories(dir / "check_graph");
 
     const std::string small = kestro::build_menu_file(
         {rec("TOP", 1, {1, 2, 3}), rec("A", 2, {2}), rec("B", 1, {1, 1, 250}), kestro::RecordSpec{},
@@ -61,6 +62,21 @@ int main(int argc, char** argv) {
           listing_input(3, std::string(300, ','), std::string(5, '\n'), small));
     write(dir / "listing" / "chain", listing_input(2, "|", ".", deep));
     write(dir / "listing" / "partial", listing_input(1, "", "", small.substr(0, 100)));
+
+    // Whole files for the check and the graph: references to used, empty
+    // and absent slots and past 240, a loop, leftovers, bad name bytes, a
+    // partial record, records past the 240 that the host reads.
+    kestro::RecordSpec leftover = rec("OLD", 0, {1});
+    kestro::RecordSpec odd_names = rec("\"\\|{}<>&lt;\t\n\x82", 2, {1, 9, 245}, 0x0300);
+    write(dir / "check_graph" / "small", small);
+    write(dir / "check_graph" / "odd",
+          kestro::build_menu_file({rec("TOP", 1, {1, 2, 5, 240}), odd_names, leftover,
+                                   kestro::RecordSpec{}, rec("LOST", 1, {4, 1})}) +
+              std::string(7, '\x55'));
+    std::vector<kestro::RecordSpec> past = chain;
+    past.resize(250);
+    past[245] = rec("PAST", 1, {1, 2});
+    write(dir / "check_graph" / "past-240", kestro::build_menu_file(past));
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <utility>
 #include <regex>
 #include <string>
 #include <vector>
@@ -313,11 +316,22 @@ TEST_F(GraphDrawn, OddFilesDrawWithoutAnErrorOrAWarning) {
         {"240-level chain", build_menu_file(chain(240))},
         {"the largest file taken whole", build_menu_file(largest)},
     };
+    std::vector<std::pair<std::string, std::string>> files;
     for (const auto& c : cases) {
-        const DotRun run = run_dot(graph_of(c.bytes));
-        EXPECT_EQ(run.status, 0) << c.title;
-        EXPECT_BYTES("", run.errors) << c.title;
-        EXPECT_NE(run.svg.find("</svg>"), std::string::npos) << c.title;
+        files.emplace_back(c.title, c.bytes);
+    }
+    // And the seeds of the fuzz target that checks the graph's text.
+    const std::filesystem::path seeds = source + "/fuzz/corpus/check_graph";
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        files.emplace_back("seed " + entry.path().filename().string(),
+                           test::read_file(entry.path().string()));
+    }
+    ASSERT_GT(files.size(), std::size(cases));
+    for (const auto& [title, bytes] : files) {
+        const DotRun run = run_dot(graph_of(bytes));
+        EXPECT_EQ(run.status, 0) << title;
+        EXPECT_BYTES("", run.errors) << title;
+        EXPECT_NE(run.svg.find("</svg>"), std::string::npos) << title;
     }
 }
 
