@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets into DIR/listing,
-// DIR/options and DIR/description, made with the project's record builder
-// and the description's own dump.
+// DIR/options, DIR/description and DIR/check_graph, made with the project's
+// record builder and the description's own dump.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir / "listing");
     std::filesystem::create_directories(dir / "options");
     std::filesystem::create_directories(dir / "description");
+    std::filesystem::create_directories(dir / "check_graph");
 
     const std::string small = kestro::build_menu_file(
         {rec("TOP", 1, {1, 2, 3}), rec("A", 2, {2}), rec("B", 1, {1, 1, 250}), kestro::RecordSpec{},
@@ -100,6 +101,21 @@ int main(int argc, char** argv) {
           "# c\r\n0 | A\\q | | 010 | 0x1G | 1 |\n0 | B | | 1 | 1 | 1 | 0 1 - 256\n"
           "records 3 4\npartial 0 1G\n1 | ABCDEFGHIJKLMNOPQRSTU | | 1 | 1 | 1 | | spare-byte=1 "
           "| spare-byte=2 | color=3\n16383 | X | | 1 | 1 | 1 |\npartial 00\n");
+
+    // Whole files for the check and the graph: references to used, empty
+    // and absent slots and past 240, a loop, leftovers, bad name bytes, a
+    // partial record, records past the 240 that the host reads.
+    kestro::RecordSpec leftover = rec("OLD", 0, {1});
+    kestro::RecordSpec odd_names = rec("\"\\|{}<>&lt;\t\n\x82", 2, {1, 9, 245}, 0x0300);
+    write(dir / "check_graph" / "small", small);
+    write(dir / "check_graph" / "odd",
+          kestro::build_menu_file({rec("TOP", 1, {1, 2, 5, 240}), odd_names, leftover,
+                                   kestro::RecordSpec{}, rec("LOST", 1, {4, 1})}) +
+              std::string(7, '\x55'));
+    std::vector<kestro::RecordSpec> past = chain;
+    past.resize(250);
+    past[245] = rec("PAST", 1, {1, 2});
+    write(dir / "check_graph" / "past-240", kestro::build_menu_file(past));
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {

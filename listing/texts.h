@@ -34,4 +34,14 @@ inline constexpr LevelName kLevelNames[] = {
     {0xF000, "\x83V\x83X\x83I\x83y/\x83Q\x83X\x83g\x82\xCC\x82\xDD"},  // シスオペ/ゲストのみ
 };
 
+// The name of an access level, or nullptr when it names none of the ten.
+inline const char* find_level_name(std::uint16_t level) {
+    for (const LevelName& entry : kLevelNames) {
+        if (entry.level == level) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace kestro

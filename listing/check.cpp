@@ -1,0 +1,397 @@
+#include "listing/check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "listing/menu_links.h"
+#include "listing/texts.h"
+
+namespace kestro {
+
+// What every check sees, and where it puts its findings.
+struct CheckRun {
+    Cp932& cp;
+    const MenuFile& file;
+    std::vector<bool> reached;
+    const CheckKind* kind;
+    std::vector<Finding> findings;
+
+    void add(std::size_t menu, std::string message) {
+        findings.push_back(Finding{menu, kind->severity, kind->name, std::move(message)});
+    }
+};
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kHostLimit = kMaxRecords;
+
+std::string number(std::size_t n) {
+    return std::to_string(n);
+}
+
+std::string hex_byte(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+std::string hex_level(std::uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
+// "menu N (name)", or "menu N" for a record without a name.
+std::string menu_phrase(CheckRun& run, std::size_t slot) {
+    const MenuRecord& r = run.file.records[slot];
+    const std::string name = name_to_text(
+        run.cp, r.menu_name, static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width));
+    std::string phrase = "menu " + number(slot + 1);
+    if (!name.empty()) {
+        phrase += " (" + name + ")";
+    }
+    return phrase;
+}
+
+// One of the two names that the listing shows, with the width of its field.
+struct NameBytes {
+    const char* label;
+    const char* bytes;
+    std::size_t width;
+};
+
+void names_of(const MenuRecord& r, NameBytes (&names)[2]) {
+    names[0] = {"menu name", r.menu_name,
+                static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width)};
+    names[1] = {"jump name", r.jump_name,
+                static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width)};
+}
+
+// Where a name first holds a byte that starts no code page 932 character
+// (or one that would convert back to other bytes), and where it first holds
+// a control byte; kNone where it has none. The name is what name_to_text
+// writes: the field without its trailing NUL padding, so a NUL inside it
+// counts as a control byte. The walk steps as name_to_text does: over a
+// whole character, or over the one byte that it escapes.
+struct NameScan {
+    std::size_t bad_at = kNone;
+    std::size_t control_at = kNone;
+};
+
+NameScan scan_name(Cp932& cp, const NameBytes& name) {
+    std::size_t n = name.width;
+    while (n > 0 && name.bytes[n - 1] == '\0') {
+        --n;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.bytes);
+    NameScan scan;
+    std::string sink;
+    for (std::size_t at = 0; at < n;) {
+        const unsigned char b = bytes[at];
+        if (b < 0x80) {
+            if ((b < 0x20 || b == 0x7F) && scan.control_at == kNone) {
+                scan.control_at = at;
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t w = cp932_char_width(bytes + at, n - at);
+        sink.clear();
+        if (cp.char_to_utf8(name.bytes + at, w, sink)) {
+            at += w;
+            continue;
+        }
+        if (scan.bad_at == kNone) {
+            scan.bad_at = at;
+        }
+        ++at;
+    }
+    return scan;
+}
+
+const char* control_byte_name(unsigned char b) {
+    switch (b) {
+    case 0x00:
+        return " (NUL)";
+    case 0x09:
+        return " (tab)";
+    case 0x0A:
+        return " (line feed)";
+    case 0x0D:
+        return " (carriage return)";
+    default:
+        return "";
+    }
+}
+
+// Calls f(slot) for each used record that the host reads.
+template <typename F>
+void for_each_used(const CheckRun& run, F f) {
+    const std::size_t slots = host_slots(run.file);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (is_used(run.file.records[slot])) {
+            f(slot);
+        }
+    }
+}
+
+// A reference of a used record: from which slot, in which of its 15
+// positions (from 1), to which value.
+struct Reference {
+    std::size_t from;
+    std::size_t position;
+    std::size_t to;
+};
+
+// The references of used records to targets of one kind, in slot and then
+// position order.
+template <typename F>
+void for_each_reference_to(const CheckRun& run, LinkTarget target, F f) {
+    for_each_used(run, [&](std::size_t slot) {
+        const MenuRecord& r = run.file.records[slot];
+        for (std::size_t k = 0; k < kChildCount; ++k) {
+            const std::uint16_t ref = r.children[k];
+            if (ref != 0 && link_target(run.file, ref) == target) {
+                f(Reference{slot, k + 1, ref});
+            }
+        }
+    });
+}
+
+// "menu 3 (NAME) refers to WHAT in position 2", both menus named.
+std::string refers_to(CheckRun& run, const Reference& ref, const std::string& what) {
+    return menu_phrase(run, ref.from) + " refers to " + what + " in position " +
+           number(ref.position);
+}
+
+std::string slot_phrase(std::size_t slot) {
+    return "slot " + number(slot) + " (menu " + number(slot + 1) + ")";
+}
+
+void check_empty_top(CheckRun& run) {
+    if (run.file.records.empty()) {
+        run.add(1,
+                "the file holds no whole record, so there is no top menu (menu 1) and "
+                "the tree listing is empty");
+    } else if (!is_used(run.file.records[0])) {
+        run.add(1, "the top menu (menu 1) is empty (function 0), so the tree listing is empty");
+    }
+}
+
+void check_unreachable(CheckRun& run) {
+    for_each_used(run, [&](std::size_t slot) {
+        if (!run.reached[slot]) {
+            run.add(slot + 1, menu_phrase(run, slot) +
+                                  " is not reached by any chain of references from the top "
+                                  "menu; the tree listing leaves it out");
+        }
+    });
+}
+
+void check_empty_reference(CheckRun& run) {
+    for_each_reference_to(run, LinkTarget::kEmpty, [&](const Reference& ref) {
+        run.add(ref.from + 1, refers_to(run, ref, "empty " + slot_phrase(ref.to)));
+    });
+}
+
+void check_absent_reference(CheckRun& run) {
+    const std::size_t last = run.file.records.size() - 1;
+    for_each_reference_to(run, LinkTarget::kAbsent, [&](const Reference& ref) {
+        run.add(ref.from + 1, refers_to(run, ref, slot_phrase(ref.to)) +
+                                  ", past the end of the file, whose last slot is " + number(last));
+    });
+}
+
+void check_no_slot_reference(CheckRun& run) {
+    for_each_reference_to(run, LinkTarget::kNoSlot, [&](const Reference& ref) {
+        run.add(ref.from + 1, refers_to(run, ref, number(ref.to)) +
+                                  ", which names no slot (slots are 0 to " +
+                                  number(kHostLimit - 1) + ")");
+    });
+}
+
+void check_unnamed_level(CheckRun& run) {
+    for_each_used(run, [&](std::size_t slot) {
+        const std::uint16_t level = run.file.records[slot].access_level;
+        if (find_level_name(level) == nullptr) {
+            run.add(slot + 1, menu_phrase(run, slot) + " has access level " + hex_level(level) +
+                                  ", which names none of the ten levels; the listing shows no "
+                                  "level name");
+        }
+    });
+}
+
+void check_bad_shift_jis(CheckRun& run) {
+    for_each_used(run, [&](std::size_t slot) {
+        NameBytes names[2];
+        names_of(run.file.records[slot], names);
+        for (const NameBytes& name : names) {
+            const std::size_t at = scan_name(run.cp, name).bad_at;
+            if (at != kNone) {
+                run.add(slot + 1, menu_phrase(run, slot) +
+                                      " has bytes that are not Shift-JIS text in its " +
+                                      name.label + ": " +
+                                      hex_byte(static_cast<unsigned char>(name.bytes[at])) +
+                                      " at byte " + number(at + 1));
+            }
+        }
+    });
+}
+
+void check_control_byte(CheckRun& run) {
+    for_each_used(run, [&](std::size_t slot) {
+        NameBytes names[2];
+        names_of(run.file.records[slot], names);
+        for (const NameBytes& name : names) {
+            const std::size_t at = scan_name(run.cp, name).control_at;
+            if (at != kNone) {
+                const auto b = static_cast<unsigned char>(name.bytes[at]);
+                run.add(slot + 1, menu_phrase(run, slot) + " has control byte " + hex_byte(b) +
+                                      control_byte_name(b) + " in its " + name.label + " at byte " +
+                                      number(at + 1));
+            }
+        }
+    });
+}
+
+void check_duplicate_board(CheckRun& run) {
+    // The first board with each stored number, by slot order.
+    std::map<std::uint16_t, std::size_t> first;
+    for_each_used(run, [&](std::size_t slot) {
+        const MenuRecord& r = run.file.records[slot];
+        if (r.function_no != 2) {
+            return;
+        }
+        const auto stored = static_cast<std::uint16_t>(r.bbs_no);
+        const auto [at, is_new] = first.emplace(stored, slot);
+        if (!is_new) {
+            // The listing's BBS number: the stored one + 1, in 16 bits.
+            const auto listed = static_cast<std::int16_t>(r.bbs_no + 1);
+            run.add(slot + 1, menu_phrase(run, slot) + " has board number " +
+                                  std::to_string(listed) + " (stored as " + std::to_string(stored) +
+                                  "), as " + menu_phrase(run, at->second) + " has");
+        }
+    });
+}
+
+void check_deleted_leftovers(CheckRun& run) {
+    const std::size_t slots = host_slots(run.file);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        const MenuRecord& r = run.file.records[slot];
+        if (!is_used(r) && !is_zero_record(r)) {
+            run.add(slot + 1, menu_phrase(run, slot) +
+                                  " is empty (function 0) but its bytes are not all zero: "
+                                  "the leftovers of a deleted menu");
+        }
+    }
+}
+
+void check_ignored_records(CheckRun& run) {
+    const std::size_t count = run.file.records.size();
+    if (count <= kHostLimit) {
+        return;
+    }
+    std::size_t used = 0;
+    for (std::size_t slot = kHostLimit; slot < count; ++slot) {
+        if (is_used(run.file.records[slot])) {
+            ++used;
+        }
+    }
+    std::string ignored;
+    if (count == kHostLimit + 1) {
+        ignored = "menu " + number(count) + (used == 1 ? ", a used one" : ", an empty one");
+    } else {
+        ignored = "menus " + number(kHostLimit + 1) + " to " + number(count) + ", " +
+                  (used == 0 ? "none" : number(used)) + " of them used";
+    }
+    run.add(kHostLimit + 1, "the host reads the first " + number(kHostLimit) + " of the file's " +
+                                number(count) + " whole records and ignores " + ignored);
+}
+
+void check_partial_record(CheckRun& run) {
+    const std::size_t n = run.file.partial.size();
+    if (n == 0) {
+        return;
+    }
+    const std::size_t menu = run.file.records.size() + 1;
+    run.add(menu, "the file ends in a partial record of " + number(n) +
+                      (n == 1 ? " byte" : " bytes") + " (menu " + number(menu) +
+                      "), which the host ignores");
+}
+
+// The order of this table is the order of the findings of one menu.
+// Errors: there is no top menu to start from, or a reference names no slot
+// at all. Warnings: what the host or the listings pass over or show wrong.
+// Notes: what may well be intended.
+constexpr CheckKind kChecks[] = {
+    {"empty-top", Severity::kError, check_empty_top},
+    {"unreachable", Severity::kWarning, check_unreachable},
+    {"empty-reference", Severity::kWarning, check_empty_reference},
+    {"absent-reference", Severity::kWarning, check_absent_reference},
+    {"no-slot-reference", Severity::kError, check_no_slot_reference},
+    {"unnamed-level", Severity::kWarning, check_unnamed_level},
+    {"bad-shift-jis", Severity::kWarning, check_bad_shift_jis},
+    {"control-byte", Severity::kWarning, check_control_byte},
+    {"duplicate-board", Severity::kNote, check_duplicate_board},
+    {"deleted-leftovers", Severity::kNote, check_deleted_leftovers},
+    {"ignored-records", Severity::kWarning, check_ignored_records},
+    {"partial-record", Severity::kWarning, check_partial_record},
+};
+
+}  // namespace
+
+const char* severity_name(Severity severity) {
+    switch (severity) {
+    case Severity::kNote:
+        return "note";
+    case Severity::kWarning:
+        return "warning";
+    case Severity::kError:
+        return "error";
+    }
+    return "error";
+}
+
+std::span<const CheckKind> check_kinds() {
+    return kChecks;
+}
+
+std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file) {
+    CheckRun run{cp, file, reached_from_top(file), nullptr, {}};
+    for (const CheckKind& kind : kChecks) {
+        run.kind = &kind;
+        kind.run(run);
+    }
+    // Each kind adds its findings in menu order and the kinds ran in table
+    // order, so a stable sort by menu leaves one menu's findings in the
+    // order of the kinds.
+    std::stable_sort(run.findings.begin(), run.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.menu < b.menu; });
+    return std::move(run.findings);
+}
+
+std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name) {
+    std::string out;
+    for (const Finding& f : findings) {
+        out.append(file_name);
+        out += ':';
+        out += number(f.menu);
+        out += ": ";
+        out += severity_name(f.severity);
+        out += ": ";
+        out += f.message;
+        out += " [";
+        out += f.name;
+        out += "]\n";
+    }
+    return out;
+}
+
+bool findings_fail(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& f) { return f.severity != Severity::kNote; });
+}
+
+}  // namespace kestro

@@ -1,0 +1,230 @@
+#include "listing/graph.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "listing/menu_links.h"
+#include "listing/texts.h"
+
+namespace kestro {
+
+namespace {
+
+// A family that carries Japanese, with generic fall-backs after it: dot
+// measures the text with the first it finds, and an SVG viewer reads the
+// same list as a CSS font-family.
+constexpr const char* kFont = "Noto Sans CJK JP, IPAexGothic, IPAGothic, sans-serif";
+constexpr const char* kMuted = "#808080";
+constexpr const char* kMarked = "#B22222";
+
+// A reference as the file stores it: one byte.
+std::uint8_t stored_byte(std::uint16_t child) {
+    return static_cast<std::uint8_t>(child & 0xFF);
+}
+
+std::string number(std::size_t n) {
+    return std::to_string(n);
+}
+
+std::string hex_level(std::uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
+// Label lines are joined by DOT's "\n", a centred line break; the lines
+// themselves were quoted first, so no break comes from a name.
+std::string label(const std::vector<std::string>& lines) {
+    std::string out = "\"";
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0) {
+            out += "\\n";
+        }
+        const std::string quoted = dot_quote(lines[k]);
+        out.append(quoted, 1, quoted.size() - 2);
+    }
+    return out + "\"";
+}
+
+std::string record_id(std::size_t slot) {
+    return "\"m" + number(slot + 1) + "\"";
+}
+
+std::string target_id(std::uint16_t ref) {
+    return (ref >= kMaxRecords ? "\"value" : "\"slot") + number(ref) + "\"";
+}
+
+enum class Place { kTop, kReached, kUnreachable, kIgnored };
+
+// The node statement of a used record, indented for its place.
+std::string record_node(Cp932& cp, const MenuRecord& r, std::size_t slot, Place place) {
+    const std::string name = name_to_text(
+        cp, r.menu_name, static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width));
+    const std::string jump = name_to_text(
+        cp, r.jump_name, static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width));
+    std::vector<std::string> lines;
+    lines.push_back(name.empty() ? number(slot + 1) : number(slot + 1) + " " + name);
+    if (!jump.empty()) {
+        lines.push_back(jump);
+    }
+    const char* level = find_level_name(r.access_level);
+    if (level != nullptr) {
+        lines.push_back(name_to_text(cp, level, std::strlen(level)));
+    } else {
+        lines.push_back("level " + hex_level(r.access_level));
+    }
+    std::string attributes;
+    switch (place) {
+    case Place::kTop:
+        lines.push_back("top menu");
+        attributes = ", style=\"rounded,filled,bold\", fillcolor=\"#E3ECFA\", penwidth=\"2\"";
+        break;
+    case Place::kReached:
+        break;
+    case Place::kUnreachable:
+        lines.push_back("unreachable");
+        attributes = ", style=\"rounded,dashed\"";
+        break;
+    case Place::kIgnored:
+        lines.push_back("ignored by the host");
+        attributes = ", style=\"rounded,dashed\"";
+        break;
+    }
+    const char* indent = place == Place::kTop || place == Place::kReached ? "    " : "        ";
+    return indent + record_id(slot) + " [label=" + label(lines) + attributes + "];\n";
+}
+
+// The node of a reference value that leads to no used record; for slot 0,
+// the empty top menu.
+std::string target_node(const MenuFile& file, std::uint16_t ref) {
+    std::vector<std::string> lines;
+    if (ref >= kMaxRecords) {
+        lines = {number(ref), "names no slot"};
+    } else {
+        lines.push_back("slot " + number(ref) + " (menu " + number(ref + 1) + ")");
+        lines.push_back(link_target(file, ref) == LinkTarget::kAbsent ? "past the end of the file"
+                                                                      : "empty");
+    }
+    std::string attributes = std::string(", style=\"dashed\", color=\"") + kMarked +
+                             "\", fontcolor=\"" + kMarked + "\", fontsize=\"9\"";
+    if (ref == 0) {
+        lines.push_back("top menu");
+        attributes += ", penwidth=\"2\"";
+    }
+    return "    " + target_id(ref) + " [label=" + label(lines) + attributes + "];\n";
+}
+
+std::string cluster(const char* id, const char* title, const std::string& nodes) {
+    if (nodes.empty()) {
+        return "";
+    }
+    return "    subgraph " + dot_quote(id) + " {\n        graph [label=" + dot_quote(title) +
+           ", style=\"dashed\", color=\"" + kMuted + "\", fontcolor=\"" + kMuted + "\"];\n" +
+           nodes + "    }\n";
+}
+
+}  // namespace
+
+std::string dot_quote(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '&') {
+            out += "&amp;";
+        } else if (b < 0x20 || b == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\\\x%02X", static_cast<unsigned>(b));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string menu_graph(Cp932& cp, const MenuFile& file) {
+    const std::vector<bool> reached = reached_from_top(file);
+    const std::size_t count = file.records.size();
+
+    const std::string font = dot_quote(kFont);
+    std::string out = "digraph \"menus\" {\n";
+    out += "    graph [rankdir=\"LR\", fontname=" + font +
+           ", fontsize=\"12\", nodesep=\"0.15\", ranksep=\"0.6\"];\n";
+    out += "    node [shape=\"box\", style=\"rounded\", fontname=" + font +
+           ", fontsize=\"11\", margin=\"0.12,0.04\"];\n";
+    out += "    edge [fontname=" + font + ", fontsize=\"8\", arrowsize=\"0.7\"];\n";
+
+    // The top menu first, then what it reaches, in slot order.
+    if (count > 0 && is_used(file.records[0])) {
+        out += record_node(cp, file.records[0], 0, Place::kTop);
+    } else {
+        out += target_node(file, 0);
+    }
+    std::string unreachable;
+    std::string ignored;
+    for (std::size_t slot = 1; slot < count; ++slot) {
+        const MenuRecord& r = file.records[slot];
+        if (!is_used(r)) {
+            continue;
+        }
+        if (slot >= static_cast<std::size_t>(kMaxRecords)) {
+            ignored += record_node(cp, r, slot, Place::kIgnored);
+        } else if (!reached[slot]) {
+            unreachable += record_node(cp, r, slot, Place::kUnreachable);
+        } else {
+            out += record_node(cp, r, slot, Place::kReached);
+        }
+    }
+    out += cluster("cluster_unreachable", "not reached from the top menu", unreachable);
+    out += cluster("cluster_ignored", "past menu 240: ignored by the host", ignored);
+
+    // One node for each value that some reference leads nowhere with, in
+    // value order.
+    bool leads_nowhere[256] = {};
+    for (const MenuRecord& r : file.records) {
+        if (!is_used(r)) {
+            continue;
+        }
+        for (const std::uint16_t child : r.children) {
+            const std::uint8_t ref = stored_byte(child);
+            if (ref != 0 && link_target(file, ref) != LinkTarget::kUsed) {
+                leads_nowhere[ref] = true;
+            }
+        }
+    }
+    for (std::uint16_t ref = 1; ref < 256; ++ref) {
+        if (leads_nowhere[ref]) {
+            out += target_node(file, ref);
+        }
+    }
+
+    // The edges in reference order: by slot, then by position, each with
+    // its position as the label at its tail.
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const MenuRecord& r = file.records[slot];
+        if (!is_used(r)) {
+            continue;
+        }
+        for (std::size_t k = 0; k < kChildCount; ++k) {
+            const std::uint8_t ref = stored_byte(r.children[k]);
+            if (ref == 0) {
+                continue;
+            }
+            out += "    " + record_id(slot) + " -> ";
+            if (link_target(file, ref) == LinkTarget::kUsed) {
+                out += record_id(ref) + " [taillabel=\"" + number(k + 1) + "\"];\n";
+            } else {
+                out += target_id(ref) + " [taillabel=\"" + number(k + 1) +
+                       "\", style=\"dashed\", color=\"" + kMarked + "\", fontcolor=\"" + kMarked +
+                       "\"];\n";
+            }
+        }
+    }
+    return out + "}\n";
+}
+
+}  // namespace kestro
