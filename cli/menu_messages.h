@@ -22,7 +22,7 @@ inline constexpr char kUsageHelpSynopsis[] = "--help | --version";
 inline constexpr char kUsageAbout[] =
     "Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
     "for reading, editing and diffs, and builds the file back from it, byte\n"
-    "for byte.\n"
+    "for byte; checks a host's menus and draws them.\n"
     "commands:\n";
 inline constexpr char kUsageOptions[] =
     "options:\n"
@@ -36,6 +36,12 @@ inline constexpr char kDumpSummary[] =
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
 inline constexpr char kBuildSummary[] =
     "write the menu data file that the description TEXT stands for";
+inline constexpr char kCheckSynopsis[] = "check MENU.DAT";
+inline constexpr char kCheckSummary[] =
+    "report what the host would mishandle in MENU.DAT, one finding a line";
+inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
+inline constexpr char kGraphSummary[] =
+    "write the menus of MENU.DAT as a Graphviz DOT graph";
 
 // The command line; each is followed by the usage text.
 inline constexpr char kMissingCommand[] = "missing command";

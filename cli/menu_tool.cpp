@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "cli/menu_messages.h"
+#include "listing/check.h"
+#include "listing/graph.h"
 
 namespace kestro {
 
@@ -21,6 +23,8 @@ constexpr std::size_t kEchoLimit = 64;
 
 int run_dump(const MenuInvocation& invocation);
 int run_build(const MenuInvocation& invocation);
+int run_check(const MenuInvocation& invocation);
+int run_graph(const MenuInvocation& invocation);
 
 // The subcommands, in the order the usage text lists them. Another one is a
 // row here and a function that takes the invocation and returns the exit
@@ -29,7 +33,12 @@ int run_build(const MenuInvocation& invocation);
 constexpr MenuCommand kMenuCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, kOutputOptional, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, kOutputRequired, run_build},
+    {"check", kCheckSynopsis, kCheckSummary, kOutputNone, run_check},
+    {"graph", kGraphSynopsis, kGraphSummary, kOutputOptional, run_graph},
 };
+
+// check's own exit status for a file it cannot look at: 1 means findings.
+constexpr int kCheckExitCannot = 2;
 
 // Options of every subcommand; each checks the ones it takes. A leading '-'
 // returns the operands in their places (so options and operands mix in any
@@ -166,6 +175,16 @@ int refuse_own_input(const MenuInvocation& invocation, const FileIdentity& input
     return 0;
 }
 
+// The conversion the names need; without it every name outside ASCII would
+// read as bytes that are no text.
+bool have_cp932(const Cp932& cp, std::FILE* err) {
+    if (!cp.ready()) {
+        report(err, kNoCp932);
+        return false;
+    }
+    return true;
+}
+
 int run_dump(const MenuInvocation& invocation) {
     MenuFile file;
     FileIdentity identity;
@@ -176,8 +195,7 @@ int run_dump(const MenuInvocation& invocation) {
         return kMenuExitFailed;
     }
     Cp932 cp;
-    if (!cp.ready()) {
-        report(invocation.err, kNoCp932);
+    if (!have_cp932(cp, invocation.err)) {
         return kMenuExitFailed;
     }
     const std::string text = dump_description(cp, file);
@@ -197,8 +215,7 @@ int run_build(const MenuInvocation& invocation) {
         return kMenuExitFailed;
     }
     Cp932 cp;
-    if (!cp.ready()) {
-        report(invocation.err, kNoCp932);
+    if (!have_cp932(cp, invocation.err)) {
         return kMenuExitFailed;
     }
     MenuFile file;
@@ -209,6 +226,41 @@ int run_build(const MenuInvocation& invocation) {
         return kMenuExitFailed;
     }
     return write_menu_output(invocation.output, encode_menu_file(file), identity,
+                             invocation.input, invocation.out, invocation.err) == 0
+               ? kMenuExitOk
+               : kMenuExitFailed;
+}
+
+int run_check(const MenuInvocation& invocation) {
+    MenuFile file;
+    FileIdentity identity;
+    Cp932 cp;
+    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0 ||
+        !have_cp932(cp, invocation.err)) {
+        return kCheckExitCannot;
+    }
+    const std::vector<Finding> findings = check_menu_file(cp, file);
+    // The file stands in each line as it was named, as a compiler's does.
+    const std::string lines = format_findings(findings, invocation.input);
+    if (write_menu_output(nullptr, lines, identity, invocation.input, invocation.out,
+                          invocation.err) != 0) {
+        return kCheckExitCannot;
+    }
+    return findings_fail(findings) ? kMenuExitFailed : kMenuExitOk;
+}
+
+int run_graph(const MenuInvocation& invocation) {
+    MenuFile file;
+    FileIdentity identity;
+    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0 ||
+        refuse_own_input(invocation, identity) != 0) {
+        return kMenuExitFailed;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation.err)) {
+        return kMenuExitFailed;
+    }
+    return write_menu_output(invocation.output, menu_graph(cp, file), identity,
                              invocation.input, invocation.out, invocation.err) == 0
                ? kMenuExitOk
                : kMenuExitFailed;
