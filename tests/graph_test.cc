@@ -160,6 +160,13 @@ TEST(Graph, SampleHostNodesAndEdges) {
     EXPECT_EQ(shape.edges, edges);
 }
 
+TEST(Graph, CommittedPictureOfTheSampleIsCurrent) {
+    // scripts/make-picture makes both files; the SVG is dot's drawing of this.
+    const std::string source = KESTRO_SOURCE_DIR;
+    EXPECT_BYTES(test::read_file(source + "/examples/sample-host.dot"),
+                 graph_of(test::read_file(source + "/examples/MENU.DAT")));
+}
+
 // Names that would end a DOT string, start an escape or an entity, or
 // break a line, each converted as dump converts it and then quoted.
 std::vector<RecordSpec> hostile_records() {

@@ -255,6 +255,69 @@ TEST_F(MenuTool, InputsThatCannotBeRead) {
     EXPECT_FALSE(fs::exists(file("M.DAT")));
 }
 
+TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
+    // Open to every user, so that no level finding stands in the way.
+    const auto open = [](const std::string& name, std::uint16_t function = 1,
+                         std::vector<std::uint8_t> children = {}) {
+        RecordSpec r = record(name, function, std::move(children));
+        r.level = 0x00FF;
+        return r;
+    };
+    put("clean.dat", build_menu_file({open("TOP", 1, {1}), open("SUB")}));
+    put("notes.dat", build_menu_file({open("TOP", 1, {1, 2}), open("A", 2), open("B", 2)}));
+    put("lost.dat", build_menu_file({open("TOP"), open("LOST")}));
+    put("empty.dat", "");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"check", "clean.dat"}, 0, "", ""},
+        // Notes alone pass; the file stands as it was named.
+        {{"check", "./notes.dat"}, 0,
+         "./notes.dat:3: note: menu 3 (B) has board number 1 (stored as 0), as menu 2 (A) "
+         "has [duplicate-board]\n",
+         ""},
+        {{"check", "lost.dat"}, 1,
+         "lost.dat:2: warning: menu 2 (LOST) is not reached by any chain of references from "
+         "the top menu; the tree listing leaves it out [unreachable]\n",
+         ""},
+        {{"check", "empty.dat"}, 1,
+         "empty.dat:1: error: the file holds no whole record, so there is no top menu "
+         "(menu 1) and the tree listing is empty [empty-top]\n",
+         ""},
+        {{"check", "none.dat"}, 2, "",
+         "kestro-menu: none.dat: cannot read: no such file or directory\n"},
+        {{"check", "-o", "x", "clean.dat"}, 2, "",
+         "kestro-menu: check takes no -o\n" + std::string(kUsage)},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.out, r.out);
+        EXPECT_BYTES(c.err, r.err);
+    }
+}
+
+TEST_F(MenuTool, GraphGoesToStandardOutputOrAFile) {
+    put("MENU.DAT", sample("MENU.DAT"));
+    const RunResult shown = run({"graph", "MENU.DAT"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, "");
+    EXPECT_BYTES(sample("sample-host.dot"), shown.out);
+    const RunResult written = run({"graph", "-o", "menus.dot", "MENU.DAT"});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out, "");
+    EXPECT_BYTES(shown.out, get("menus.dot"));
+    const RunResult own = run({"graph", "-o", "MENU.DAT", "MENU.DAT"});
+    EXPECT_EQ(own.status, 1);
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+    const RunResult missing = run({"graph", "none.dat"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_BYTES("kestro-menu: none.dat: cannot read: no such file or directory\n", missing.err);
+}
+
 TEST_F(MenuTool, OutputsThatCannotBeWritten) {
     put("MENU.DAT", sample("MENU.DAT"));
     put("t.txt", sample("sample-host.txt"));
