@@ -92,7 +92,10 @@ kestro reads the menu data file (MENU.DAT) of a BBS host, an array of
 64-byte records, and writes it as text: a flat listing in file order or an
 indented tree listing from the top menu, six columns joined by a separator,
 in Shift-JIS with CR LF line ends.
-It never writes its data file.")
+It never writes its data file.
+kestro-menu writes the data file as editable UTF-8 text and builds it back
+byte for byte, checks a host's menus for what the host would mishandle, and
+draws them as a Graphviz graph.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
