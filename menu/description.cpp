@@ -130,19 +130,6 @@ std::vector<std::string_view> split_words(std::string_view s) {
     return words;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 constexpr int kNumberOk = 0;
 constexpr int kNumberEmpty = 1;
 constexpr int kNumberBad = 2;

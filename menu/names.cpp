@@ -18,19 +18,6 @@ void put_escape(std::string& out, unsigned char byte) {
     out += kHexDigits[byte & 0x0F];
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 bool is_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
@@ -42,6 +29,19 @@ bool is_wide_blank(const unsigned char* p, std::size_t width) {
 }
 
 }  // namespace
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
 
 #ifdef _WIN32
 
@@ -269,9 +269,9 @@ int text_to_name(Cp932& cp, std::string_view text, char* field, std::size_t widt
         if (kind == '\\' || kind == '|') {
             bytes += kind;
             at += 2;
-        } else if (kind == 'x' && at + 3 < text.size() && hex_value(text[at + 2]) >= 0 &&
-                   hex_value(text[at + 3]) >= 0) {
-            bytes += static_cast<char>(hex_value(text[at + 2]) * 16 + hex_value(text[at + 3]));
+        } else if (kind == 'x' && at + 3 < text.size() && hex_digit(text[at + 2]) >= 0 &&
+                   hex_digit(text[at + 3]) >= 0) {
+            bytes += static_cast<char>(hex_digit(text[at + 2]) * 16 + hex_digit(text[at + 3]));
             at += 4;
         } else {
             bad = text.substr(at, at + 4 <= text.size() ? 4 : text.size() - at);

@@ -56,6 +56,9 @@ private:
 // lead byte with a possible second byte behind it, 1 otherwise.
 std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
 
+// The value of a hex digit of either case, or -1 for any other byte.
+int hex_digit(char c);
+
 // The text form of a name field of `width` bytes.
 std::string name_to_text(Cp932& cp, const char* field, std::size_t width);
 
