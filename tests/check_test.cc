@@ -254,8 +254,10 @@ TEST(Check, ManualPagesListEveryKindWithItsSeverity) {
         const char* page;
         const char* opening[3];  // note, warning, error
     } pages[] = {
-        {"/man/check-graph.en.txt", {"Note: ", "Warning: ", "Error: "}},
-        {"/man/check-graph.ja.txt", {"注記。\n", "警告。\n", "エラー。\n"}},
+        {"/man/kestro-menu.1", {"Note: ", "Warning: ", "Error: "}},
+        // The Japanese lines are joined with \c, so that groff sets no blank
+        // between two Japanese sentences.
+        {"/man/ja/kestro-menu.1", {"注記。\\c\n", "警告。\\c\n", "エラー。\\c\n"}},
     };
     for (const auto& page : pages) {
         const std::string text = test::read_file(source + page.page);

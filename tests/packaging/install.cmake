@@ -1,5 +1,5 @@
 # Installs into a fresh prefix, checks what it holds and runs the installed
-# binary.
+# binaries.
 # cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -P install.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -14,5 +14,10 @@ execute_process(COMMAND "${WORK_DIR}/bin/kestro" -V RESULT_VARIABLE status
 # (execute_process reads CR LF as LF; the exact bytes are checked elsewhere.)
 if(NOT status EQUAL 0 OR NOT banner MATCHES "^kestro 1\\.1\n")
     message(FATAL_ERROR "installed kestro -V gave ${status}: ${banner}")
+endif()
+execute_process(COMMAND "${WORK_DIR}/bin/kestro-menu" --version RESULT_VARIABLE status
+                OUTPUT_VARIABLE banner)
+if(NOT status EQUAL 0 OR NOT banner MATCHES "^kestro-menu 1\\.1\n")
+    message(FATAL_ERROR "installed kestro-menu --version gave ${status}: ${banner}")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -1,7 +1,9 @@
 # Checks the manual pages of kestro-menu: mandoc finds nothing to warn about,
 # every command of the command table and every long option has an entry in
 # both pages, and the Japanese page is set left-adjusted (justified lines
-# would widen the blanks between Japanese and ASCII words).
+# would widen the blanks between Japanese and ASCII words) and has no line
+# break between two Japanese characters without \c (groff sets a blank for
+# the break, as between English words).
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P menu_man_pages.cmake
 file(READ "${SOURCE_DIR}/cli/menu_tool.cpp" tool)
 string(REGEX MATCHALL "\\{\"[a-z]+\", k[A-Za-z]+Synopsis" rows "${tool}")
@@ -32,5 +34,13 @@ endforeach()
 file(READ "${SOURCE_DIR}/man/ja/kestro-menu.1" ja)
 if(NOT ja MATCHES "\n\\.ad l\n")
     message(FATAL_ERROR "man/ja/kestro-menu.1 is not left-adjusted (.ad l)")
+endif()
+# A text line (no request or macro) that ends in a byte outside printable
+# ASCII, then one that starts with one: in this page, Japanese on both sides
+# of the break.
+string(REGEX MATCH "(^|\n)[^.'\n][^\n]*[^\t\n -~]\n[^\t\n -~][^\n]*" joint "${ja}")
+if(joint)
+    message(FATAL_ERROR "man/ja/kestro-menu.1: end the line with \\c, so that groff sets "
+                        "no blank between the Japanese text of two lines:\n${joint}")
 endif()
 message(STATUS "both kestro-menu pages lint clean and list every command and option")
