@@ -50,6 +50,7 @@ inline constexpr char kUnknownOption[] = "unknown option '%s'";
 inline constexpr char kOptionNeedsArgument[] = "option '%s' requires an argument";
 inline constexpr char kOptionTakesNoArgument[] = "option '%s' doesn't allow an argument";
 inline constexpr char kOutputTwice[] = "option '-o' is given twice";
+inline constexpr char kOutputEmpty[] = "option '-o' needs a file name, not an empty one";
 inline constexpr char kOutputMissing[] = "%s needs -o FILE: its output is binary";
 inline constexpr char kOutputNotTaken[] = "%s takes no -o";
 inline constexpr char kMissingOperand[] = "missing operand";

@@ -280,6 +280,12 @@ int read_menu_data(const char* name, std::FILE* err, MenuFile& file, FileIdentit
 int write_menu_output(const char* name, std::string_view bytes, const FileIdentity& input,
                       const char* input_name, std::FILE* out, std::FILE* err) {
     if (name == nullptr) {
+        // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
+        // the text to the data file itself.
+        if (same_file(identity_of_stream(out), input)) {
+            report_own_input(err, kStandardOutput, input_name);
+            return -1;
+        }
         if (put(out, bytes) != 0) {
             report_stdout_failed(err);
             return -1;
@@ -408,6 +414,9 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
         case 'o':
             if (output != nullptr) {
                 return usage_error(err, kOutputTwice);
+            }
+            if (*optarg == '\0') {
+                return usage_error(err, kOutputEmpty);
             }
             output = optarg;
             break;

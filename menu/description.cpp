@@ -345,6 +345,11 @@ struct LineParser {
         bool have_text = false;
         for (std::size_t k = kRecordFields; k < fields.size(); ++k) {
             const std::string_view field = fields[k];
+            // A '|' at the end of the line, as a dump ends a record without
+            // sub-menus, stands for nothing.
+            if (field.empty() && k + 1 == fields.size()) {
+                continue;
+            }
             const std::size_t eq = field.find('=');
             const std::string_view key =
                 eq == std::string_view::npos ? field : trim(field.substr(0, eq));

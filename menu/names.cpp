@@ -22,6 +22,10 @@ bool is_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+bool is_trail(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 // Code page 932's double-byte blank: invisible at the end of a name, so it
 // is escaped there like an ASCII one.
 bool is_wide_blank(const unsigned char* p, std::size_t width) {
@@ -186,7 +190,16 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
 }
 
 bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
-    return convert(from_utf8_, utf8, out);
+    // iconv gives some characters the code page lacks the bytes of a
+    // look-alike (the yen sign becomes a backslash): only text that comes
+    // back as itself is converted.
+    std::string bytes;
+    std::string back;
+    if (!convert(from_utf8_, utf8, bytes) || !convert(to_utf8_, bytes, back) || back != utf8) {
+        return false;
+    }
+    out += bytes;
+    return true;
 }
 
 #endif
@@ -229,13 +242,17 @@ std::string name_to_text(Cp932& cp, const char* field, std::size_t width) {
             const std::size_t w = cp932_char_width(bytes + at, n - at);
             const bool blank_at_end =
                 is_wide_blank(bytes + at, w) && (at_an_end || at + w == n);
-            if (blank_at_end) {
-                put_escape(out, bytes[at]);
-                put_escape(out, bytes[at + 1]);
+            if (!blank_at_end && cp.char_to_utf8(field + at, w, out)) {
                 at += w;
                 continue;
             }
-            if (cp.char_to_utf8(field + at, w, out)) {
+            // A lead byte and a byte that may follow one are read as one
+            // character by anything that shows the name, even where the
+            // pair is no character or one by another code: both bytes are
+            // escaped, so no other character seems to start at the second.
+            if (w == 2 && is_trail(bytes[at + 1])) {
+                put_escape(out, bytes[at]);
+                put_escape(out, bytes[at + 1]);
                 at += w;
                 continue;
             }

@@ -216,6 +216,8 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
          "0 | C | | 0 | 1 | 0 | | spare-text = x=y |spare-byte= 10\n", build_menu_file({spare})},
         {"an empty data file", "records 0\n", ""},
         {"an all-zero record line", "0 | | | 0 | 0 | 0 |\n", std::string(64, '\0')},
+        {"a '|' after the sub-menus, as a dump ends a line without them",
+         "1 | B | | 0 | 1 | 0 | - 2 |\n", build_menu_file({{}, places})},
     };
     for (const auto& c : cases) {
         std::string bytes;
@@ -284,7 +286,7 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "1: unknown field 'spare' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
         {r + "1 | color=1\n",
          "1: unknown field 'color=1' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
-        {r + "1 |\n", "1: unknown field '' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
+        {r + "1 | |\n", "1: unknown field '' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
         {r + "| spare-byte=1 | spare-byte=2\n", "1: spare-byte is given twice\n"},
         {r + "| spare-byte=256\n", "1: spare-byte: 256 is out of range (0 to 255)\n"},
         {r + "| spare-text=ABCDEFGHIJKLM\n",

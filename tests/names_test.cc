@@ -37,6 +37,8 @@ TEST(NameText, ReadableWhereItCanBeEscapedWhereItMustBe) {
         {"\x81", "\\x81"},                      // a lead byte cut off
         {"\x82\x20", "\\x82\\x20"},             // no second byte of a character
         {"\x87\x90", "\\x87\\x90"},             // ≒ by its duplicate code
+        {"\x87\x90" "A", "\\x87\\x90A"},         // ... read as one pair, not \x87 and 植
+        {"X\xED\x40Y", "X\\xED\\x40Y"},         // 纊 by its other code
         {"\x81\xE0", "≒"},
         {"\xB1\xDD", "ｱﾝ"},                     // single-byte katakana
         {"\x80\xA0\xFD\xFF", "\\x80\\xA0\\xFD\\xFF"},
@@ -65,6 +67,10 @@ TEST(NameText, TextThatIsNoName) {
         {"a\\", kNameBadEscape, "\\"},
         {"x\\x4G", kNameBadEscape, "\\x4G"},
         {"ok😀", kNameNotCp932, "ok😀"},
+        // Characters the code page lacks, though iconv has look-alikes.
+        {"¥", kNameNotCp932, "¥"},
+        {"a‾", kNameNotCp932, "a‾"},
+        {"〜", kNameNotCp932, "〜"},
         {"\xFF\xFE", kNameNotCp932, "\xFF\xFE"},
     };
     for (const auto& c : cases) {

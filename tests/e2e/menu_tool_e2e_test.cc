@@ -127,6 +127,7 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump"}, "missing operand"},
         {{"dump", "a", "b"}, "extra operand 'b'"},
         {{"build", "t.txt"}, "build needs -o FILE: its output is binary"},
+        {{"dump", "-o", "", "M.DAT"}, "option '-o' needs a file name, not an empty one"},
         {{"-x", "dump", "M.DAT"}, "unknown option '-x'"},
         {{"dump", "-xV"}, "unknown option '-x'"},
         {{"dump", "--bogus", "M.DAT"}, "unknown option '--bogus'"},
@@ -379,6 +380,20 @@ TEST_F(MenuTool, AnOutputThatIsItsOwnInputIsRefused) {
                          "\n",
                      r.err);
         EXPECT_BYTES(sample("sample-host.txt"), get("t.txt"));
+        EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+    }
+}
+
+TEST_F(MenuTool, StandardOutputThatIsTheInputGetsNothing) {
+    put("MENU.DAT", sample("MENU.DAT"));
+    for (const std::string command : {"dump", "check", "graph"}) {
+        RunOptions appended;
+        appended.stdout_path = file("MENU.DAT");
+        appended.append_stdout = true;
+        const RunResult r = run({command, "MENU.DAT"}, appended);
+        EXPECT_NE(r.status, 0) << command;
+        EXPECT_BYTES("kestro-menu: standard output: refused: it names the input file MENU.DAT\n",
+                     r.err);
         EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
     }
 }
