@@ -334,7 +334,6 @@ void report(std::FILE* err, std::string_view text) {
 }
 
 std::string printable(std::string_view text, std::size_t limit) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         if (out.size() >= limit) {
@@ -363,9 +362,7 @@ std::string printable(std::string_view text, std::size_t limit) {
             }
         }
         if (n == 0) {
-            out += "\\x";
-            out += kHex[b0 >> 4];
-            out += kHex[b0 & 0x0F];
+            put_escape(out, b0);
             ++at;
             continue;
         }

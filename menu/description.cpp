@@ -27,10 +27,6 @@ constexpr std::size_t kMaxPartial = static_cast<std::size_t>(kRecordSize) - 1;
 
 // ---- dump ----
 
-void put_hex_byte(std::string& out, unsigned char b) {
-    out += kHexDigits[b >> 4];
-    out += kHexDigits[b & 0x0F];
-}
 
 bool all_zero(const char* bytes, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
@@ -179,8 +175,8 @@ std::string code_point_text(std::uint32_t cp) {
 }
 
 std::string escape_text(unsigned char b) {
-    std::string out = "\\x";
-    put_hex_byte(out, b);
+    std::string out;
+    put_escape(out, b);
     return out;
 }
 

@@ -10,13 +10,6 @@ namespace kestro {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void put_escape(std::string& out, unsigned char byte) {
-    out += "\\x";
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0x0F];
-}
 
 bool is_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -33,6 +26,17 @@ bool is_wide_blank(const unsigned char* p, std::size_t width) {
 }
 
 }  // namespace
+
+void put_hex_byte(std::string& out, unsigned char byte) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0x0F];
+}
+
+void put_escape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    put_hex_byte(out, byte);
+}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') {

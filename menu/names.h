@@ -56,6 +56,12 @@ private:
 // lead byte with a possible second byte behind it, 1 otherwise.
 std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
 
+// Appends a byte as two upper-case hex digits.
+void put_hex_byte(std::string& out, unsigned char byte);
+
+// Appends a byte as its escape, \xHH.
+void put_escape(std::string& out, unsigned char byte);
+
 // The value of a hex digit of either case, or -1 for any other byte.
 int hex_digit(char c);
 
