@@ -185,7 +185,10 @@ bool have_cp932(const Cp932& cp, std::FILE* err) {
     return true;
 }
 
-int run_dump(const MenuInvocation& invocation) {
+// dump and graph: the data file turned into text, written to standard
+// output or to the -o file.
+int write_text_of_data(const MenuInvocation& invocation,
+                       std::string (*text_of)(Cp932& cp, const MenuFile& file)) {
     MenuFile file;
     FileIdentity identity;
     if (read_menu_data(invocation.input, invocation.err, file, identity) != 0) {
@@ -198,11 +201,14 @@ int run_dump(const MenuInvocation& invocation) {
     if (!have_cp932(cp, invocation.err)) {
         return kMenuExitFailed;
     }
-    const std::string text = dump_description(cp, file);
-    return write_menu_output(invocation.output, text, identity, invocation.input,
+    return write_menu_output(invocation.output, text_of(cp, file), identity, invocation.input,
                              invocation.out, invocation.err) == 0
                ? kMenuExitOk
                : kMenuExitFailed;
+}
+
+int run_dump(const MenuInvocation& invocation) {
+    return write_text_of_data(invocation, dump_description);
 }
 
 int run_build(const MenuInvocation& invocation) {
@@ -250,20 +256,7 @@ int run_check(const MenuInvocation& invocation) {
 }
 
 int run_graph(const MenuInvocation& invocation) {
-    MenuFile file;
-    FileIdentity identity;
-    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0 ||
-        refuse_own_input(invocation, identity) != 0) {
-        return kMenuExitFailed;
-    }
-    Cp932 cp;
-    if (!have_cp932(cp, invocation.err)) {
-        return kMenuExitFailed;
-    }
-    return write_menu_output(invocation.output, menu_graph(cp, file), identity,
-                             invocation.input, invocation.out, invocation.err) == 0
-               ? kMenuExitOk
-               : kMenuExitFailed;
+    return write_text_of_data(invocation, menu_graph);
 }
 
 }  // namespace

@@ -87,7 +87,6 @@ NameScan scan_name(Cp932& cp, const NameBytes& name) {
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(name.bytes);
     NameScan scan;
-    std::string sink;
     for (std::size_t at = 0; at < n;) {
         const unsigned char b = bytes[at];
         if (b < 0x80) {
@@ -97,9 +96,9 @@ NameScan scan_name(Cp932& cp, const NameBytes& name) {
             ++at;
             continue;
         }
+        // A duplicate code is still a character: the host shows it.
         const std::size_t w = cp932_char_width(bytes + at, n - at);
-        sink.clear();
-        if (cp.char_to_utf8(name.bytes + at, w, sink)) {
+        if (cp.is_char(name.bytes + at, w)) {
             at += w;
             continue;
         }
@@ -207,7 +206,7 @@ void check_absent_reference(CheckRun& run) {
 void check_no_slot_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kNoSlot, [&](const Reference& ref) {
         run.add(ref.from + 1, refers_to(run, ref, number(ref.to)) +
-                                  ", which names no slot (slots are 0 to " +
+                                  ", which names no slot (a reference names slot 1 to " +
                                   number(kHostLimit - 1) + ")");
     });
 }
@@ -323,7 +322,8 @@ void check_partial_record(CheckRun& run) {
 
 // The order of this table is the order of the findings of one menu.
 // Errors: there is no top menu to start from, or a reference names no slot
-// at all. Warnings: what the host or the listings pass over or show wrong.
+// at all (the host's table has none for it, where a slot past the end of a
+// short file still reads as an empty one). Warnings: what the host or the listings pass over or show wrong.
 // Notes: what may well be intended.
 constexpr CheckKind kChecks[] = {
     {"empty-top", Severity::kError, check_empty_top},

@@ -81,6 +81,13 @@ bool Cp932::ready() const {
     return IsValidCodePage(932) != 0;
 }
 
+bool Cp932::is_char(const char* bytes, std::size_t n) {
+    wchar_t wide[4];
+    const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
+                                             static_cast<int>(n), wide, 4);
+    return wide_len > 0 && !has_windows_only(wide, wide_len);
+}
+
 bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
     wchar_t wide[4];
     const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
@@ -180,6 +187,11 @@ Cp932::~Cp932() {
 
 bool Cp932::ready() const {
     return to_utf8_ != kNoConversion && from_utf8_ != kNoConversion;
+}
+
+bool Cp932::is_char(const char* bytes, std::size_t n) {
+    std::string utf8;
+    return convert(to_utf8_, std::string_view(bytes, n), utf8);
 }
 
 bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {

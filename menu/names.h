@@ -40,6 +40,10 @@ public:
     // are no character or would come back as other bytes.
     bool char_to_utf8(const char* bytes, std::size_t n, std::string& out);
 
+    // Whether 1 or 2 bytes are one character of the code page, a duplicate
+    // code (one that comes back as other bytes) included.
+    bool is_char(const char* bytes, std::size_t n);
+
     // Appends the code page 932 bytes of UTF-8 text and returns true, or
     // returns false when the text is no valid UTF-8 or has a character that
     // the code page lacks. On failure `out` is unchanged.

@@ -100,9 +100,9 @@ std::vector<CheckCase> check_cases() {
          {menu("TOP", 1, {240, 1, 255}), menu("A")},
          "",
          "dat/MENU.DAT:1: error: menu 1 (TOP) refers to 240 in position 1, which names no slot "
-         "(slots are 0 to 239) [no-slot-reference]\n"
+         "(a reference names slot 1 to 239) [no-slot-reference]\n"
          "dat/MENU.DAT:1: error: menu 1 (TOP) refers to 255 in position 3, which names no slot "
-         "(slots are 0 to 239) [no-slot-reference]\n",
+         "(a reference names slot 1 to 239) [no-slot-reference]\n",
          true},
         {"empty-top",
          {RecordSpec{}, menu("A")},
@@ -132,6 +132,10 @@ std::vector<CheckCase> check_cases() {
          "dat/MENU.DAT:2: warning: menu 2 (A\\x82 B) has bytes that are not Shift-JIS text in "
          "its jump name: 0x82 at byte 3 [bad-shift-jis]\n",
          true},
+        // Characters by their other codes are Shift-JIS all the same: the
+        // host shows them.
+        {"duplicate codes are text", {menu("TOP", 1, {1}), menu("A\x87\x90" "B\xED\x40")}, "",
+         "", false},
         {"control-byte",
          {menu("TOP", 1, {1, 2}), with_jump(menu("A\tB"), "X\nY"),
           with_jump(menu(std::string("A\0B", 3)), "\x7F")},
@@ -183,7 +187,7 @@ std::vector<CheckCase> check_cases() {
          "dat/MENU.DAT:2: warning: menu 2 (X\\x09) refers to empty slot 2 (menu 3) in position 1 "
          "[empty-reference]\n"
          "dat/MENU.DAT:2: error: menu 2 (X\\x09) refers to 250 in position 2, which names no "
-         "slot (slots are 0 to 239) [no-slot-reference]\n"
+         "slot (a reference names slot 1 to 239) [no-slot-reference]\n"
          "dat/MENU.DAT:2: warning: menu 2 (X\\x09) has access level 0x0300, which names none of "
          "the ten levels; the listing shows no level name [unnamed-level]\n"
          "dat/MENU.DAT:2: warning: menu 2 (X\\x09) has control byte 0x09 (tab) in its menu name "
