@@ -16,6 +16,7 @@
 
 #include "menu/menu_file.h"
 #include "menu/names.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_support.h"
 #include "tools/menu_builder.h"
 
@@ -275,6 +276,17 @@ protected:
     }
 };
 
+// The most edges of an odd file that dot is given to draw.
+constexpr std::size_t kEdgesDrawn = 300;
+
+std::size_t edge_count(const std::string& dot) {
+    std::size_t count = 0;
+    for (std::size_t at = dot.find(" -> "); at != std::string::npos; at = dot.find(" -> ", at + 4)) {
+        ++count;
+    }
+    return count;
+}
+
 std::vector<RecordSpec> chain(std::size_t length) {
     std::vector<RecordSpec> records;
     for (std::size_t k = 0; k < length; ++k) {
@@ -326,6 +338,14 @@ TEST_F(GraphDrawn, OddFilesDrawWithoutAnErrorOrAWarning) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& c : cases) {
         files.emplace_back(c.title, c.bytes);
+    }
+    // The odd files that dump and build must take whole. dot lays out a
+    // dense graph for minutes (noise makes a thousand edges of a hundred
+    // records), so those are left to the fuzz target, which checks the text.
+    for (const test::OddFile& odd : test::odd_files()) {
+        if (edge_count(graph_of(odd.bytes)) <= kEdgesDrawn) {
+            files.emplace_back(std::string("odd file: ") + odd.what, odd.bytes);
+        }
     }
     // And the seeds of the fuzz target that checks the graph's text.
     const std::filesystem::path seeds = source + "/fuzz/corpus/check_graph";
