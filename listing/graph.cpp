@@ -216,9 +216,9 @@ std::string menu_graph(Cp932& cp, const MenuFile& file) {
             }
             out += "    " + record_id(slot) + " -> ";
             if (link_target(file, ref) == LinkTarget::kUsed) {
-                out += record_id(ref) + " [taillabel=\"" + number(k + 1) + "\"];\n";
+                out += record_id(ref) + " [label=\"" + number(k + 1) + "\"];\n";
             } else {
-                out += target_id(ref) + " [taillabel=\"" + number(k + 1) +
+                out += target_id(ref) + " [label=\"" + number(k + 1) +
                        "\", style=\"dashed\", color=\"" + kMarked + "\", fontcolor=\"" + kMarked +
                        "\"];\n";
             }

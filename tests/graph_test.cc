@@ -101,18 +101,18 @@ TEST(Graph, SmallHostExactly) {
         "style=\"dashed\", color=\"#B22222\", fontcolor=\"#B22222\", fontsize=\"9\"];\n"
         "    \"value250\" [label=\"250\\nnames no slot\", style=\"dashed\", "
         "color=\"#B22222\", fontcolor=\"#B22222\", fontsize=\"9\"];\n"
-        "    \"m1\" -> \"m2\" [taillabel=\"1\"];\n"
-        "    \"m1\" -> \"m3\" [taillabel=\"2\"];\n"
-        "    \"m1\" -> \"m2\" [taillabel=\"3\"];\n"
-        "    \"m1\" -> \"slot5\" [taillabel=\"4\", style=\"dashed\", color=\"#B22222\", "
+        "    \"m1\" -> \"m2\" [label=\"1\"];\n"
+        "    \"m1\" -> \"m3\" [label=\"2\"];\n"
+        "    \"m1\" -> \"m2\" [label=\"3\"];\n"
+        "    \"m1\" -> \"slot5\" [label=\"4\", style=\"dashed\", color=\"#B22222\", "
         "fontcolor=\"#B22222\"];\n"
-        "    \"m1\" -> \"value250\" [taillabel=\"5\", style=\"dashed\", color=\"#B22222\", "
+        "    \"m1\" -> \"value250\" [label=\"5\", style=\"dashed\", color=\"#B22222\", "
         "fontcolor=\"#B22222\"];\n"
-        "    \"m2\" -> \"slot3\" [taillabel=\"2\", style=\"dashed\", color=\"#B22222\", "
+        "    \"m2\" -> \"slot3\" [label=\"2\", style=\"dashed\", color=\"#B22222\", "
         "fontcolor=\"#B22222\"];\n"
-        "    \"m3\" -> \"m3\" [taillabel=\"1\"];\n"
-        "    \"m3\" -> \"m2\" [taillabel=\"2\"];\n"
-        "    \"m5\" -> \"m2\" [taillabel=\"1\"];\n"
+        "    \"m3\" -> \"m3\" [label=\"1\"];\n"
+        "    \"m3\" -> \"m2\" [label=\"2\"];\n"
+        "    \"m5\" -> \"m2\" [label=\"1\"];\n"
         "}\n",
         graph_of(build_menu_file(records)));
 }
@@ -126,7 +126,7 @@ struct Shape {
 Shape shape_of(const std::string& dot) {
     Shape shape;
     const std::regex node("^ +\"(\\w+)\" \\[label=");
-    const std::regex edge("^ +\"(\\w+)\" -> \"(\\w+)\" \\[taillabel=\"(\\d+)\"");
+    const std::regex edge("^ +\"(\\w+)\" -> \"(\\w+)\" \\[label=\"(\\d+)\"");
     std::size_t at = 0;
     while (at < dot.size()) {
         const std::size_t end = dot.find('\n', at);

@@ -268,6 +268,7 @@ TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
     put("notes.dat", build_menu_file({open("TOP", 1, {1, 2}), open("A", 2), open("B", 2)}));
     put("lost.dat", build_menu_file({open("TOP"), open("LOST")}));
     put("empty.dat", "");
+    put("partial.dat", "abc");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -288,6 +289,14 @@ TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
          "empty.dat:1: error: the file holds no whole record, so there is no top menu "
          "(menu 1) and the tree listing is empty [empty-top]\n",
          ""},
+        // A partial record is menu 1 when it is all there is.
+        {{"check", "partial.dat"}, 1,
+         "partial.dat:1: error: the file holds no whole record, so there is no top menu "
+         "(menu 1) and the tree listing is empty [empty-top]\n"
+         "partial.dat:1: warning: the file ends in a partial record of 3 bytes (menu 1), "
+         "which the host ignores [partial-record]\n",
+         ""},
+        {{"check"}, 2, "", "kestro-menu: missing operand\n" + std::string(kUsage)},
         {{"check", "none.dat"}, 2, "",
          "kestro-menu: none.dat: cannot read: no such file or directory\n"},
         {{"check", "-o", "x", "clean.dat"}, 2, "",
