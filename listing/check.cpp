@@ -25,7 +25,6 @@ struct CheckRun {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr std::size_t kHostLimit = kMaxRecords;
 
 std::string number(std::size_t n) {
     return std::to_string(n);
@@ -34,12 +33,6 @@ std::string number(std::size_t n) {
 std::string hex_byte(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-    return text;
-}
-
-std::string hex_level(std::uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
     return text;
 }
 
@@ -207,7 +200,7 @@ void check_no_slot_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kNoSlot, [&](const Reference& ref) {
         run.add(ref.from + 1, refers_to(run, ref, number(ref.to)) +
                                   ", which names no slot (a reference names slot 1 to " +
-                                  number(kHostLimit - 1) + ")");
+                                  number(kMaxRecords - 1) + ")");
     });
 }
 
@@ -289,23 +282,23 @@ void check_deleted_leftovers(CheckRun& run) {
 
 void check_ignored_records(CheckRun& run) {
     const std::size_t count = run.file.records.size();
-    if (count <= kHostLimit) {
+    if (count <= kMaxRecords) {
         return;
     }
     std::size_t used = 0;
-    for (std::size_t slot = kHostLimit; slot < count; ++slot) {
+    for (std::size_t slot = kMaxRecords; slot < count; ++slot) {
         if (is_used(run.file.records[slot])) {
             ++used;
         }
     }
     std::string ignored;
-    if (count == kHostLimit + 1) {
+    if (count == kMaxRecords + 1) {
         ignored = "menu " + number(count) + (used == 1 ? ", a used one" : ", an empty one");
     } else {
-        ignored = "menus " + number(kHostLimit + 1) + " to " + number(count) + ", " +
+        ignored = "menus " + number(kMaxRecords + 1) + " to " + number(count) + ", " +
                   (used == 0 ? "none" : number(used)) + " of them used";
     }
-    run.add(kHostLimit + 1, "the host reads the first " + number(kHostLimit) + " of the file's " +
+    run.add(kMaxRecords + 1, "the host reads the first " + number(kMaxRecords) + " of the file's " +
                                 number(count) + " whole records and ignores " + ignored);
 }
 

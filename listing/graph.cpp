@@ -18,19 +18,8 @@ constexpr const char* kFont = "Noto Sans CJK JP, IPAexGothic, IPAGothic, sans-se
 constexpr const char* kMuted = "#808080";
 constexpr const char* kMarked = "#B22222";
 
-// A reference as the file stores it: one byte.
-std::uint8_t stored_byte(std::uint16_t child) {
-    return static_cast<std::uint8_t>(child & 0xFF);
-}
-
 std::string number(std::size_t n) {
     return std::to_string(n);
-}
-
-std::string hex_level(std::uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
-    return text;
 }
 
 // Label lines are joined by DOT's "\n", a centred line break; the lines
@@ -190,7 +179,7 @@ std::string menu_graph(Cp932& cp, const MenuFile& file) {
             continue;
         }
         for (const std::uint16_t child : r.children) {
-            const std::uint8_t ref = stored_byte(child);
+            const std::uint8_t ref = static_cast<std::uint8_t>(child);
             if (ref != 0 && link_target(file, ref) != LinkTarget::kUsed) {
                 leads_nowhere[ref] = true;
             }
@@ -210,7 +199,7 @@ std::string menu_graph(Cp932& cp, const MenuFile& file) {
             continue;
         }
         for (std::size_t k = 0; k < kChildCount; ++k) {
-            const std::uint8_t ref = stored_byte(r.children[k]);
+            const std::uint8_t ref = static_cast<std::uint8_t>(r.children[k]);
             if (ref == 0) {
                 continue;
             }

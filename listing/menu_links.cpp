@@ -1,5 +1,7 @@
 #include "listing/menu_links.h"
 
+#include "menu/names.h"
+
 namespace kestro {
 
 bool is_used(const MenuRecord& r) {
@@ -41,6 +43,13 @@ std::vector<bool> reached_from_top(const MenuFile& file) {
         }
     }
     return reached;
+}
+
+std::string hex_level(std::uint16_t level) {
+    std::string text = "0x";
+    put_hex_byte(text, static_cast<unsigned char>(level >> 8));
+    put_hex_byte(text, static_cast<unsigned char>(level & 0xFF));
+    return text;
 }
 
 }  // namespace kestro

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "menu/menu_file.h"
@@ -35,5 +36,9 @@ std::size_t host_slots(const MenuFile& file);
 // chain of references from the top menu (slot 0) reaches, slot 0 included
 // when it is used.
 std::vector<bool> reached_from_top(const MenuFile& file);
+
+// An access level as "0x" and four upper-case hex digits, as a description
+// writes it: how a level without a name is shown.
+std::string hex_level(std::uint16_t level);
 
 }  // namespace kestro
