@@ -36,15 +36,6 @@ std::string problems_of(const std::vector<DescriptionProblem>& problems) {
     return out;
 }
 
-RecordSpec rec(const std::string& name, std::uint16_t function,
-                std::vector<std::uint8_t> children = {}) {
-    RecordSpec r;
-    r.name = name;
-    r.function = function;
-    r.children = std::move(children);
-    return r;
-}
-
 class Description : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(cp_.ready()); }
@@ -79,15 +70,15 @@ TEST_F(Description, HeaderNamesTheTenLevelsAsTheListingDoes) {
 }
 
 TEST_F(Description, DumpWritesOneLineARecordAndOnlyWhatIsNeeded) {
-    RecordSpec top = rec("TOP", 1, {1, 0, 3});
+    RecordSpec top = test::record("TOP", 1, {1, 0, 3});
     top.jump = "T";
     top.level = 0x00FF;
-    RecordSpec board = rec(sj("掲示板"), 0xFFFF);
+    RecordSpec board = test::record(sj("掲示板"), 0xFFFF);
     board.level = 0xFFFF;
     board.bbs = 0xFFFF;
     board.aux_byte = 0x7F;
     board.aux_text = std::string("A\0B", 3);
-    RecordSpec leftover = rec("OLD", 0);
+    RecordSpec leftover = test::record("OLD", 0);
     const std::string bytes = build_menu_file({top, board, {}, leftover, {}}) + "\x01\x02\xFF";
     EXPECT_BYTES(std::string(kDescriptionHeader) +
                      "0 | TOP | T | 0x00FF | 1 | 0 | 1 - 3\n"
@@ -115,11 +106,11 @@ TEST_F(Description, OddFilesComeBackByteForByte) {
 }
 
 TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
-    RecordSpec numbers = rec("A", 10);
+    RecordSpec numbers = test::record("A", 10);
     numbers.level = 8;
     numbers.bbs = 10;
-    RecordSpec places = rec("B", 1, {0, 2, 0});
-    RecordSpec spare = rec("C", 1);
+    RecordSpec places = test::record("B", 1, {0, 2, 0});
+    RecordSpec spare = test::record("C", 1);
     spare.aux_byte = 10;
     spare.aux_text = "x=y";
     const struct {
@@ -136,9 +127,9 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
          "\t  # c\n \t0\t|  A\t| |8 |10| 10 |  \n",
          build_menu_file({numbers})},
         {"slots in any order", "2 | C | | 0 | 1 | 0 |\n0 | A | | 8 | 10 | 10 |\n",
-         build_menu_file({numbers, {}, rec("C", 1)})},
+         build_menu_file({numbers, {}, test::record("C", 1)})},
         {"records below the highest slot", "records 1\n2 | C | | 0 | 1 | 0 |\n",
-         build_menu_file({{}, {}, rec("C", 1)})},
+         build_menu_file({{}, {}, test::record("C", 1)})},
         {"records above it, partial bytes", "0 | A | | 8 | 10 | 10 |\nrecords 2\npartial 00 ff\n",
          build_menu_file({numbers, {}}) + std::string("\0\xFF", 2)},
         {"spare fields in either order, blanks around =",

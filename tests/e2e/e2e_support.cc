@@ -66,13 +66,4 @@ RunResult KestroRun::run(const std::vector<std::string>& args, RunOptions option
     return result;
 }
 
-RecordSpec record(const std::string& name, std::uint16_t function,
-                  std::vector<std::uint8_t> children) {
-    RecordSpec record_spec;
-    record_spec.name = name;
-    record_spec.function = function;
-    record_spec.children = std::move(children);
-    return record_spec;
-}
-
 }  // namespace kestro::test

@@ -43,8 +43,4 @@ protected:
     TempDir dir_;
 };
 
-// A used record with the given name and function number.
-RecordSpec record(const std::string& name, std::uint16_t function = 1,
-                  std::vector<std::uint8_t> children = {});
-
 }  // namespace kestro::test

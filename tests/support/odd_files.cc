@@ -8,15 +8,6 @@ namespace kestro::test {
 
 namespace {
 
-RecordSpec rec(const std::string& name, std::uint16_t function,
-               std::vector<std::uint8_t> children = {}) {
-    RecordSpec r;
-    r.name = name;
-    r.function = function;
-    r.children = std::move(children);
-    return r;
-}
-
 // A deterministic spread of every byte value.
 std::string noise(std::size_t n, std::uint32_t seed) {
     std::string out;
@@ -31,26 +22,26 @@ std::string noise(std::size_t n, std::uint32_t seed) {
 
 std::vector<OddFile> odd_files() {
     std::vector<RecordSpec> past_host(245);
-    past_host[0] = rec("TOP", 1, {244});
-    past_host[244] = rec("FAR", 1);
+    past_host[0] = record("TOP", 1, {244});
+    past_host[244] = record("FAR", 1);
     std::vector<RecordSpec> zero_tail(300);
-    zero_tail[0] = rec("TOP", 1);
+    zero_tail[0] = record("TOP", 1);
 
-    RecordSpec limits = rec("ABCDEFGHIJKLMNOPQRST", 0xFFFF,
+    RecordSpec limits = record("ABCDEFGHIJKLMNOPQRST", 0xFFFF,
                              {255, 240, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 254});
     limits.level = 0xFFFF;
     limits.bbs = 0xFFFF;
     limits.jump = "ABCDEFGHIJ";
     limits.aux_byte = 0xFF;
     limits.aux_text = "ABCDEFGHIJKL";
-    RecordSpec behind_nul = rec(std::string("A\0BC", 4), 1);
+    RecordSpec behind_nul = record(std::string("A\0BC", 4), 1);
     behind_nul.jump = std::string("\0\0X", 3);
     behind_nul.aux_text = std::string("\0Z", 2);
-    RecordSpec only_level = rec("", 0);
+    RecordSpec only_level = record("", 0);
     only_level.level = 0x00FF;
     RecordSpec only_aux;
     only_aux.aux_byte = 1;
-    RecordSpec deep_ref = rec("D", 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
+    RecordSpec deep_ref = record("D", 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
 
     std::vector<RecordSpec> escapes;
     for (const std::string& name :
@@ -59,7 +50,7 @@ std::vector<OddFile> odd_files() {
           std::string("trail "), sj("　全角　"), std::string("\x80\xA0\xFD\xFE\xFF"),
           std::string("#=- "), std::string("ABCDEFGHIJKLMNOPQRS\x82"), sj("メインメニュー画面です"),
           std::string("\xB1\xDD\x81\xE0")}) {
-        RecordSpec r = rec(name, 1);
+        RecordSpec r = record(name, 1);
         r.jump = name.substr(0, 10);
         r.aux_text = name.substr(0, 12);
         escapes.push_back(r);
@@ -73,15 +64,15 @@ std::vector<OddFile> odd_files() {
         {"a file of 0 bytes", ""},
         {"one byte", "\x01"},
         {"a partial record alone", std::string(63, '\xFF')},
-        {"a whole record, then a partial one", build_menu_file({rec("A", 1)}) + "\0\x01"},
+        {"a whole record, then a partial one", build_menu_file({record("A", 1)}) + "\0\x01"},
         {"records past the 240 the host reads", build_menu_file(past_host)},
         {"records past 240 that are all zero", build_menu_file(zero_tail)},
         {"records all zero, nothing else", std::string(3 * 64, '\0')},
-        {"zero records between used ones", build_menu_file({rec("A", 1), {}, {}, rec("B", 2)})},
+        {"zero records between used ones", build_menu_file({record("A", 1), {}, {}, record("B", 2)})},
         {"records of function 0 that are not all zero",
-         build_menu_file({rec("DELETED", 0), only_level, only_aux})},
+         build_menu_file({record("DELETED", 0), only_level, only_aux})},
         {"every field at its limits", build_menu_file({limits})},
-        {"references after empty places", build_menu_file({deep_ref, rec("", 1, {0, 0, 5})})},
+        {"references after empty places", build_menu_file({deep_ref, record("", 1, {0, 0, 5})})},
         {"bytes behind the first NUL", build_menu_file({behind_nul})},
         {"names that need escapes", build_menu_file(escapes)},
         {"every byte value in every place", every_byte + every_byte.substr(1) + every_byte},

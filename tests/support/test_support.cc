@@ -154,6 +154,15 @@ TempDir::~TempDir() {
 
 // Through the C library's fopen, which takes a name as the tool does (in the
 // ANSI code page on Windows).
+RecordSpec record(const std::string& name, std::uint16_t function,
+                  std::vector<std::uint8_t> children) {
+    RecordSpec record_spec;
+    record_spec.name = name;
+    record_spec.function = function;
+    record_spec.children = std::move(children);
+    return record_spec;
+}
+
 void write_file(const std::string& path, const std::string& bytes) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     const bool written = out != nullptr &&

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "tools/menu_builder.h"
 
 namespace kestro::test {
 
@@ -48,6 +51,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A record with the given name, function number and sub-menus, the rest
+// zero: the fixtures' most common record.
+RecordSpec record(const std::string& name, std::uint16_t function = 1,
+                  std::vector<std::uint8_t> children = {});
 
 void write_file(const std::string& path, const std::string& bytes);
 // A second name for an existing file. Names are bytes in the system's
