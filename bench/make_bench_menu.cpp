@@ -11,7 +11,7 @@
 
 #include "menu/menu_table.h"
 #include "menu/names.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace {
 

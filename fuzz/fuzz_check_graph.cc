@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/check.h"
-#include "listing/graph.h"
+#include "views/check.h"
+#include "views/graph.h"
 #include "menu/menu_file.h"
 #include "menu/names.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/menu_tool.h"
+#include "cli/kestro-menu/driver.h"
 #include "menu/description.h"
 #include "menu/menu_file.h"
 #include "menu/names.h"

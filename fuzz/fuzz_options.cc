@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/driver.h"
-#include "cli/options.h"
-#include "cli/path.h"
+#include "cli/kestro/driver.h"
+#include "cli/kestro/options.h"
+#include "cli/kestro/path.h"
 #include "platform/text_stream.h"
 
 namespace {

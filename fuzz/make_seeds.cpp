@@ -8,7 +8,7 @@
 
 #include "menu/description.h"
 #include "menu/names.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "listing/texts.h"
+#include "menu/levels.h"
 #include "platform/memory.h"
 
 namespace kestro {

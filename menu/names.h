@@ -16,45 +16,9 @@
 #include <string>
 #include <string_view>
 
-#ifndef _WIN32
-#include <iconv.h>
-#endif
+#include "platform/cp932.h"
 
 namespace kestro {
-
-// Conversion between code page 932 and UTF-8, exact in both directions: no
-// best-fit look-alikes, no replacement characters. On Windows through the
-// system's own tables, elsewhere through iconv. The caller owns it.
-class Cp932 {
-public:
-    Cp932();
-    ~Cp932();
-    Cp932(const Cp932&) = delete;
-    Cp932& operator=(const Cp932&) = delete;
-
-    // False when the system has no code page 932 conversion.
-    bool ready() const;
-
-    // Appends the UTF-8 form of one code page 932 character of 1 or 2 bytes
-    // and returns true, or returns false (appending nothing) when the bytes
-    // are no character or would come back as other bytes.
-    bool char_to_utf8(const char* bytes, std::size_t n, std::string& out);
-
-    // Whether 1 or 2 bytes are one character of the code page, a duplicate
-    // code (one that comes back as other bytes) included.
-    bool is_char(const char* bytes, std::size_t n);
-
-    // Appends the code page 932 bytes of UTF-8 text and returns true, or
-    // returns false when the text is no valid UTF-8 or has a character that
-    // the code page lacks. On failure `out` is unchanged.
-    bool utf8_to_cp932(std::string_view utf8, std::string& out);
-
-private:
-#ifndef _WIN32
-    iconv_t to_utf8_;
-    iconv_t from_utf8_;
-#endif
-};
 
 // The width of the code page 932 character that starts at bytes[0]: 2 for a
 // lead byte with a possible second byte behind it, 1 otherwise.

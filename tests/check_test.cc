@@ -1,6 +1,6 @@
 // The check of a whole menu file: one small file for each kind of finding,
 // with the exact lines it gives, and a clean file that gives none.
-#include "listing/check.h"
+#include "views/check.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "menu/menu_file.h"
 #include "tests/support/test_support.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace kestro {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/menu_tool.h"
-#include "listing/texts.h"
+#include "cli/kestro-menu/driver.h"
+#include "menu/levels.h"
 #include "menu/description.h"
 #include "menu/menu_file.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/test_support.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace kestro {
 namespace {

@@ -1,7 +1,7 @@
 // The menus as a DOT graph: its exact text for a small host, the nodes and
 // edges of the sample host, quoting that no name can break, and Graphviz's
 // own dot drawing the graph of every odd file without a word of complaint.
-#include "listing/graph.h"
+#include "views/graph.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "menu/names.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/test_support.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

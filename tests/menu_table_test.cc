@@ -8,7 +8,7 @@
 
 #include "menu/menu_table.h"
 #include "tests/support/test_support.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace kestro {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/driver.h"
-#include "cli/options.h"
+#include "cli/kestro/driver.h"
+#include "cli/kestro/options.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
 

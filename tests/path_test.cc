@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/path.h"
+#include "cli/kestro/path.h"
 #include "platform/memory.h"
 
 namespace kestro {

@@ -172,7 +172,7 @@ TEST_F(DriverTest, UnreadableDataFile) {
 }
 
 TEST_F(DriverTest, ShortFilesLoadAsEmptyTables) {
-    for (const std::size_t size : {1, 63}) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{63}}) {
         write_file(dir_.file("short.dat"), std::string(size, '\x01'));
         const RunResult r = run({"-i", "-d", "short.dat"});
         EXPECT_EQ(r.status, 0);

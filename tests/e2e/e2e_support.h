@@ -11,7 +11,7 @@
 
 #include "tests/e2e/run_kestro.h"
 #include "tests/support/test_support.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace kestro::test {
 

@@ -3,10 +3,10 @@
 # letter of the scanner's option string has an entry in both kestro pages.
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P man_pages.cmake
 cmake_minimum_required(VERSION 3.25)
-file(READ "${SOURCE_DIR}/cli/driver.h" driver)
+file(READ "${SOURCE_DIR}/cli/kestro/driver.h" driver)
 string(REGEX MATCH "kOptionString\\[\\] = \"([^\"]*)\"" found "${driver}")
 if(NOT found)
-    message(FATAL_ERROR "option string not found in cli/driver.h")
+    message(FATAL_ERROR "option string not found in cli/kestro/driver.h")
 endif()
 string(REPLACE ":" "" letters "${CMAKE_MATCH_1}")
 

@@ -5,11 +5,11 @@
 # break between two Japanese characters without \c (groff sets a blank for
 # the break, as between English words).
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P menu_man_pages.cmake
-file(READ "${SOURCE_DIR}/cli/menu_tool.cpp" tool)
+file(READ "${SOURCE_DIR}/cli/kestro-menu/driver.cpp" tool)
 string(REGEX MATCHALL "\\{\"[a-z]+\", k[A-Za-z]+Synopsis" rows "${tool}")
 string(REGEX MATCHALL "\\{\"[a-z]+\", [a-z_]+_argument" options "${tool}")
 if(NOT rows OR NOT options)
-    message(FATAL_ERROR "command table or long options not found in cli/menu_tool.cpp")
+    message(FATAL_ERROR "command table or long options not found in cli/kestro-menu/driver.cpp")
 endif()
 foreach(page man/kestro-menu.1 man/ja/kestro-menu.1)
     execute_process(COMMAND "${MANDOC}" -T lint -W warning "${SOURCE_DIR}/${page}"

@@ -2,7 +2,7 @@
 
 #include "menu/menu_file.h"
 #include "tests/support/test_support.h"
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace kestro::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/menu_builder.h"
+#include "fixtures/menu_builder.h"
 
 namespace kestro::test {
 

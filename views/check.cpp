@@ -1,11 +1,11 @@
-#include "listing/check.h"
+#include "views/check.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
-#include "listing/menu_links.h"
-#include "listing/texts.h"
+#include "menu/links.h"
+#include "menu/levels.h"
 
 namespace kestro {
 

@@ -1,5 +1,5 @@
 // The process entry point; everything else lives in the core library.
-#include "cli/driver.h"
+#include "cli/kestro/driver.h"
 
 int main(int argc, char** argv) {
     return kestro::run(argc, argv);

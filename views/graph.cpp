@@ -1,11 +1,11 @@
-#include "listing/graph.h"
+#include "views/graph.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "listing/menu_links.h"
-#include "listing/texts.h"
+#include "menu/links.h"
+#include "menu/levels.h"
 
 namespace kestro {
 

@@ -1,7 +1,7 @@
 // The entry point of kestro-menu; the command itself is cli/menu_tool.
 #include <cstdio>
 
-#include "cli/menu_tool.h"
+#include "cli/kestro-menu/driver.h"
 #include "platform/text_stream.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
-#include "cli/options.h"
+#include "cli/kestro/options.h"
 
-#include "cli/messages.h"
+#include "cli/kestro/messages.h"
 #include "platform/text_stream.h"
 
 namespace kestro {

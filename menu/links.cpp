@@ -1,4 +1,4 @@
-#include "listing/menu_links.h"
+#include "menu/links.h"
 
 #include "menu/names.h"
 

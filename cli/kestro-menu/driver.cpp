@@ -1,4 +1,4 @@
-#include "cli/menu_tool.h"
+#include "cli/kestro-menu/driver.h"
 
 #include <getopt.h>
 
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cli/menu_messages.h"
-#include "listing/check.h"
-#include "listing/graph.h"
+#include "cli/kestro-menu/messages.h"
+#include "views/check.h"
+#include "views/graph.h"
 
 namespace kestro {
 

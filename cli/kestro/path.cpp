@@ -1,4 +1,4 @@
-#include "cli/path.h"
+#include "cli/kestro/path.h"
 
 #include <cstring>
 

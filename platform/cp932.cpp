@@ -1,0 +1,187 @@
+#include "platform/cp932.h"
+
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+namespace kestro {
+
+#ifdef _WIN32
+
+namespace {
+
+// Windows maps the single bytes 0x80, 0xA0 and 0xFD to 0xFF, which code page
+// 932 leaves undefined, to U+0080 and to private-use code points; iconv
+// has no character for them. Neither way takes them, so a name comes out,
+// and text goes in, the same on every system.
+bool is_windows_only(wchar_t c) {
+    return c == 0x0080 || (c >= 0xF8F0 && c <= 0xF8F3);
+}
+
+bool has_windows_only(const wchar_t* wide, int n) {
+    for (int k = 0; k < n; ++k) {
+        if (is_windows_only(wide[k])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Cp932::Cp932() = default;
+Cp932::~Cp932() = default;
+
+bool Cp932::ready() const {
+    return IsValidCodePage(932) != 0;
+}
+
+bool Cp932::is_char(const char* bytes, std::size_t n) {
+    wchar_t wide[4];
+    const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
+                                             static_cast<int>(n), wide, 4);
+    return wide_len > 0 && !has_windows_only(wide, wide_len);
+}
+
+bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    wchar_t wide[4];
+    const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
+                                             static_cast<int>(n), wide, 4);
+    if (wide_len <= 0 || has_windows_only(wide, wide_len)) {
+        return false;
+    }
+    // The way back must give the same bytes: duplicate codes do not.
+    char back[8];
+    BOOL lossy = FALSE;
+    const int back_len = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, wide_len, back,
+                                             sizeof back, nullptr, &lossy);
+    if (lossy || back_len != static_cast<int>(n) || std::memcmp(back, bytes, n) != 0) {
+        return false;
+    }
+    char utf8[16];
+    const int utf8_len =
+        WideCharToMultiByte(CP_UTF8, 0, wide, wide_len, utf8, sizeof utf8, nullptr, nullptr);
+    if (utf8_len <= 0) {
+        return false;
+    }
+    out.append(utf8, static_cast<std::size_t>(utf8_len));
+    return true;
+}
+
+bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
+    if (utf8.empty()) {
+        return true;
+    }
+    const int in_len = static_cast<int>(utf8.size());
+    const int wide_len =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, nullptr, 0);
+    if (wide_len <= 0) {
+        return false;
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+    (void)MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, wide.data(),
+                              wide_len);
+    if (has_windows_only(wide.data(), wide_len)) {
+        return false;
+    }
+    // No best fit: a character the code page lacks is an error, never a
+    // look-alike.
+    BOOL lossy = FALSE;
+    const int out_len = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wide_len,
+                                            nullptr, 0, nullptr, &lossy);
+    if (out_len <= 0 || lossy) {
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(out_len), '\0');
+    (void)WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wide_len, bytes.data(),
+                              out_len, nullptr, &lossy);
+    if (lossy) {
+        return false;
+    }
+    out += bytes;
+    return true;
+}
+
+#else
+
+namespace {
+
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
+
+// The descriptors are kept as void* so that <iconv.h> stays in this file.
+iconv_t descriptor(void* handle) {
+    return static_cast<iconv_t>(handle);
+}
+
+// One whole conversion of `in`; false unless every byte converted.
+bool convert(iconv_t cd, std::string_view in, std::string& out) {
+    (void)iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+    std::string buffer(in.size() * 4 + 8, '\0');
+    // iconv's interface takes non-const input; it does not write there.
+    std::string input(in);
+    char* in_p = input.data();
+    std::size_t in_left = input.size();
+    char* out_p = buffer.data();
+    std::size_t out_left = buffer.size();
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1) ||
+        in_left != 0) {
+        return false;
+    }
+    out.append(buffer.data(), buffer.size() - out_left);
+    return true;
+}
+
+}  // namespace
+
+Cp932::Cp932()
+    : to_utf8_(iconv_open("UTF-8", "CP932")), from_utf8_(iconv_open("CP932", "UTF-8")) {}
+
+Cp932::~Cp932() {
+    if (descriptor(to_utf8_) != kNoConversion) {
+        (void)iconv_close(descriptor(to_utf8_));
+    }
+    if (descriptor(from_utf8_) != kNoConversion) {
+        (void)iconv_close(descriptor(from_utf8_));
+    }
+}
+
+bool Cp932::ready() const {
+    return descriptor(to_utf8_) != kNoConversion && descriptor(from_utf8_) != kNoConversion;
+}
+
+bool Cp932::is_char(const char* bytes, std::size_t n) {
+    std::string utf8;
+    return convert(descriptor(to_utf8_), std::string_view(bytes, n), utf8);
+}
+
+bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    std::string utf8;
+    std::string back;
+    if (!convert(descriptor(to_utf8_), std::string_view(bytes, n), utf8) ||
+        !convert(descriptor(from_utf8_), utf8, back) || back != std::string_view(bytes, n)) {
+        return false;
+    }
+    out += utf8;
+    return true;
+}
+
+bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
+    // iconv gives some characters the code page lacks the bytes of a
+    // look-alike (the yen sign becomes a backslash): only text that comes
+    // back as itself is converted.
+    std::string bytes;
+    std::string back;
+    if (!convert(descriptor(from_utf8_), utf8, bytes) || !convert(descriptor(to_utf8_), bytes, back) || back != utf8) {
+        return false;
+    }
+    out += bytes;
+    return true;
+}
+
+#endif
+
+}  // namespace kestro
