@@ -11,11 +11,10 @@ namespace kestro {
 
 #ifdef _WIN32
 
-namespace {
-
-FileIdentity identity_of_handle(HANDLE h) {
+FileIdentity identity_of_handle(void* handle) {
+    const auto h = static_cast<HANDLE>(handle);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+    if (h == INVALID_HANDLE_VALUE || h == nullptr || GetFileType(h) != FILE_TYPE_DISK ||
         GetFileInformationByHandle(h, &info) == 0) {
         return FileIdentity{};
     }
@@ -25,8 +24,6 @@ FileIdentity identity_of_handle(HANDLE h) {
     identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return identity;
 }
-
-}  // namespace
 
 FileIdentity identity_of_path(const char* path) {
     // No access to the contents is asked for, so any existing file answers.
@@ -57,14 +54,18 @@ FileIdentity identity_of_stat(const struct stat& st) {
 
 }  // namespace
 
+FileIdentity identity_of_descriptor(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 ? identity_of_stat(st) : FileIdentity{};
+}
+
 FileIdentity identity_of_path(const char* path) {
     struct stat st {};
     return stat(path, &st) == 0 ? identity_of_stat(st) : FileIdentity{};
 }
 
 FileIdentity identity_of_stream(std::FILE* stream) {
-    struct stat st {};
-    return fstat(fileno(stream), &st) == 0 ? identity_of_stat(st) : FileIdentity{};
+    return identity_of_descriptor(fileno(stream));
 }
 
 #endif

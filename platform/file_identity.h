@@ -1,5 +1,8 @@
 // What a file is, whatever name or link it is reached by: the means to tell
-// that two names, or a name and an open stream, are one file.
+// that two names, or a name and an open file, are one file. Wherever a file
+// is open, its identity is taken from the open file, so that it is the
+// identity of the file read or written and not of whatever the name stands
+// for a moment later.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +11,9 @@
 namespace kestro {
 
 // Device and inode on POSIX, volume serial number and file index on
-// Windows.
+// Windows: two names are the same file when both agree. Two paths of one
+// file system that lead to different device or inode numbers (an overlay
+// mount's upper and lower file) are two files.
 struct FileIdentity {
     bool known = false;
     std::uint64_t device = 0;
@@ -19,8 +24,18 @@ struct FileIdentity {
 // none. The name is converted as the system's own open converts it.
 FileIdentity identity_of_path(const char* path);
 
-// The identity of the file an open stream writes or reads.
+// The identity of the file an open stream writes or reads; unknown where the
+// system gives it none (on Windows: anything but a disk file, and a handle
+// whose attributes cannot be read).
 FileIdentity identity_of_stream(std::FILE* stream);
+
+#ifdef _WIN32
+// The same for an open Win32 handle (a HANDLE).
+FileIdentity identity_of_handle(void* handle);
+#else
+// The same for an open descriptor.
+FileIdentity identity_of_descriptor(int fd);
+#endif
 
 // Whether both are known and the same file.
 bool same_file(const FileIdentity& a, const FileIdentity& b);

@@ -68,14 +68,6 @@ int from_write_error(DWORD error) {
     }
 }
 
-FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
-    FileIdentity identity;
-    identity.known = true;
-    identity.device = info.dwVolumeSerialNumber;
-    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return identity;
-}
-
 int write_handle(HANDLE h, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -146,7 +138,7 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
             (void)CloseHandle(h);
             return kFileIsDirectory;
         }
-        opened = identity_of(info);
+        opened = identity_of_handle(h);
     }
     std::string data;
     char chunk[kReadChunk];
@@ -183,6 +175,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         BY_HANDLE_FILE_INFORMATION info{};
         const bool disk = GetFileType(h) == FILE_TYPE_DISK;
         const bool have_info = disk && GetFileInformationByHandle(h, &info);
+        const FileIdentity found = identity_of_handle(h);
         (void)CloseHandle(h);
         if (!disk) {
             return write_in_place(path, bytes);
@@ -191,7 +184,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 return kFileIsDirectory;
             }
-            if (same_file(identity_of(info), guard)) {
+            if (same_file(found, guard)) {
                 return kFileIsGuarded;
             }
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -371,11 +364,10 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         }
         data.append(chunk, static_cast<std::size_t>(n));
     }
+    const FileIdentity opened = identity_of_descriptor(fd);
     (void)close(fd);  // read only: closing cannot lose data
     bytes.swap(data);
-    identity.known = true;
-    identity.device = static_cast<std::uint64_t>(st.st_dev);
-    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    identity = opened;
     return kFileOk;
 }
 
