@@ -119,14 +119,13 @@ void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& tab
 }
 
 int load_menu_file(const char* path, MenuTable& table) {
-    std::FILE* file = open_binary_input(path);
-    if (file == nullptr) {
-        return -1;
-    }
-    return load_menu_stream(file, table);
+    return load_menu_stream(open_binary_input(path), table);
 }
 
 int load_menu_stream(std::FILE* file, MenuTable& table) {
+    if (file == nullptr) {
+        return -1;
+    }
     // One read of as much as the host reads; the rest of the file is never
     // looked at.
     unsigned char buffer[kFileBufferSize];

@@ -91,7 +91,8 @@ void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& tab
 // table is then unchanged.
 int load_menu_file(const char* path, MenuTable& table);
 
-// The same for a file already open for binary reading, which it closes.
+// The same for a file already open for binary reading, which it closes; a
+// null file, one that could not be opened, is a failure too.
 int load_menu_stream(std::FILE* file, MenuTable& table);
 
 }  // namespace kestro

@@ -1,7 +1,5 @@
 #include "platform/output_file.h"
 
-#include "platform/file_identity.h"
-
 #include <cstdint>
 
 #ifdef _WIN32
@@ -16,57 +14,141 @@
 
 namespace kestro {
 
-// The guarded file's identity is taken before the output is opened: an
-// output that creates the file by that name harms no data. The output is
-// opened without truncating, and compared by what was opened, not by its
-// name, so a refused name leaves its file as it was. An opened file whose
-// identity cannot be had is not written.
-int open_output_file(TextStream& out, const char* name, const char* guarded_path) {
-    const FileIdentity guarded = identity_of_path(guarded_path);
+namespace {
+
+// Rounds of the guarded open. One is enough unless a program replaces the
+// data file again and again faster than two files can be opened.
+constexpr int kGuardRounds = 8;
+
+constexpr int kStandardOutputFd = 1;
+constexpr int kStandardErrorFd = 2;
+
+// Whether a write to descriptor fd could change the file `guarded`: fd is a
+// file whose contents a write changes, and it is that file, or it may be,
+// as its identity cannot be read.
+bool may_change(int fd, const FileIdentity& guarded) {
+    if (!guarded.known) {
+        return false;
+    }
 #ifdef _WIN32
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Devices (NUL, CON) and pipes have no identity, and are never a file.
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        return false;
+    }
+    const FileIdentity identity = identity_of_handle(h);
+    return !identity.known || same_file(identity, guarded);
+#else
+    // A terminal or /dev/null shared with the data path changes nothing.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    return same_file(identity_of_descriptor(fd), guarded);
+#endif
+}
+
+// Opens `name` for writing without cutting it, and checks that the opened
+// file has an identity where it is a file. Returns null when either fails.
+std::FILE* open_uncut(const char* name) {
+#ifdef _WIN32
+    // The right to read attributes is asked for, as the identity needs it.
+    HANDLE h = CreateFileA(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return kOpenFailed;
+        return nullptr;
     }
     // Devices (NUL, CON) have no identity, and are never the data file.
     const bool is_disk_file = GetFileType(h) == FILE_TYPE_DISK;
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         (void)CloseHandle(h);
-        return kOpenFailed;
+        return nullptr;
     }
     std::FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) {
         (void)_close(fd);
-        return kOpenFailed;
+        return nullptr;
     }
 #else
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return kOpenFailed;
+        return nullptr;
     }
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         (void)close(fd);
-        return kOpenFailed;
+        return nullptr;
     }
     const bool is_disk_file = true;
 #endif
-    const FileIdentity opened = identity_of_stream(file);
-    if (is_disk_file && !opened.known) {
+    // An opened file whose identity cannot be had is not written.
+    if (is_disk_file && !identity_of_stream(file).known) {
         (void)std::fclose(file);
-        return kOpenFailed;
+        return nullptr;
     }
-    if (same_file(opened, guarded)) {
+    return file;
+}
+
+}  // namespace
+
+DataFile open_data_file(const char* path) {
+    DataFile data;
+    data.file = open_binary_input(path);
+    data.identity = data.file != nullptr ? identity_of_stream(data.file) : identity_of_path(path);
+    spare_standard_error(data.identity);
+    return data;
+}
+
+void close_data_file(DataFile& data) {
+    if (data.file != nullptr) {
+        (void)std::fclose(data.file);  // read only: closing cannot lose data
+        data.file = nullptr;
+    }
+}
+
+// The output is opened without cutting it, and compared by what was opened,
+// not by its name, so a refused name leaves its file as it was. The data
+// file was opened before, and its name is looked at again after: while it
+// names the file that is held open, it named that file throughout (a held
+// file's number cannot pass to another), so an output that is another file
+// was not the data file when it was opened.
+int open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data) {
+    for (int round = 0; round < kGuardRounds; ++round) {
+        std::FILE* file = open_uncut(name);
+        if (file == nullptr) {
+            return kOpenFailed;
+        }
+        const FileIdentity opened = identity_of_stream(file);
+        if (same_file(opened, data.identity)) {
+            (void)std::fclose(file);
+            return kOpenIsGuarded;
+        }
+        // Without a data file nothing is read, so nothing will be written:
+        // the name as it was before is all there is to compare.
+        bool settled = data.file == nullptr || !data.identity.known;
+        if (!settled) {
+            const FileIdentity now = identity_of_path(data_path);
+            if (same_file(opened, now)) {
+                (void)std::fclose(file);
+                return kOpenIsGuarded;
+            }
+            settled = same_file(now, data.identity);
+        }
+        if (settled) {
+            (void)std::setvbuf(file, nullptr, _IONBF, 0);
+            out.file = file;
+            out.failed = false;
+            out.used = 0;
+            spare_standard_error(opened);
+            return kOpenOk;
+        }
         (void)std::fclose(file);
-        return kOpenIsGuarded;
+        close_data_file(data);
+        data = open_data_file(data_path);
     }
-    (void)std::setvbuf(file, nullptr, _IONBF, 0);
-    out.file = file;
-    out.failed = false;
-    out.used = 0;
-    return kOpenOk;
+    return kOpenFailed;
 }
 
 int cut_output_file(TextStream& out) {
@@ -95,15 +177,19 @@ int close_output_file(TextStream& out) {
     return status;
 }
 
-bool standard_output_is(const char* path) {
-#ifdef _WIN32
-    // Only a disk file has an identity there.
-    const bool regular = true;
-#else
-    struct stat st {};
-    const bool regular = fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
-#endif
-    return regular && same_file(identity_of_stream(stdout), identity_of_path(path));
+bool standard_output_is_data_file(const DataFile& data) {
+    return may_change(kStandardOutputFd, data.identity);
+}
+
+// A stream without a file takes every write and keeps none, as its
+// default state does. Bytes not yet handed over go too: they would land in
+// the guarded file.
+void spare_standard_error(const FileIdentity& guarded) {
+    TextStream& err = standard_error();
+    if (err.file != nullptr && may_change(kStandardErrorFd, guarded)) {
+        err.file = nullptr;
+        err.used = 0;
+    }
 }
 
 std::FILE* open_binary_input(const char* path) {

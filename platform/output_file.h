@@ -1,12 +1,36 @@
-// Opening the files of a listing: the output file, guarded so that it can
-// never harm the data file, and the data file for binary reading.
+// Opening the files of a listing: the data file for binary reading, once, and
+// the output file, guarded so that neither it nor a standard stream can ever
+// harm the data file or the output.
+//
+// "The same file" is the same device and file number (FileIdentity), by
+// whatever name or link it is reached; the file compared is always the one
+// that is open, never what its name stands for a moment later.
 #pragma once
 
 #include <cstdio>
 
+#include "platform/file_identity.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
+
+// The data file of a run, open for reading, and which file it is.
+struct DataFile {
+    // Null where the file cannot be opened.
+    std::FILE* file = nullptr;
+    // Taken from the open file. Where it cannot be opened, that of whatever
+    // the path names, as an existing file that cannot be read may still be
+    // written; unknown where it names nothing.
+    FileIdentity identity;
+};
+
+// Opens the data file at path for binary reading: every byte as stored,
+// including CR, LF and 0x1A. From here on a standard error that is this
+// file takes no message (see spare_standard_error).
+DataFile open_data_file(const char* path);
+
+// Closes a data file that is not handed to a load.
+void close_data_file(DataFile& data);
 
 // Results of open_output_file.
 inline constexpr int kOpenOk = 0;
@@ -16,12 +40,20 @@ inline constexpr int kOpenIsGuarded = -2;
 // Opens the output file `name` for writing in binary mode into `out`,
 // creating it where it is missing but cutting nothing yet: an existing file
 // keeps its bytes until cut_output_file. Returns kOpenIsGuarded, having
-// changed nothing, when `name` refers to `guarded_path` and that file existed
-// before the output was opened (by any spelling or link; compared on the
-// opened file, so no other file can slip in between); kOpenFailed when the
-// file cannot be opened. A name is converted to the system's form exactly as
-// the open of the guarded file converts it.
-int open_output_file(TextStream& out, const char* name, const char* guarded_path);
+// changed nothing, when the opened file is the data file: the one `data`
+// holds open, or, where that could not be opened, the file that data_path
+// named before the output was opened (so an output that creates the file by
+// that name harms no data). A name is converted to the system's form
+// exactly as the open of the data file converts it.
+//
+// When data_path comes to name another file while the output is opened (a
+// program replaces the data file by a rename), the output may have been the
+// data file in between; both are then opened again, and `data` holds the
+// new data file. Returns kOpenFailed when the file cannot be opened, when
+// its identity cannot be had, and when the data file keeps changing.
+//
+// A standard error that is the opened output takes no message from here on.
+int open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data);
 
 // Cuts an output file that open_output_file opened to nothing, once the run
 // is sure to write it. Devices and pipes are left as they are. Returns 0, or
@@ -32,9 +64,19 @@ int cut_output_file(TextStream& out);
 // when any write, the flush or the close failed.
 int close_output_file(TextStream& out);
 
-// Whether standard output is a regular file that is the existing file
-// `path`, so that writing the output would change it.
-bool standard_output_is(const char* path);
+// Whether standard output may be the data file, so that writing the listing
+// could change it: a regular file (on Windows a disk file) that is that
+// file, or, on Windows, a disk file whose identity cannot be read (a handle
+// that a POSIX shell passed in under Wine, or one without the right to read
+// attributes). False when the data file's identity is unknown: it is then
+// missing, or a device that no write to another file can change.
+bool standard_output_is_data_file(const DataFile& data);
+
+// Leaves standard error without its file when it may be the file `guarded`
+// identifies, in the sense of standard_output_is_data_file: every message
+// written afterwards is dropped, and the run's status is what it would have
+// been.
+void spare_standard_error(const FileIdentity& guarded);
 
 // Opens a file for binary reading: every byte as stored, including CR, LF
 // and 0x1A. Returns null when it cannot be opened.

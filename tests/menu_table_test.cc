@@ -103,6 +103,8 @@ TEST_F(MenuTableTest, FailuresLeaveTheTableEmpty) {
     EXPECT_EQ(load_menu_file(dir_.file("missing").c_str(), menu_table), -1);
     // A directory opens on some systems, but reading it fails.
     EXPECT_EQ(load_menu_file(dir_.path().string().c_str(), menu_table), -1);
+    // A file that could not be opened, handed on as it came.
+    EXPECT_EQ(load_menu_stream(nullptr, menu_table), -1);
     EXPECT_EQ(menu_table.count, 0);
     EXPECT_TRUE(slot_is_zero(0));
 }

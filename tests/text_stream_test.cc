@@ -34,7 +34,8 @@ TEST(TextStream, FormatWritesArgumentsWhole) {
 #ifndef _WIN32
 TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     TextStream out;
-    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent"), kOpenOk);
+    DataFile none;
+    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent", none), kOpenOk);
     EXPECT_EQ(cut_output_file(out), 0);
     stream_puts(out, "line\n");
     EXPECT_EQ(close_output_file(out), -1);

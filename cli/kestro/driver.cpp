@@ -77,22 +77,32 @@ int finish_output(const RunSettings& settings, bool to_file) {
 // writes the listing. Returns the exit status.
 int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     const bool to_file = settings.out_name != nullptr;
+    // The data file is opened once, before the output: the file that the
+    // outputs are compared with is the file that is read. That it cannot be
+    // opened is told only after the output's failures, as ever. From here on
+    // no message goes to a standard error that is the data file
+    // ("kestro -- >> MENU.DAT 2>&1") or the output.
+    DataFile data = open_data_file(settings.data_path);
     if (!to_file) {
         settings.out = &standard_output();
         // The shell opened it: "kestro -- >> MENU.DAT" would add the listing
         // to the data file itself.
-        if (standard_output_is(settings.data_path)) {
+        if (standard_output_is_data_file(data)) {
+            close_data_file(data);
             stream_puts(standard_error(), kCannotWriteStdout);
             return 1;
         }
-    } else if (open_output_file(file_out, settings.out_name, settings.data_path) != kOpenOk) {
+    } else if (open_output_file(file_out, settings.out_name, settings.data_path, data) !=
+               kOpenOk) {
+        close_data_file(data);
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
         usage_exit();
     } else {
         settings.out = &file_out;
     }
 
-    if (load_menu_file(settings.data_path, table) != 0) {
+    // The load closes the data file.
+    if (load_menu_stream(data.file, table) != 0) {
         stream_format(standard_error(), kCannotProcessData, settings.data_path);
         if (to_file) {
             // Nothing was cut yet: yesterday's listing stays as it was.

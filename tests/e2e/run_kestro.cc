@@ -49,17 +49,21 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
         command_line += (command_line.empty() ? "" : " ") + quote(w);
     }
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const auto create = [&](const std::string& path, bool append) {
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               &inherit, append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Appending and reading-and-writing keep what the file holds; the first
+    // starts at its end, the second at its start.
+    const auto create = [&](const std::string& path, bool append, bool read_write) {
+        const bool keep = append || read_write;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE | (read_write ? GENERIC_READ : 0),
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               keep ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         if (append) {
             (void)SetFilePointer(h, 0, nullptr, FILE_END);
         }
         return h;
     };
-    HANDLE out = create(out_path, options.append_stdout);
-    HANDLE err = create(err_path, false);
+    HANDLE out = create(out_path, options.append_stdout, options.read_write_stdout);
+    HANDLE err = options.stderr_to_stdout ? out : create(err_path, options.append_stderr, false);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -79,7 +83,9 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
                                  &startup, &process);
     }
     CloseHandle(out);
-    CloseHandle(err);
+    if (err != out) {
+        CloseHandle(err);
+    }
     if (!started) {
         return -2;
     }
@@ -106,10 +112,15 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
             _exit(126);
         }
-        const int out = open(out_path.c_str(),
-                             O_WRONLY | O_CREAT | (options.append_stdout ? O_APPEND : O_TRUNC),
-                             0600);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out_mode = options.append_stdout      ? O_WRONLY | O_APPEND
+                             : options.read_write_stdout ? O_RDWR
+                                                         : O_WRONLY | O_TRUNC;
+        const int out = open(out_path.c_str(), out_mode | O_CREAT, 0600);
+        const int err = options.stderr_to_stdout
+                            ? dup(out)
+                            : open(err_path.c_str(),
+                                   O_WRONLY | O_CREAT | (options.append_stderr ? O_APPEND : O_TRUNC),
+                                   0600);
         if (out < 0 || err < 0) {
             _exit(126);
         }
@@ -156,7 +167,8 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     TempDir capture;
     const std::string out_path =
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
-    const std::string err_path = capture.file("stderr");
+    const std::string err_path =
+        options.stderr_path.empty() ? capture.file("stderr") : options.stderr_path;
     const std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
 
     std::vector<std::string> words;
@@ -171,7 +183,9 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     if (options.stdout_path.empty()) {
         result.out = read_file(out_path);
     }
-    result.err = read_file(err_path);
+    if (options.stderr_path.empty() && !options.stderr_to_stdout) {
+        result.err = read_file(err_path);
+    }
     return result;
 }
 

@@ -19,6 +19,10 @@ struct RunOptions {
     std::optional<std::string> argv0;  // element 0; default: the binary's path
     std::string stdout_path;           // where standard output goes, if not captured
     bool append_stdout = false;        // open stdout_path for appending, as ">>" does
+    bool read_write_stdout = false;    // open stdout_path to read and write at its start, as "1<>" does
+    std::string stderr_path;           // where standard error goes, if not captured
+    bool append_stderr = false;        // open stderr_path for appending, as "2>>" does
+    bool stderr_to_stdout = false;     // standard error is standard output, as "2>&1" does
     bool close_stdin = false;          // start with descriptor 0 closed (POSIX only)
     bool close_stdout = false;         // start with descriptor 1 closed (POSIX only)
     bool close_stderr = false;         // start with descriptor 2 closed (POSIX only)

@@ -1,0 +1,224 @@
+// What keeps kestro off its data file and an earlier output beyond the -o
+// and standard output guards: standard error that is one of them, and a
+// program that replaces the data file while kestro runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace kestro::test {
+namespace {
+
+const char kTopLine[] = "1\tTOP\t\t\t1\t\r\n";
+
+std::string stdout_error() {
+    return sj("kestro: Error: 標準出力に書き込めません\r\n");
+}
+
+class GuardTest : public KestroRun {
+protected:
+    void SetUp() override {
+        write_menu({record("TOP")});
+        make_hard_link(dir_.file("MENU.DAT"), dir_.file("hard.dat"));
+        write_file(dir_.file("old.txt"), "yesterday's listing\r\n");
+        write_file(dir_.file("empty.dat"), "");
+    }
+};
+
+// Where standard output and standard error go, as a shell sets them up.
+struct Redirection {
+    std::string stdout_file;  // appended to, or read and written; empty: captured
+    bool stdout_read_write = false;
+    std::string stderr_file;  // appended to; empty: captured, or standard output
+    bool stderr_to_stdout = false;
+};
+
+struct SparedCase {
+    const char* shell;  // the command line that the row stands for
+    std::vector<std::string> args;
+    Redirection to;
+    int status;
+};
+
+TEST_F(GuardTest, StandardErrorThatIsTheDataFileOrTheOutputGetsNoMessage) {
+    std::vector<SparedCase> cases = {
+        {"kestro -- >>MENU.DAT 2>&1", {"--"}, {"MENU.DAT", false, "", true}, 1},
+        {"kestro -- 1<>MENU.DAT 2>&1", {"--"}, {"MENU.DAT", true, "", true}, 1},
+        {"kestro -i -h >>hard.dat 2>>MENU.DAT", {"-i", "-h"}, {"hard.dat", false, "MENU.DAT"}, 1},
+        {"kestro -o MENU.DAT 2>>MENU.DAT", {"-o", "MENU.DAT"}, {"", false, "MENU.DAT"}, 1},
+        {"kestro -o hard.dat 2>>MENU.DAT", {"-o", "hard.dat"}, {"", false, "MENU.DAT"}, 1},
+        {"kestro -o old.txt -d nope 2>>old.txt", {"-o", "old.txt", "-d", "nope"},
+         {"", false, "old.txt"}, 1},
+        {"kestro -d empty.dat 2>>empty.dat", {"-d", "empty.dat"}, {"", false, "empty.dat"}, 1},
+        {"kestro -o old.txt -d empty.dat 2>>empty.dat", {"-o", "old.txt", "-d", "empty.dat"},
+         {"", false, "empty.dat"}, 1},
+    };
+#ifndef _WIN32
+    // A write that fails at the end has its message spared too.
+    cases.push_back({"kestro -o /dev/full 2>>MENU.DAT", {"-o", "/dev/full"},
+                     {"", false, "MENU.DAT"}, 1});
+    cases.push_back({"kestro -- >/dev/full 2>>MENU.DAT", {"--"},
+                     {"/dev/full", false, "MENU.DAT"}, 1});
+#endif
+    for (const SparedCase& c : cases) {
+        RunOptions options;
+        if (!c.to.stdout_file.empty()) {
+            options.stdout_path = c.to.stdout_file[0] == '/' ? c.to.stdout_file
+                                                             : dir_.file(c.to.stdout_file);
+            options.append_stdout = !c.to.stdout_read_write;
+            options.read_write_stdout = c.to.stdout_read_write;
+        }
+        if (!c.to.stderr_file.empty()) {
+            options.stderr_path = dir_.file(c.to.stderr_file);
+            options.append_stderr = true;
+        }
+        options.stderr_to_stdout = c.to.stderr_to_stdout;
+        // Every file as it was, the -o file included.
+        const auto before = snapshot(dir_.path());
+        const RunResult r = run(c.args, options);
+        EXPECT_EQ(r.status, c.status) << c.shell;
+        EXPECT_EQ(r.out, "") << c.shell;
+        EXPECT_TRUE(snapshot(dir_.path()) == before) << c.shell << ": a file changed";
+    }
+}
+
+TEST_F(GuardTest, MessagesReachEveryOtherStandardError) {
+    const TempDir elsewhere;
+    const std::string err = elsewhere.file("err.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::string stdout_file;
+        std::string message;
+    } cases[] = {
+        {{"-o", "old.txt", "-d", "nope"}, "", data_error("nope")},
+        {{"-o", "MENU.DAT"}, "", open_error("MENU.DAT") + usage_bytes()},
+        {{"--"}, "MENU.DAT", stdout_error()},
+        {{"-i", "-h"}, "hard.dat", stdout_error()},
+    };
+    for (const auto& c : cases) {
+        write_file(err, "earlier\n");
+        RunOptions options;
+        if (!c.stdout_file.empty()) {
+            options.stdout_path = dir_.file(c.stdout_file);
+            options.append_stdout = true;
+        }
+        options.stderr_path = err;
+        options.append_stderr = true;
+        const RunResult r = run(c.args, options);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES("earlier\n" + c.message, read_file(err));
+    }
+    EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("old.txt")));
+}
+
+TEST_F(GuardTest, OutputThatIsStandardErrorHoldsTheListingAlone) {
+    // Standard error that is the -o file of a run that succeeds gets no
+    // message, as none is written; the output is the listing alone.
+    RunOptions options;
+    options.stderr_path = dir_.file("old.txt");
+    options.append_stderr = true;
+    const RunResult r = run({"-o", "old.txt"}, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(kTopLine, read_file(dir_.file("old.txt")));
+}
+
+TEST_F(GuardTest, UsageErrorsBeforeTheDataPathIsKnownReachStandardErrorAsBefore) {
+    // What the manual page says: kestro cannot know yet which file is the
+    // data file, so the message goes wherever standard error points.
+    const std::string data = read_file(dir_.file("MENU.DAT"));
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro";
+    options.stderr_path = dir_.file("MENU.DAT");
+    options.append_stderr = true;
+    const RunResult r = run_kestro({"-x"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(data + "kestro: unrecognized option '-x'\r\n" + usage_bytes(),
+                 read_file(dir_.file("MENU.DAT")));
+}
+
+// Whether the file holds exactly `bytes`; for the renaming thread, which
+// must not use the test's assertions.
+bool holds(const std::string& path, const std::string& bytes) {
+    return read_file(path) == bytes;
+}
+
+bool put(const std::string& path, const std::string& bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
+    // A program replaces MENU.DAT by a rename over and over, as kestro-menu
+    // build does once, while kestro is asked to write its listing over it.
+    // Each run must end with status 1, the output refused; no file that was
+    // MENU.DAT may ever hold anything but the menu data.
+    const std::string data = build_menu_file({record("TOP"), record("SUB")});
+    const std::string path = dir_.file("MENU.DAT");
+    write_file(path, data);
+    std::atomic<bool> stop{false};
+    std::atomic<int> harmed{0};
+    std::atomic<int> renames{0};
+    std::thread renamer([&] {
+        const std::string fresh = dir_.file("fresh.tmp");
+        while (!stop) {
+            // Checked while it is still MENU.DAT: a listing written into it
+            // shows here.
+            if (!holds(path, data)) {
+                ++harmed;
+            }
+            std::error_code busy;  // Windows refuses to replace an open file
+            if (put(fresh, data)) {
+                std::filesystem::rename(fresh, path, busy);
+                if (!busy) {
+                    ++renames;
+                }
+            }
+        }
+    });
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro";
+    const std::string refused = open_error("MENU.DAT") + usage_bytes();
+#ifdef _WIN32
+    // There a file cannot be opened at the moment it is replaced.
+    const std::string unopened = data_error("MENU.DAT");
+#else
+    const std::string unopened = refused;
+#endif
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int runs = 0;
+    int wrong = 0;
+    RunResult first_wrong;
+    while (std::chrono::steady_clock::now() < deadline && runs < 20000) {
+        const RunResult r = run_kestro({"-o", "MENU.DAT"}, options);
+        ++runs;
+        const bool told = r.err == refused || r.err == unopened;
+        if ((r.status != 1 || !told || !r.out.empty()) && wrong++ == 0) {
+            first_wrong = r;
+        }
+    }
+    stop = true;
+    renamer.join();
+    EXPECT_EQ(wrong, 0) << "of " << runs << " runs; the first ended with status "
+                        << first_wrong.status;
+    if (wrong > 0) {
+        EXPECT_BYTES(refused, first_wrong.err);
+    }
+    EXPECT_EQ(harmed, 0) << "of " << renames << " renames";
+    EXPECT_BYTES(data, read_file(path));
+    EXPECT_GT(renames, 0);
+}
+
+}  // namespace
+}  // namespace kestro::test

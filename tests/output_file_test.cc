@@ -1,0 +1,161 @@
+// The data file opened once and the guarded output: identities are those of
+// the open files, an output is compared with the file that is read, and a
+// data file replaced meanwhile is looked at again.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "menu/menu_table.h"
+#include "platform/file_identity.h"
+#include "platform/output_file.h"
+#include "tests/support/test_support.h"
+#include "fixtures/menu_builder.h"
+
+namespace kestro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return dir_.file(name); }
+
+    // Replaces `name` by a rename, as kestro-menu build does; false where
+    // the system keeps an open file from being replaced.
+    bool replace(const std::string& name, const std::string& bytes) {
+        test::write_file(path("fresh.tmp"), bytes);
+        std::error_code error;
+        fs::rename(path("fresh.tmp"), path(name), error);
+        return !error;
+    }
+
+    test::TempDir dir_;
+    MenuTable table_{};
+};
+
+TEST_F(OutputFileTest, AnOpenFileHasTheIdentityOfEachOfItsNames) {
+    test::write_file(path("in"), "bytes");
+    test::write_file(path("other"), "bytes");
+    test::make_hard_link(path("in"), path("hard"));
+    std::FILE* file = std::fopen(path("in").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const FileIdentity opened = identity_of_stream(file);
+    EXPECT_TRUE(opened.known);
+    EXPECT_TRUE(same_file(opened, identity_of_path(path("in").c_str())));
+    EXPECT_TRUE(same_file(opened, identity_of_path(path("hard").c_str())));
+    EXPECT_FALSE(same_file(opened, identity_of_path(path("other").c_str())));
+#ifndef _WIN32
+    EXPECT_TRUE(same_file(opened, identity_of_descriptor(fileno(file))));
+#endif
+    (void)std::fclose(file);
+    EXPECT_FALSE(identity_of_path(path("missing").c_str()).known);
+    EXPECT_FALSE(same_file(FileIdentity{}, FileIdentity{}));
+}
+
+TEST_F(OutputFileTest, DataFileIsTheFileItOpenedWhateverTheNameBecomes) {
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("OLD")}));
+    DataFile data = open_data_file(path("MENU.DAT").c_str());
+    ASSERT_NE(data.file, nullptr);
+    EXPECT_TRUE(names_same_file(path("MENU.DAT").c_str(), data.identity));
+    if (!replace("MENU.DAT", build_menu_file({test::record("NEW")}))) {
+        close_data_file(data);
+        GTEST_SKIP() << "the system keeps a file that is open for reading from being "
+                        "replaced, so the name cannot change under it";
+    }
+    EXPECT_FALSE(names_same_file(path("MENU.DAT").c_str(), data.identity));
+    ASSERT_EQ(load_menu_stream(data.file, table_), 0);
+    EXPECT_STREQ(table_.records[0].menu_name, "OLD");
+}
+
+TEST_F(OutputFileTest, OutputThatIsTheDataFileIsRefusedByAnyName) {
+    const std::string bytes = build_menu_file({test::record("TOP")});
+    test::write_file(path("MENU.DAT"), bytes);
+    test::make_hard_link(path("MENU.DAT"), path("hard.dat"));
+    fs::create_directory(path("d"));
+    test::write_file(path("other.txt"), "kept until cut");
+    const struct {
+        std::string name;
+        int result;
+    } cases[] = {
+        {"MENU.DAT", kOpenIsGuarded}, {"hard.dat", kOpenIsGuarded},
+        {"d/../MENU.DAT", kOpenIsGuarded}, {"other.txt", kOpenOk},
+        {"new.txt", kOpenOk},
+    };
+    for (const auto& c : cases) {
+        DataFile data = open_data_file(path("MENU.DAT").c_str());
+        TextStream out;
+        EXPECT_EQ(open_output_file(out, path(c.name).c_str(), path("MENU.DAT").c_str(), data),
+                  c.result)
+            << c.name;
+        if (c.result == kOpenOk) {
+            EXPECT_EQ(close_output_file(out), 0);
+        }
+        close_data_file(data);
+        EXPECT_BYTES(bytes, test::read_file(path("MENU.DAT")));
+    }
+    EXPECT_BYTES("kept until cut", test::read_file(path("other.txt")));
+    EXPECT_EQ(test::read_file(path("new.txt")), "");
+}
+
+TEST_F(OutputFileTest, DataFileReplacedBeforeTheOutputOpensIsOpenedAgain) {
+    const std::string old_bytes = build_menu_file({test::record("OLD")});
+    const std::string new_bytes = build_menu_file({test::record("NEW")});
+    const struct {
+        std::string output;
+        int result;
+    } cases[] = {
+        // The file that was opened for reading, under its new name.
+        {"old.dat", kOpenIsGuarded},
+        // The file that the data path names now.
+        {"MENU.DAT", kOpenIsGuarded},
+        {"other.txt", kOpenOk},
+    };
+    for (const auto& c : cases) {
+        test::write_file(path("MENU.DAT"), old_bytes);
+        DataFile data = open_data_file(path("MENU.DAT").c_str());
+        ASSERT_NE(data.file, nullptr);
+        std::error_code error;
+        fs::rename(path("MENU.DAT"), path("old.dat"), error);
+        if (error) {
+            close_data_file(data);
+            GTEST_SKIP() << "the system keeps a file that is open for reading from being "
+                            "renamed, so the name cannot change under it";
+        }
+        test::write_file(path("MENU.DAT"), new_bytes);
+        TextStream out;
+        EXPECT_EQ(open_output_file(out, path(c.output).c_str(), path("MENU.DAT").c_str(), data),
+                  c.result)
+            << c.output;
+        EXPECT_BYTES(old_bytes, test::read_file(path("old.dat")));
+        EXPECT_BYTES(new_bytes, test::read_file(path("MENU.DAT")));
+        if (c.result == kOpenOk) {
+            EXPECT_EQ(close_output_file(out), 0);
+            // What is read is what the data path names now.
+            EXPECT_TRUE(names_same_file(path("MENU.DAT").c_str(), data.identity));
+            ASSERT_EQ(load_menu_stream(data.file, table_), 0);
+            EXPECT_STREQ(table_.records[0].menu_name, "NEW");
+        } else {
+            close_data_file(data);
+        }
+        fs::remove(path("old.dat"));
+    }
+}
+
+TEST_F(OutputFileTest, OutputThatMakesAMissingDataFileIsNotRefused) {
+    // Nothing existed to be harmed, and nothing will be read.
+    DataFile data = open_data_file(path("MENU.DAT").c_str());
+    EXPECT_EQ(data.file, nullptr);
+    EXPECT_FALSE(data.identity.known);
+    TextStream out;
+    ASSERT_EQ(open_output_file(out, path("MENU.DAT").c_str(), path("MENU.DAT").c_str(), data),
+              kOpenOk);
+    EXPECT_EQ(close_output_file(out), 0);
+    EXPECT_EQ(load_menu_stream(data.file, table_), -1);
+    EXPECT_EQ(test::read_file(path("MENU.DAT")), "");
+}
+
+}  // namespace
+}  // namespace kestro

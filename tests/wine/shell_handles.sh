@@ -1,0 +1,87 @@
+#!/bin/sh
+# kestro.exe under Wine, started from a POSIX shell: its standard handles are
+# the shell's own descriptors, disk files whose identity Windows cannot read.
+# Such a standard output gets nothing and such a standard error no message,
+# and no run changes the data file.
+#   shell_handles.sh WINE KESTRO_EXE MENU_DAT
+set -u
+wine=$1
+exe=$(realpath "$2") || exit 1
+sample=$(realpath "$3") || exit 1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+cp "$sample" MENU.DAT && cp "$sample" data.orig || exit 1
+printf 'yesterday\r\n' >old.txt
+cp old.txt old.orig
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The Shift-JIS bytes of a UTF-8 text with CR LF line ends, as kestro writes.
+sj() {
+    printf '%s\r\n' "$1" | iconv -f UTF-8 -t CP932
+}
+sj 'kestro: Error: 標準出力に書き込めません' >stdout_error
+: >nothing
+
+# check NAME STATUS STDERR_FILE COMMAND...: runs COMMAND with standard error
+# through a pipe (not a disk file) into err, then compares the status, the
+# message and the files that must stay.
+check() {
+    name=$1 status=$2 expected_err=$3
+    shift 3
+    { "$@" 2>&1; echo $? >status; } | cat >err
+    [ "$(cat status)" = "$status" ] || fail "$name: status $(cat status), expected $status"
+    cmp -s err "$expected_err" || fail "$name: standard error differs"
+    cmp -s MENU.DAT data.orig || fail "$name: MENU.DAT changed"
+    cmp -s old.txt old.orig || fail "$name: old.txt changed"
+    cp data.orig MENU.DAT && cp old.orig old.txt || exit 1
+}
+
+run() {
+    "$wine" "$exe" "$@"
+}
+
+# kestro -- >>MENU.DAT and 1<>MENU.DAT: standard output is the data file.
+appended() { run -- 2>&1 >>MENU.DAT; }
+read_write() { run -- 2>&1 1<>MENU.DAT; }
+check ">>MENU.DAT" 1 stdout_error appended
+check "1<>MENU.DAT" 1 stdout_error read_write
+
+# Any other disk file: whether it is the data file cannot be told, so it
+# gets nothing either.
+other() { run -- 2>&1 >list.txt; }
+check ">list.txt" 1 stdout_error other
+cmp -s list.txt nothing || fail ">list.txt: the listing was written"
+
+# Standard error that is a disk file: while there is a data file or an
+# output that it may be, no message is written.
+error_in_data() { run -o MENU.DAT 2>>MENU.DAT; }
+error_in_output() { run -o old.txt -d nope 2>>old.txt; }
+error_beside_output() { run -o new.txt -d nope 2>err.txt; }
+check "-o MENU.DAT 2>>MENU.DAT" 1 nothing error_in_data
+check "-o old.txt -d nope 2>>old.txt" 1 nothing error_in_output
+check "-o new.txt -d nope 2>err.txt" 1 nothing error_beside_output
+cmp -s err.txt nothing || fail "-o new.txt 2>err.txt: a message was written"
+# Without a data file nor an output there is nothing to harm.
+sj 'kestro: Error: データファイル missing/MENU.DAT が処理できません' >data_error
+elsewhere() { run -p missing 2>err.txt; }
+check "-p missing 2>err.txt" 1 nothing elsewhere
+cmp -s err.txt data_error || fail "-p missing 2>err.txt: the message differs"
+
+# A pipe and an output that kestro opens itself are written as ever.
+piped() { run -- | cat >list.txt; }
+check "| cat" 0 nothing piped
+"$wine" "$exe" -o expected.txt </dev/null >/dev/null 2>&1
+cmp -s list.txt expected.txt || fail "| cat: the listing differs from -o's"
+[ -s expected.txt ] || fail "-o expected.txt: no listing"
+
+if [ "$failures" -ne 0 ]; then
+    exit 1
+fi
+echo "kestro.exe under Wine with a POSIX shell's handles: every case as documented"
