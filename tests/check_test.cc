@@ -152,7 +152,7 @@ std::vector<CheckCase> check_cases() {
         {"duplicate-board",
          {top_with_board_number, board("A", 4), board("B", 5), board("C", 4)},
          "",
-         "dat/MENU.DAT:4: note: menu 4 (C) has board number 5 (stored as 4), as menu 2 (A) has "
+         "dat/MENU.DAT:4: note: menu 4 (C) has board number 5, as menu 2 (A) has "
          "[duplicate-board]\n",
          false},
         {"deleted-leftovers",
@@ -194,7 +194,7 @@ std::vector<CheckCase> check_cases() {
          "at byte 2 [control-byte]\n"
          "dat/MENU.DAT:3: note: menu 3 (old) is empty (function 0) but its bytes are not all "
          "zero: the leftovers of a deleted menu [deleted-leftovers]\n"
-         "dat/MENU.DAT:4: note: menu 4 (Y) has board number 1 (stored as 0), as menu 2 (X\\x09) "
+         "dat/MENU.DAT:4: note: menu 4 (Y) has board number 1, as menu 2 (X\\x09) "
          "has [duplicate-board]\n",
          true},
     };

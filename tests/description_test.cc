@@ -472,12 +472,12 @@ TEST_F(Description, AnUtf16DescriptionIsToldToBeSavedAsUtf8) {
 }
 
 TEST_F(Description, ErrorsPastAHundredAreCountedNotKept) {
-    // 8,000,000 bad lines, as large as a description may be.
+    // 500,000 bad lines (the end-to-end test takes as many as fit in a
+    // description).
     std::string text;
-    for (int k = 0; k < 8'000'000; ++k) {
+    for (int k = 0; k < 500'000; ++k) {
         text += "x\n";
     }
-    ASSERT_LE(text.size(), kDescriptionLimit);
     MenuFile file;
     std::vector<DescriptionProblem> problems;
     EXPECT_EQ(parse_description(cp_, text, file, problems), -1);
@@ -486,7 +486,7 @@ TEST_F(Description, ErrorsPastAHundredAreCountedNotKept) {
     EXPECT_EQ(problems_of({problems[1]}), "1: " + std::string(kOldFormNote));
     EXPECT_EQ(problems_of({problems[100]}),
               "100: menu - 1: 'x' is not a number (decimal, or hex after 0x)\n");
-    EXPECT_EQ(problems_of({problems[101]}), "7999900 more errors not shown\n");
+    EXPECT_EQ(problems_of({problems[101]}), "499900 more errors not shown\n");
 
     // The hundred are the first in line order, also where an error that is
     // found late belongs to an early line; warnings and notes all stay.

@@ -265,8 +265,8 @@ void check_duplicate_board(CheckRun& run) {
             // The listing's BBS number: the stored one + 1, in 16 bits.
             const auto listed = static_cast<std::int16_t>(r.bbs_no + 1);
             run.add(slot + 1, menu_phrase(run, slot) + " has board number " +
-                                  std::to_string(listed) + " (stored as " + std::to_string(stored) +
-                                  "), as " + menu_phrase(run, at->second) + " has");
+                                  std::to_string(listed) + ", as " +
+                                  menu_phrase(run, at->second) + " has");
         }
     });
 }

@@ -509,7 +509,7 @@ TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
         {{"check", "clean.dat"}, 0, "", ""},
         // Notes alone pass; the file stands as it was named.
         {{"check", "./notes.dat"}, 0,
-         "./notes.dat:3: note: menu 3 (B) has board number 1 (stored as 0), as menu 2 (A) "
+         "./notes.dat:3: note: menu 3 (B) has board number 1, as menu 2 (A) "
          "has [duplicate-board]\n",
          ""},
         {{"check", "lost.dat"}, 1,
