@@ -115,7 +115,6 @@ std::string find_git() {
     }
     return "";
 }
-#endif
 
 // The lines that a diff takes out and puts in, without its file headers.
 std::vector<std::string> changed_lines(const std::string& diff) {
@@ -135,6 +134,7 @@ std::vector<std::string> changed_lines(const std::string& diff) {
     }
     return lines;
 }
+#endif
 
 TEST_F(MenuTool, HelpAndVersionGoToStandardOutput) {
     const struct {
