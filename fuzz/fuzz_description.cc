@@ -1,10 +1,12 @@
 // Fuzz target: the description both ways.
 //
-// The input is taken twice. As the bytes of a menu data file, its dump must
-// build without an error into the same bytes. As a description, build
-// either refuses it, with at least one error and no file, or makes a file
-// whose dump builds that same file again. Every message about it must be
-// printable text.
+// The input is taken twice. As the bytes of a menu data file, its dump in
+// either style of sub-menus, and the description that kestro-menu 1.1
+// wrote of it, must each build without an error into the same bytes. As a
+// description, build either refuses it, with at least one error and no
+// file, or makes a file whose dumps build that same file again. Every
+// message about it must be printable text, and no more than the first
+// kMaxReportedErrors errors are kept, with one line for the rest.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "cli/kestro-menu/driver.h"
+#include "fixtures/old_description.h"
 #include "menu/description.h"
 #include "menu/menu_file.h"
 #include "menu/names.h"
@@ -34,12 +37,33 @@ bool has_error(const std::vector<kestro::DescriptionProblem>& problems) {
     return false;
 }
 
-void require_printable(const std::vector<kestro::DescriptionProblem>& problems) {
-    for (const kestro::DescriptionProblem& p : problems) {
+void require_well_told(const std::vector<kestro::DescriptionProblem>& problems) {
+    int errors = 0;
+    for (std::size_t k = 0; k < problems.size(); ++k) {
+        const kestro::DescriptionProblem& p = problems[k];
         require(p.issue >= 0 && p.issue < kestro::kIssueCount);
+        // The count of the errors left out comes last, and only then.
+        require(p.issue != kestro::kIssueMoreErrors ||
+                (k + 1 == problems.size() && errors == kestro::kMaxReportedErrors));
+        if (p.issue < kestro::kFirstWarningIssue && p.issue != kestro::kIssueMoreErrors) {
+            ++errors;
+        }
         for (const char c : kestro::problem_text(p)) {
             require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         }
+    }
+    require(errors <= kestro::kMaxReportedErrors);
+}
+
+// Each text builds, with no error, into `bytes`.
+void require_builds(kestro::Cp932& cp, const std::vector<std::string>& texts,
+                    std::string_view bytes) {
+    for (const std::string& text : texts) {
+        std::vector<kestro::DescriptionProblem> problems;
+        kestro::MenuFile back;
+        require(kestro::parse_description(cp, text, back, problems) == 0);
+        require(kestro::encode_menu_file(back) == bytes);
+        require_well_told(problems);
     }
 }
 
@@ -52,30 +76,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::vector<kestro::DescriptionProblem> problems;
 
     kestro::MenuFile file;
     kestro::decode_menu_file(data, size, file);
-    const std::string text = kestro::dump_description(cp, file);
-    kestro::MenuFile back;
-    require(kestro::parse_description(cp, text, back, problems) == 0);
-    require(kestro::encode_menu_file(back) == input);
-    require_printable(problems);
+    require_builds(cp,
+                   {kestro::dump_description(cp, file, kestro::SubMenuStyle::kByName),
+                    kestro::dump_description(cp, file, kestro::SubMenuStyle::kByNumber),
+                    kestro::old_description(cp, file)},
+                   input);
 
+    std::vector<kestro::DescriptionProblem> problems;
     kestro::MenuFile built;
     if (kestro::parse_description(cp, input, built, problems) != 0) {
         require(has_error(problems));
         require(built.records.empty() && built.partial.empty());
-        require_printable(problems);
+        require_well_told(problems);
         return 0;
     }
     require(!has_error(problems));
-    require_printable(problems);
+    require_well_told(problems);
     const std::string bytes = kestro::encode_menu_file(built);
     require(bytes.size() <= kestro::kMenuFileLimit);
-    kestro::MenuFile again;
-    require(kestro::parse_description(cp, kestro::dump_description(cp, built), again, problems) ==
-            0);
-    require(kestro::encode_menu_file(again) == bytes);
+    require_builds(cp,
+                   {kestro::dump_description(cp, built, kestro::SubMenuStyle::kByName),
+                    kestro::dump_description(cp, built, kestro::SubMenuStyle::kByNumber)},
+                   bytes);
     return 0;
 }

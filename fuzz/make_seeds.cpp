@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/menu_builder.h"
+#include "fixtures/old_description.h"
 #include "menu/description.h"
 #include "menu/names.h"
-#include "fixtures/menu_builder.h"
 
 namespace {
 
@@ -68,14 +69,18 @@ int main(int argc, char** argv) {
     write(dir / "listing" / "partial", listing_input(1, "", "", small.substr(0, 100)));
 
     // The description target takes each input as a data file and as a
-    // description: dumps of odd files, the data files themselves, and texts
-    // with mistakes.
+    // description: dumps of odd files in both styles of sub-menus and in the
+    // form of kestro-menu 1.1, the data files themselves, and texts with
+    // mistakes.
     kestro::Cp932 cp;
-    const auto dump = [&](const std::string& bytes) {
+    const auto decoded = [](const std::string& bytes) {
         kestro::MenuFile file;
         kestro::decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()),
                                  bytes.size(), file);
-        return kestro::dump_description(cp, file);
+        return file;
+    };
+    const auto dump = [&](const std::string& bytes) {
+        return kestro::dump_description(cp, decoded(bytes), kestro::SubMenuStyle::kByName);
     };
     const auto sjis = [&](const char* utf8) {
         std::string out;
@@ -97,6 +102,22 @@ int main(int argc, char** argv) {
     far[245] = rec("FAR", 1, {});
     write(dir / "description" / "past-host", dump(kestro::build_menu_file(far) + std::string(64, '\0')));
     write(dir / "description" / "empty", dump(""));
+    // Jump names that dump writes as references and those it cannot.
+    std::vector<kestro::RecordSpec> named;
+    for (const char* jump : {"TOP", "CHAT", "3D", "DUP", "DUP", "A B", "", "OLD"}) {
+        named.push_back(rec(jump, 1, {}));
+        named.back().jump = jump;
+    }
+    named[0].children = {1, 2, 3, 4, 5, 6, 7, 255, 1};
+    named[7].function = 0;
+    const std::string named_file = kestro::build_menu_file(named);
+    write(dir / "description" / "names", dump(named_file));
+    write(dir / "description" / "numbers",
+          kestro::dump_description(cp, decoded(named_file), kestro::SubMenuStyle::kByNumber));
+    write(dir / "description" / "old-form", kestro::old_description(cp, decoded(odd_file)));
+    write(dir / "description" / "mistakes-2",
+          "format 2\n1 | A | MAIN | 1 | 2 | | NOPE DUP MAIN 1 0 257 1x\n2 | B | DUP | 1 | 1 | 0 |\n"
+          "3 | C | DUP | 1 | 1 | 65536 |\n300 | F | FAR | 1 | 1 | 1 | FAR\nformat 2\n");
     write(dir / "description" / "mistakes",
           "# c\r\n0 | A\\q | | 010 | 0x1G | 1 |\n0 | B | | 1 | 1 | 1 | 0 1 - 256\n"
           "records 3 4\npartial 0 1G\n1 | ABCDEFGHIJKLMNOPQRSTU | | 1 | 1 | 1 | | spare-byte=1 "

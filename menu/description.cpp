@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace kestro {
 
@@ -11,22 +12,60 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// The words of the format, as messages name them.
-constexpr const char* kFieldNames[7] = {
-    "slot", "menu name", "jump name", "level", "function", "bbs", "sub-menus",
+// The two forms a description may be in.
+enum class Form {
+    kFirst,        // kestro-menu 1.1's, without `format 2`: menus and boards as stored
+    kMenuNumbers,  // `format 2`: menus and boards as the listing counts them
 };
-constexpr int kRecordFields = 7;
+
+// The fields of a record line, in their order.
+enum Column : int {
+    kColumnMenu,
+    kColumnMenuName,
+    kColumnJumpName,
+    kColumnLevel,
+    kColumnFunction,
+    kColumnBoard,
+    kColumnSubMenus,
+    kRecordFields,
+};
+
+// The words of each form, as messages name the fields.
+constexpr const char* kFieldNames[2][kRecordFields] = {
+    {"menu - 1", "menu name", "jump name", "level", "function", "board - 1", "sub-menus"},
+    {"menu", "menu name", "jump name", "level", "function", "board", "sub-menus"},
+};
+
+constexpr const char* field_name(Form form, int column) {
+    return kFieldNames[form == Form::kMenuNumbers ? 1 : 0][column];
+}
+
 constexpr char kSpareByte[] = "spare-byte";
 constexpr char kSpareText[] = "spare-text";
+constexpr char kFormatWord[] = "format";
 constexpr char kRecordsWord[] = "records";
 constexpr char kPartialWord[] = "partial";
+constexpr char kNewForm[] = "2";
 
 constexpr std::uint32_t kMaxNumber = 0xFFFF;
+// A reference is one byte, the menu number - 1 of its target.
 constexpr std::uint32_t kMaxReference = 0xFF;
+constexpr std::uint32_t kMaxReferencedMenu = kMaxReference + 1;
+constexpr std::uint16_t kBoardFunction = 2;
 constexpr std::size_t kMaxPartial = static_cast<std::size_t>(kRecordSize) - 1;
+constexpr std::size_t kMenuNameWidth = static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width);
+constexpr std::size_t kJumpNameWidth = static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width);
+constexpr std::size_t kAuxTextWidth = static_cast<std::size_t>(kRecordLayout[kFieldAuxText].width);
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // ---- dump ----
-
 
 bool all_zero(const char* bytes, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
@@ -37,19 +76,91 @@ bool all_zero(const char* bytes, std::size_t n) {
     return true;
 }
 
-std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r) {
-    std::string line = std::to_string(slot);
+// Whether a name's text may stand for its menu among the sub-menus, where
+// build splits words at blanks and takes a word that starts with a digit
+// for a number: one word, no escape (so no byte that is not plain text),
+// nothing that a reader could take for a number, a '-', a directive or two
+// words (the ideographic space), and text that converts back to the bytes.
+bool is_reference_name(Cp932& cp, const std::string& text, const char* field) {
+    if (text.empty() || is_digit(text[0]) || text[0] == '-' || text[0] == '+' ||
+        text == kFormatWord || text == kRecordsWord || text == kPartialWord) {
+        return false;
+    }
+    if (text.find_first_of(" \t\\|") != std::string::npos ||
+        text.find("\xE3\x80\x80") != std::string::npos) {
+        return false;
+    }
+    char back[kJumpNameWidth];
+    std::string_view bad;
+    return text_to_name(cp, text, back, kJumpNameWidth, bad) == kNameOk &&
+           std::memcmp(back, field, kJumpNameWidth) == 0;
+}
+
+// How each reference of a dump is written: by the jump name of its target
+// where build reads that name back as the same menu, by number otherwise.
+class SubMenuWords {
+public:
+    SubMenuWords(Cp932& cp, const MenuFile& file, SubMenuStyle style) {
+        if (style != SubMenuStyle::kByName) {
+            return;
+        }
+        // build looks a name up among the used records of the whole file,
+        // so a name is written only where one of them has it.
+        std::map<std::string, int> holders;
+        for (const MenuRecord& r : file.records) {
+            if (r.function_no != 0) {
+                ++holders[std::string(r.jump_name, kJumpNameWidth)];
+            }
+        }
+        const std::size_t targets =
+            std::min<std::size_t>(file.records.size(), kMaxReference + 1);
+        names_.resize(targets);
+        for (std::size_t slot = 1; slot < targets; ++slot) {
+            const MenuRecord& r = file.records[slot];
+            if (r.function_no == 0 || holders[std::string(r.jump_name, kJumpNameWidth)] != 1) {
+                continue;
+            }
+            std::string text = name_to_text(cp, r.jump_name, kJumpNameWidth);
+            if (is_reference_name(cp, text, r.jump_name)) {
+                names_[slot] = std::move(text);
+            }
+        }
+    }
+
+    // The word for a reference byte that is not 0.
+    std::string word(std::uint16_t ref) const {
+        if (ref < names_.size() && !names_[ref].empty()) {
+            return names_[ref];
+        }
+        return std::to_string(ref + 1);
+    }
+
+private:
+    std::vector<std::string> names_;  // by slot; empty where the number is written
+};
+
+std::string board_text(const MenuRecord& r) {
+    const auto stored = static_cast<std::uint16_t>(r.bbs_no);
+    if (stored == 0 && r.function_no != static_cast<std::int16_t>(kBoardFunction)) {
+        return std::string();
+    }
+    return std::to_string(static_cast<std::uint16_t>(stored + 1));
+}
+
+std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r,
+                        const SubMenuWords& words) {
+    std::string line = std::to_string(slot + 1);
     line += " | ";
-    line += name_to_text(cp, r.menu_name, static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width));
+    line += name_to_text(cp, r.menu_name, kMenuNameWidth);
     line += " | ";
-    line += name_to_text(cp, r.jump_name, static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width));
+    line += name_to_text(cp, r.jump_name, kJumpNameWidth);
     line += " | 0x";
     put_hex_byte(line, static_cast<unsigned char>(r.access_level >> 8));
     put_hex_byte(line, static_cast<unsigned char>(r.access_level & 0xFF));
     line += " | ";
     line += std::to_string(static_cast<std::uint16_t>(r.function_no));
     line += " | ";
-    line += std::to_string(static_cast<std::uint16_t>(r.bbs_no));
+    line += board_text(r);
     line += " |";
     int last = kChildCount - 1;
     while (last >= 0 && r.children[last] == 0) {
@@ -57,7 +168,7 @@ std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r) {
     }
     for (int k = 0; k <= last; ++k) {
         line += ' ';
-        line += r.children[k] == 0 ? std::string("-") : std::to_string(r.children[k]);
+        line += r.children[k] == 0 ? std::string("-") : words.word(r.children[k]);
     }
     if (r.aux_byte != 0) {
         line += " | ";
@@ -65,22 +176,81 @@ std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r) {
         line += "=0x";
         put_hex_byte(line, static_cast<unsigned char>(r.aux_byte));
     }
-    const auto aux_width = static_cast<std::size_t>(kRecordLayout[kFieldAuxText].width);
-    if (!all_zero(r.aux_text, aux_width)) {
+    if (!all_zero(r.aux_text, kAuxTextWidth)) {
         line += " | ";
         line += kSpareText;
         line += '=';
-        line += name_to_text(cp, r.aux_text, aux_width);
+        line += name_to_text(cp, r.aux_text, kAuxTextWidth);
     }
     line += '\n';
     return line;
 }
 
-// ---- parse: pieces of a line ----
+// ---- parse: the problems ----
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
+// Where a problem stands in the order of the report: by line, the
+// description as a whole last.
+int report_order(int line) {
+    return line == 0 ? std::numeric_limits<int>::max() : line;
 }
+
+// The one way a problem of a description is recorded. Errors beyond the
+// first kMaxReportedErrors in line order are only counted, so that what is
+// kept stays small whatever the description holds.
+class ProblemLog {
+public:
+    explicit ProblemLog(std::vector<DescriptionProblem>& kept) : kept_(kept) {}
+
+    void add(int issue, int line, std::string a = {}, std::string b = {}, std::string c = {}) {
+        if (issue < kFirstWarningIssue) {
+            ++errors_;
+            // Lines come in order, and a later step adds errors to earlier
+            // lines only: one past the last kept is never among the first.
+            if (kept_errors_ >= kMaxReportedErrors && report_order(line) >= last_kept_) {
+                return;
+            }
+            ++kept_errors_;
+            last_kept_ = std::max(last_kept_, report_order(line));
+        }
+        DescriptionProblem p;
+        p.issue = issue;
+        p.line = line;
+        p.args[0] = std::move(a);
+        p.args[1] = std::move(b);
+        p.args[2] = std::move(c);
+        kept_.push_back(std::move(p));
+    }
+
+    bool has_error() const { return errors_ > 0; }
+
+    // Puts the problems in line order, keeps the first kMaxReportedErrors
+    // errors among them, and adds the count of the rest.
+    void finish() {
+        std::stable_sort(kept_.begin(), kept_.end(),
+                         [](const DescriptionProblem& a, const DescriptionProblem& b) {
+                             return report_order(a.line) < report_order(b.line);
+                         });
+        int shown = 0;
+        const auto past_limit = [&shown](const DescriptionProblem& p) {
+            return p.issue < kFirstWarningIssue && ++shown > kMaxReportedErrors;
+        };
+        kept_.erase(std::remove_if(kept_.begin(), kept_.end(), past_limit), kept_.end());
+        if (errors_ > kMaxReportedErrors) {
+            DescriptionProblem more;
+            more.issue = kIssueMoreErrors;
+            more.args[0] = std::to_string(errors_ - kMaxReportedErrors);
+            kept_.push_back(std::move(more));
+        }
+    }
+
+private:
+    std::vector<DescriptionProblem>& kept_;
+    long long errors_ = 0;
+    int kept_errors_ = 0;
+    int last_kept_ = 0;  // the report_order of the last error kept
+};
+
+// ---- parse: pieces of a line ----
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) {
@@ -126,6 +296,11 @@ std::vector<std::string_view> split_words(std::string_view s) {
     return words;
 }
 
+bool starts_word(std::string_view content, std::string_view word) {
+    return content.substr(0, word.size()) == word &&
+           (content.size() == word.size() || is_blank(content[word.size()]));
+}
+
 constexpr int kNumberOk = 0;
 constexpr int kNumberEmpty = 1;
 constexpr int kNumberBad = 2;
@@ -144,7 +319,7 @@ int parse_number(std::string_view s, std::uint32_t max, std::uint32_t& value) {
     std::uint64_t v = 0;
     bool too_large = false;
     for (const char c : s) {
-        const int d = hex ? hex_digit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int d = hex ? hex_digit(c) : (is_digit(c) ? c - '0' : -1);
         if (d < 0) {
             return kNumberBad;
         }
@@ -184,6 +359,10 @@ std::string hex_text(unsigned char b) {
     std::string out;
     put_hex_byte(out, b);
     return out;
+}
+
+std::string range_text(std::uint32_t from, std::uint32_t to) {
+    return std::to_string(from) + " to " + std::to_string(to);
 }
 
 // The length of the well-formed UTF-8 sequence at the start of s and its
@@ -228,34 +407,62 @@ std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp) {
     return n;
 }
 
+// A sub-menu written as a jump name: resolved once every record is read.
+struct NameReference {
+    int line;
+    std::size_t slot;      // of the record that refers
+    std::size_t position;  // 0 to 14
+    std::string_view name;
+};
+
+// Reads the fields of one record line. Each step reports its first problem
+// and returns false; the caller then stops with the line.
 struct LineParser {
     Cp932& cp;
+    ProblemLog& log;
+    Form form;
     int line;
-    std::vector<DescriptionProblem>& problems;
 
     bool fail(int issue, std::string a = {}, std::string b = {}, std::string c = {}) {
-        DescriptionProblem p;
-        p.issue = issue;
-        p.line = line;
-        p.args[0] = std::move(a);
-        p.args[1] = std::move(b);
-        p.args[2] = std::move(c);
-        problems.push_back(std::move(p));
+        log.add(issue, line, std::move(a), std::move(b), std::move(c));
         return false;
     }
 
-    bool number(std::string_view text, const char* field, std::uint32_t max, std::uint32_t& value) {
+    bool number(std::string_view text, const char* field, std::uint32_t min, std::uint32_t max,
+                std::uint32_t& value) {
         switch (parse_number(text, max, value)) {
         case kNumberOk:
-            return true;
+            if (value >= min) {
+                return true;
+            }
+            break;
         case kNumberEmpty:
             return fail(kIssueEmptyNumber, field);
         case kNumberBad:
             return fail(kIssueNotANumber, field, std::string(text));
         default:
-            return fail(kIssueOutOfRange, field, std::string(text),
-                        "0 to " + std::to_string(max));
+            break;
         }
+        return fail(kIssueOutOfRange, field, std::string(text), range_text(min, max));
+    }
+
+    bool number(std::string_view text, const char* field, std::uint32_t max, std::uint32_t& value) {
+        return number(text, field, 0, max, value);
+    }
+
+    // The record's place: its menu number - 1.
+    bool slot(std::string_view text, std::uint32_t& slot) {
+        const char* field = field_name(form, kColumnMenu);
+        const auto menus = static_cast<std::uint32_t>(kMaxDescribedMenu);
+        if (form == Form::kFirst) {
+            return number(text, field, menus - 1, slot);
+        }
+        std::uint32_t menu = 0;
+        if (!number(text, field, 1, menus, menu)) {
+            return false;
+        }
+        slot = menu - 1;
+        return true;
     }
 
     // Says which character of a run that did not convert is at fault.
@@ -279,58 +486,112 @@ struct LineParser {
         return fail(kIssueNotInCp932, field, "", std::string(run));
     }
 
-    bool name(std::string_view text, const char* field, char* to, int width) {
+    bool name(std::string_view text, const char* field, char* to, std::size_t width) {
         for (const char c : text) {
             const auto b = static_cast<unsigned char>(c);
             if (b < 0x20 || b == 0x7F) {
                 return fail(kIssueControlInName, field, code_point_text(b), escape_text(b));
             }
         }
-        const auto w = static_cast<std::size_t>(width);
         std::string_view bad;
-        switch (text_to_name(cp, text, to, w, bad)) {
+        std::size_t length = 0;
+        switch (text_to_name(cp, text, to, width, bad, &length)) {
         case kNameOk:
             return true;
         case kNameBadEscape:
             return fail(kIssueBadEscape, field, std::string(bad));
         case kNameNotCp932:
             return not_cp932(bad, field);
-        default: {
-            // The encoded length, trailing NUL bytes included: the text
-            // converts into a field as long as itself, and a last byte
-            // added behind it marks where it ends.
-            std::string marked(text);
-            marked += "\\x01";
-            std::string scratch(marked.size(), '\0');
-            std::string_view ignored;
-            (void)text_to_name(cp, marked, scratch.data(), scratch.size(), ignored);
-            const std::size_t end = scratch.find_last_not_of('\0');
-            return fail(kIssueNameTooLong, field, std::to_string(end), std::to_string(width));
-        }
+        default:
+            return fail(kIssueNameTooLong, field, std::to_string(length), std::to_string(width));
         }
     }
 
-    bool sub_menus(std::string_view text, MenuRecord& r) {
+    // The board field: in `format 2` the number the listing shows, the
+    // stored value + 1 in 16 bits, or nothing for a record that is no board
+    // and stores 0; in kestro-menu 1.1's form the stored value.
+    bool board(std::string_view text, std::uint16_t function, std::uint16_t& stored) {
+        const char* field = field_name(form, kColumnBoard);
+        std::uint32_t value = 0;
+        if (form == Form::kFirst) {
+            if (!number(text, field, kMaxNumber, value)) {
+                return false;
+            }
+            stored = static_cast<std::uint16_t>(value);
+            return true;
+        }
+        if (text.empty()) {
+            if (function == kBoardFunction) {
+                return fail(kIssueBoardMissing);
+            }
+            stored = 0;
+            return true;
+        }
+        if (!number(text, field, kMaxNumber, value)) {
+            return false;
+        }
+        stored = static_cast<std::uint16_t>(value - 1);
+        return true;
+    }
+
+    // One sub-menu written as a number: the reference byte it stands for.
+    bool reference(std::string_view word, std::uint16_t& ref) {
+        std::uint32_t value = 0;
+        if (form == Form::kFirst) {
+            switch (parse_number(word, kMaxReference, value)) {
+            case kNumberOk:
+                break;
+            case kNumberTooLarge:
+                return fail(kIssueSubMenuOutOfRange, std::string(word), range_text(1, kMaxReference));
+            default:
+                return fail(kIssueBadSubMenu, std::string(word));
+            }
+            if (value == 0) {
+                return fail(kIssueSubMenuTop, std::string(word));
+            }
+            ref = static_cast<std::uint16_t>(value);
+            return true;
+        }
+        switch (parse_number(word, kMaxReferencedMenu, value)) {
+        case kNumberOk:
+            break;
+        case kNumberTooLarge:
+            return fail(kIssueSubMenuOutOfRange, std::string(word), range_text(2, kMaxReferencedMenu));
+        default:
+            return fail(kIssueSubMenuNotNumber, std::string(word));
+        }
+        if (value == 0) {
+            return fail(kIssueSubMenuZero);
+        }
+        if (value == 1) {
+            return fail(kIssueSubMenuTop, std::string(word));
+        }
+        ref = static_cast<std::uint16_t>(value - 1);
+        return true;
+    }
+
+    // The sub-menus: numbers in their places now, names once every record
+    // is known (into `names`).
+    bool sub_menus(std::string_view text, std::size_t slot, MenuRecord& r,
+                   std::vector<NameReference>& names) {
         const std::vector<std::string_view> words = split_words(text);
         if (words.size() > static_cast<std::size_t>(kChildCount)) {
             return fail(kIssueTooManySubMenus, std::to_string(words.size()));
         }
         for (std::size_t k = 0; k < words.size(); ++k) {
-            if (words[k] == "-") {
+            const std::string_view w = words[k];
+            if (w == "-") {
                 continue;
             }
-            std::uint32_t value = 0;
-            const int result = parse_number(words[k], kMaxReference, value);
-            if (result == kNumberBad) {
-                return fail(kIssueBadSubMenu, std::string(words[k]));
+            // In `format 2` a word is a number when it starts with a digit,
+            // and a jump name otherwise.
+            if (form == Form::kMenuNumbers && !is_digit(w[0])) {
+                names.push_back(NameReference{line, slot, k, w});
+                continue;
             }
-            if (result == kNumberTooLarge) {
-                return fail(kIssueSubMenuOutOfRange, std::string(words[k]));
+            if (!reference(w, r.children[k])) {
+                return false;
             }
-            if (value == 0) {
-                return fail(kIssueSubMenuZero);
-            }
-            r.children[k] = static_cast<std::uint16_t>(value);
         }
         return true;
     }
@@ -366,7 +627,7 @@ struct LineParser {
                     return fail(kIssueFieldTwice, kSpareText);
                 }
                 have_text = true;
-                if (!name(value, kSpareText, r.aux_text, kRecordLayout[kFieldAuxText].width)) {
+                if (!name(value, kSpareText, r.aux_text, kAuxTextWidth)) {
                     return false;
                 }
             } else {
@@ -376,42 +637,335 @@ struct LineParser {
         return true;
     }
 
-    // Everything of a record line but its slot.
-    bool record(const std::vector<std::string_view>& fields, MenuRecord& r) {
+    // Everything of a record line but its menu number.
+    bool record(const std::vector<std::string_view>& fields, std::size_t slot, MenuRecord& r,
+                std::vector<NameReference>& names) {
         if (fields.size() < static_cast<std::size_t>(kRecordFields)) {
-            return fail(kIssueMissingField, kFieldNames[fields.size()]);
+            return fail(form == Form::kFirst ? kIssueMissingOldField : kIssueMissingField,
+                        field_name(form, static_cast<int>(fields.size())));
         }
         std::uint32_t level = 0;
         std::uint32_t function = 0;
-        std::uint32_t bbs = 0;
-        if (!name(fields[1], kFieldNames[1], r.menu_name, kRecordLayout[kFieldMenuName].width) ||
-            !name(fields[2], kFieldNames[2], r.jump_name, kRecordLayout[kFieldJumpName].width) ||
-            !number(fields[3], kFieldNames[3], kMaxNumber, level) ||
-            !number(fields[4], kFieldNames[4], kMaxNumber, function) ||
-            !number(fields[5], kFieldNames[5], kMaxNumber, bbs) || !sub_menus(fields[6], r) ||
-            !spare_fields(fields, r)) {
+        std::uint16_t stored_board = 0;
+        if (!name(fields[kColumnMenuName], field_name(form, kColumnMenuName), r.menu_name,
+                  kMenuNameWidth) ||
+            !name(fields[kColumnJumpName], field_name(form, kColumnJumpName), r.jump_name,
+                  kJumpNameWidth) ||
+            !number(fields[kColumnLevel], field_name(form, kColumnLevel), kMaxNumber, level) ||
+            !number(fields[kColumnFunction], field_name(form, kColumnFunction), kMaxNumber,
+                    function) ||
+            !board(fields[kColumnBoard], static_cast<std::uint16_t>(function), stored_board) ||
+            !sub_menus(fields[kColumnSubMenus], slot, r, names) || !spare_fields(fields, r)) {
             return false;
         }
         r.access_level = static_cast<std::uint16_t>(level);
         r.function_no = static_cast<std::int16_t>(function);
-        r.bbs_no = static_cast<std::int16_t>(bbs);
+        r.bbs_no = static_cast<std::int16_t>(stored_board);
         return true;
     }
 };
 
-bool starts_word(std::string_view content, std::string_view word) {
-    return content.substr(0, word.size()) == word &&
-           (content.size() == word.size() || is_blank(content[word.size()]));
+// ---- parse: the whole description ----
+
+// Whether a text with a NUL byte is UTF-16, as an editor may save it: a
+// byte order mark, or ASCII with a NUL beside every character.
+bool looks_like_utf16(std::string_view text) {
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+        return true;
+    }
+    const std::size_t n = std::min<std::size_t>(text.size(), 64) & ~std::size_t{1};
+    if (n < 4) {
+        return false;
+    }
+    for (const std::size_t nul_at : {std::size_t{0}, std::size_t{1}}) {  // big, little endian
+        bool alternates = true;
+        for (std::size_t k = 0; k < n && alternates; ++k) {
+            alternates = (text[k] == '\0') == (k % 2 == nul_at);
+        }
+        if (alternates) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes off what an editor may put before the text, and refuses bytes that
+// are no text at all. A text holds no NUL byte; a file that does is most
+// likely a data file or UTF-16 given by mistake, and one clear message says
+// more than one for each of its lines.
+bool take_text(std::string_view& text, ProblemLog& log) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        if (looks_like_utf16(text)) {
+            log.add(kIssueUtf16, 0);
+        } else {
+            const auto lines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+            log.add(kIssueNotText, 1 + static_cast<int>(lines));
+        }
+        return false;
+    }
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return true;
+}
+
+// What the lines of a description say, gathered line by line and then made
+// into a file: the directives, which record each line describes, the
+// references by name.
+class DescriptionReader {
+public:
+    DescriptionReader(Cp932& cp, ProblemLog& log) : cp_(cp), log_(log) {}
+
+    // One line that is no comment, trimmed.
+    void take(int line, std::string_view content) {
+        if (first_line_ == 0) {
+            first_line_ = line;
+        }
+        if (starts_word(content, kFormatWord)) {
+            format_directive(line, content);
+            return;
+        }
+        described_ = true;
+        if (starts_word(content, kRecordsWord)) {
+            records_directive(line, content);
+        } else if (starts_word(content, kPartialWord)) {
+            partial_directive(line, content);
+        } else {
+            record_line(line, content);
+        }
+    }
+
+    // Puts each reference by name in its place, once every record is known.
+    void resolve_names();
+
+    // The records and the partial bytes that the description gives, with
+    // the problems of the whole: its size, what the host will not read.
+    void make_file(MenuFile& file);
+
+private:
+    void format_directive(int line, std::string_view content);
+    void records_directive(int line, std::string_view content);
+    void partial_directive(int line, std::string_view content);
+    void record_line(int line, std::string_view content);
+    // Marks the slot as described on `line`; false when another line has it.
+    bool claim(int line, std::size_t slot);
+
+    Cp932& cp_;
+    ProblemLog& log_;
+    Form form_ = Form::kFirst;
+    int first_line_ = 0;    // the first line that is no comment
+    bool described_ = false;  // a line other than `format`
+    int format_line_ = 0;
+    int records_line_ = 0;
+    std::uint32_t records_count_ = 0;
+    int partial_line_ = 0;
+    std::string partial_;
+    int first_past_host_line_ = 0;  // the first record line past the host's 240
+    std::vector<MenuRecord> records_;
+    std::vector<int> record_lines_;  // the line of each slot described, 0 for none
+    bool record_failed_ = false;     // a record line had an error
+    std::vector<NameReference> names_;
+};
+
+void DescriptionReader::format_directive(int line, std::string_view content) {
+    if (format_line_ != 0) {
+        log_.add(kIssueDirectiveTwice, line, kFormatWord, std::to_string(format_line_));
+        return;
+    }
+    format_line_ = line;
+    // What follows is read in the new form even where this line is wrong:
+    // whoever wrote it meant the form of menu numbers.
+    form_ = Form::kMenuNumbers;
+    const std::vector<std::string_view> words = split_words(content);
+    if (words.size() != 2 || words[1] != kNewForm) {
+        log_.add(kIssueUnknownFormat, line,
+                 std::string(trim(content.substr(std::strlen(kFormatWord)))));
+        return;
+    }
+    if (first_line_ != line) {
+        log_.add(kIssueFormatLate, line, std::to_string(first_line_));
+    }
+}
+
+void DescriptionReader::records_directive(int line, std::string_view content) {
+    if (records_line_ != 0) {
+        log_.add(kIssueDirectiveTwice, line, kRecordsWord, std::to_string(records_line_));
+        return;
+    }
+    records_line_ = line;
+    const std::vector<std::string_view> words = split_words(content);
+    if (words.size() != 2) {
+        log_.add(kIssueRecordsArguments, line);
+        return;
+    }
+    LineParser p{cp_, log_, form_, line};
+    (void)p.number(words[1], kRecordsWord, static_cast<std::uint32_t>(kMaxDescribedMenu),
+                   records_count_);
+}
+
+void DescriptionReader::partial_directive(int line, std::string_view content) {
+    if (partial_line_ != 0) {
+        log_.add(kIssueDirectiveTwice, line, kPartialWord, std::to_string(partial_line_));
+        return;
+    }
+    partial_line_ = line;
+    const std::vector<std::string_view> words = split_words(content);
+    const std::size_t n = words.size() - 1;
+    if (n == 0 || n > kMaxPartial) {
+        log_.add(kIssuePartialLength, line, std::to_string(n));
+        return;
+    }
+    std::string bytes;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        const std::string_view w = words[k];
+        if (w.size() != 2 || hex_digit(w[0]) < 0 || hex_digit(w[1]) < 0) {
+            log_.add(kIssueBadPartialByte, line, std::string(w));
+            return;
+        }
+        bytes += static_cast<char>(hex_digit(w[0]) * 16 + hex_digit(w[1]));
+    }
+    partial_ = std::move(bytes);
+}
+
+bool DescriptionReader::claim(int line, std::size_t slot) {
+    if (record_lines_.size() <= slot) {
+        record_lines_.resize(slot + 1, 0);
+    }
+    if (record_lines_[slot] != 0) {
+        log_.add(kIssueMenuTwice, line, std::to_string(slot + 1),
+                 std::to_string(record_lines_[slot]));
+        return false;
+    }
+    record_lines_[slot] = line;
+    if (slot >= static_cast<std::size_t>(kMaxRecords) && first_past_host_line_ == 0) {
+        first_past_host_line_ = line;
+    }
+    return true;
+}
+
+void DescriptionReader::record_line(int line, std::string_view content) {
+    LineParser p{cp_, log_, form_, line};
+    const std::vector<std::string_view> fields = split_fields(content);
+    std::uint32_t slot = 0;
+    if (!p.slot(fields[kColumnMenu], slot) || !claim(line, slot)) {
+        record_failed_ = true;
+        return;
+    }
+    MenuRecord r{};
+    std::vector<NameReference> names;
+    if (!p.record(fields, slot, r, names)) {
+        record_failed_ = true;
+        return;
+    }
+    if (r.function_no == 0 && !is_zero_record(r)) {
+        log_.add(kIssueFunctionZero, line, std::to_string(slot + 1));
+    }
+    if (records_.size() <= slot) {
+        records_.resize(slot + 1, MenuRecord{});
+    }
+    records_[slot] = r;
+    names_.insert(names_.end(), names.begin(), names.end());
+}
+
+void DescriptionReader::resolve_names() {
+    if (names_.empty()) {
+        return;
+    }
+    // The used records by their jump name field, all its bytes: the first
+    // line that has it and, where another has it too, the second.
+    struct Holder {
+        std::size_t slot;
+        int line;
+        int other_line;
+    };
+    std::map<std::string, Holder> holders;
+    for (std::size_t slot = 0; slot < records_.size(); ++slot) {
+        const MenuRecord& r = records_[slot];
+        if (r.function_no == 0) {
+            continue;
+        }
+        const auto [at, is_new] = holders.emplace(std::string(r.jump_name, kJumpNameWidth),
+                                                  Holder{slot, record_lines_[slot], 0});
+        if (!is_new && at->second.other_line == 0) {
+            at->second.other_line = record_lines_[slot];
+        }
+    }
+    int failed_line = 0;  // the first problem of each line is reported
+    for (const NameReference& ref : names_) {
+        if (ref.line == failed_line) {
+            continue;
+        }
+        const auto fail = [&](int issue, std::string a = {}, std::string b = {},
+                              std::string c = {}) {
+            log_.add(issue, ref.line, std::move(a), std::move(b), std::move(c));
+            failed_line = ref.line;
+        };
+        char field[kJumpNameWidth];
+        std::string_view bad;
+        const int result = text_to_name(cp_, ref.name, field, kJumpNameWidth, bad);
+        if (result == kNameBadEscape) {
+            fail(kIssueBadEscape, field_name(form_, kColumnSubMenus), std::string(bad));
+            continue;
+        }
+        const auto holder =
+            result == kNameOk ? holders.find(std::string(field, kJumpNameWidth)) : holders.end();
+        if (holder == holders.end()) {
+            // A record line with an error may hold the name: no more is
+            // known of it.
+            if (!record_failed_) {
+                fail(kIssueNoSuchJumpName, std::string(ref.name));
+            }
+            continue;
+        }
+        const Holder& h = holder->second;
+        if (h.other_line != 0) {
+            fail(kIssueSharedJumpName, std::string(ref.name), std::to_string(h.line),
+                 std::to_string(h.other_line));
+        } else if (h.slot == 0) {
+            fail(kIssueSubMenuTop, std::string(ref.name));
+        } else if (h.slot > kMaxReference) {
+            fail(kIssueNamePastReference, std::string(ref.name), std::to_string(h.slot + 1));
+        } else {
+            records_[ref.slot].children[ref.position] = static_cast<std::uint16_t>(h.slot);
+        }
+    }
+}
+
+void DescriptionReader::make_file(MenuFile& file) {
+    // The count of records: what the lines name, or more if `records` says
+    // so. record_lines_ ends at the highest menu described.
+    const std::size_t count = std::max<std::size_t>(record_lines_.size(), records_count_);
+    const std::size_t size = count * static_cast<std::size_t>(kRecordSize) + partial_.size();
+    if (size > kMenuFileLimit) {
+        log_.add(kIssueFileTooLarge, partial_line_, std::to_string(size),
+                 std::to_string(kMenuFileLimit));
+    }
+    if (count > static_cast<std::size_t>(kMaxRecords)) {
+        log_.add(kIssuePastHostLimit, first_past_host_line_ != 0 ? first_past_host_line_ : records_line_,
+                 std::to_string(count));
+    }
+    if (!described_) {
+        log_.add(kIssueNothingDescribed, 0);
+    } else if (form_ == Form::kFirst) {
+        log_.add(kIssueOldForm, first_line_);
+    }
+    records_.resize(count, MenuRecord{});
+    file.records = std::move(records_);
+    file.partial = std::move(partial_);
 }
 
 }  // namespace
 
-std::string dump_description(Cp932& cp, const MenuFile& file) {
+std::string dump_description(Cp932& cp, const MenuFile& file, SubMenuStyle style) {
     std::string out = kDescriptionHeader;
+    out += kFormatLine;
+    const SubMenuWords words(cp, file, style);
     std::size_t lines_give = 0;  // the count that the record lines alone give
     for (std::size_t slot = 0; slot < file.records.size(); ++slot) {
         if (!is_zero_record(file.records[slot])) {
-            out += record_line(cp, slot, file.records[slot]);
+            out += record_line(cp, slot, file.records[slot], words);
             lines_give = slot + 1;
         }
     }
@@ -439,166 +993,37 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
                       std::vector<DescriptionProblem>& problems) {
     file = MenuFile{};
     problems.clear();
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    // A text holds no NUL byte. A file that does is most likely a data file
-    // given by mistake, and one clear message says more than one for each
-    // of its lines.
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) {
-        DescriptionProblem p;
-        p.issue = kIssueNotText;
-        p.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
-        problems.push_back(std::move(p));
+    ProblemLog log(problems);
+    if (!take_text(text, log)) {
+        log.finish();
         return -1;
     }
-
-    std::vector<MenuRecord> records;
-    std::vector<int> slot_line;  // the line of each slot described, 0 for none
-    int records_line = 0;
-    std::uint32_t records_count = 0;
-    int partial_line = 0;
-    std::string partial;
-    int first_past_host_line = 0;  // the first record line past the host's 240
-    bool described = false;
-
-    int line_no = 0;
+    DescriptionReader reader(cp, log);
+    int line = 0;
     for (std::size_t from = 0; from < text.size();) {
-        ++line_no;
+        ++line;
         std::size_t end = text.find('\n', from);
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view line = text.substr(from, end - from);
+        std::string_view content = text.substr(from, end - from);
         from = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        if (!content.empty() && content.back() == '\r') {
+            content.remove_suffix(1);
         }
-        const std::string_view content = trim(line);
-        if (content.empty() || content[0] == '#') {
-            continue;
-        }
-        described = true;
-        LineParser p{cp, line_no, problems};
-
-        if (starts_word(content, kRecordsWord)) {
-            if (records_line != 0) {
-                p.fail(kIssueDirectiveTwice, kRecordsWord, std::to_string(records_line));
-                continue;
-            }
-            records_line = line_no;
-            const std::vector<std::string_view> words = split_words(content);
-            if (words.size() != 2) {
-                p.fail(kIssueRecordsArguments);
-                continue;
-            }
-            (void)p.number(words[1], kRecordsWord,
-                           static_cast<std::uint32_t>(kMaxDescribedSlot) + 1, records_count);
-            continue;
-        }
-        if (starts_word(content, kPartialWord)) {
-            if (partial_line != 0) {
-                p.fail(kIssueDirectiveTwice, kPartialWord, std::to_string(partial_line));
-                continue;
-            }
-            partial_line = line_no;
-            const std::vector<std::string_view> words = split_words(content);
-            const std::size_t n = words.size() - 1;
-            if (n == 0 || n > kMaxPartial) {
-                p.fail(kIssuePartialLength, std::to_string(n));
-                continue;
-            }
-            std::string bytes;
-            for (std::size_t k = 1; k < words.size(); ++k) {
-                const std::string_view w = words[k];
-                if (w.size() != 2 || hex_digit(w[0]) < 0 || hex_digit(w[1]) < 0) {
-                    p.fail(kIssueBadPartialByte, std::string(w));
-                    break;
-                }
-                bytes += static_cast<char>(hex_digit(w[0]) * 16 + hex_digit(w[1]));
-            }
-            if (bytes.size() == n) {
-                partial = bytes;
-            }
-            continue;
-        }
-
-        const std::vector<std::string_view> fields = split_fields(content);
-        std::uint32_t slot = 0;
-        if (!p.number(fields[0], kFieldNames[0], static_cast<std::uint32_t>(kMaxDescribedSlot),
-                      slot)) {
-            continue;
-        }
-        if (slot_line.size() <= slot) {
-            slot_line.resize(slot + 1, 0);
-        }
-        if (slot_line[slot] != 0) {
-            p.fail(kIssueSlotTwice, std::to_string(slot), std::to_string(slot_line[slot]));
-            continue;
-        }
-        slot_line[slot] = line_no;
-        if (slot >= static_cast<std::uint32_t>(kMaxRecords) && first_past_host_line == 0) {
-            first_past_host_line = line_no;
-        }
-        MenuRecord r{};
-        if (!p.record(fields, r)) {
-            continue;
-        }
-        if (r.function_no == 0 && !is_zero_record(r)) {
-            DescriptionProblem w;
-            w.issue = kIssueFunctionZero;
-            w.line = line_no;
-            w.args[0] = std::to_string(slot);
-            problems.push_back(std::move(w));
-        }
-        if (records.size() <= slot) {
-            records.resize(slot + 1, MenuRecord{});
-        }
-        records[slot] = r;
-    }
-
-    // The count of records: what the lines name, or more if `records` says so.
-    // slot_line ends at the highest slot described.
-    const std::size_t count = std::max<std::size_t>(slot_line.size(), records_count);
-    const std::size_t size = count * static_cast<std::size_t>(kRecordSize) + partial.size();
-    if (size > kMenuFileLimit) {
-        DescriptionProblem p;
-        p.issue = kIssueFileTooLarge;
-        p.line = partial_line;
-        p.args[0] = std::to_string(size);
-        p.args[1] = std::to_string(kMenuFileLimit);
-        problems.push_back(std::move(p));
-    }
-    if (count > static_cast<std::size_t>(kMaxRecords)) {
-        DescriptionProblem w;
-        w.issue = kIssuePastHostLimit;
-        w.line = first_past_host_line != 0 ? first_past_host_line : records_line;
-        w.args[0] = std::to_string(count);
-        problems.push_back(std::move(w));
-    }
-    if (!described) {
-        DescriptionProblem p;
-        p.issue = kIssueNothingDescribed;
-        problems.push_back(std::move(p));
-    }
-    // Line order, the description as a whole last.
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const DescriptionProblem& a, const DescriptionProblem& b) {
-                         constexpr int kLast = std::numeric_limits<int>::max();
-                         const int la = a.line == 0 ? kLast : a.line;
-                         const int lb = b.line == 0 ? kLast : b.line;
-                         return la < lb;
-                     });
-    for (const DescriptionProblem& p : problems) {
-        if (p.issue < kFirstWarningIssue) {
-            return -1;
+        content = trim(content);
+        if (!content.empty() && content[0] != '#') {
+            reader.take(line, content);
         }
     }
-    records.resize(count, MenuRecord{});
-    file.records = std::move(records);
-    file.partial = std::move(partial);
+    reader.resolve_names();
+    MenuFile built;
+    reader.make_file(built);
+    log.finish();
+    if (log.has_error()) {
+        return -1;
+    }
+    file = std::move(built);
     return 0;
 }
 

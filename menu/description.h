@@ -2,20 +2,34 @@
 // read, edit and diff, and that builds back into the same file byte for
 // byte.
 //
-// One line a record; blank lines and lines that start with '#' are comments:
-//   slot | menu name | jump name | level | function | bbs | sub-menus
+// One line a record; blank lines and lines that start with '#' are comments.
+// A description that `dump` writes opens with the directive `format 2`, and
+// its record lines count as the listing does:
+//   menu | menu name | jump name | level | function | board | sub-menus
 //     [| spare-byte=0xHH] [| spare-text=NAME-TEXT]
 // Fields are trimmed of spaces and tabs. Names are in the text form of
-// menu/names.h. Numbers are decimal or 0x hex (no octal, no sign). Sub-menus
-// are the fifteen reference bytes in their places: slot numbers 1 to 255,
-// '-' for an empty place before a used one. The two spare fields are the
-// byte at offset 24 and the text at offset 52, written only where not zero.
-// Records of 64 zero bytes have no line. Two directives:
+// menu/names.h. Numbers are decimal or 0x hex (no octal, no sign). `menu` is
+// the record's menu number, its place in the file from 1. `board` is the
+// board number as the listing shows it, the stored value + 1 in 16 bits
+// (0 to 65535; the listing's negative -N is written 65536 - N), or empty
+// for a record that is no board (function not 2) and stores 0. Sub-menus are
+// the fifteen reference bytes in their places: menu numbers 2 to 256 (the
+// file stores a reference as menu number - 1, and 0 there is no reference,
+// so menu 1 can be none), the jump name of a used record that no other used
+// record shares, or '-' for an empty place before a used one. The two spare
+// fields are the byte at offset 24 and the text at offset 52, written only
+// where not zero. Records of 64 zero bytes have no line. Two more
+// directives:
 //   records N          the file holds N whole records (the larger of N and
-//                      the highest slot + 1)
+//                      the highest menu number)
 //   partial HH HH ...  the 1 to 63 bytes after the last whole record
 // A dump writes `records` only where the lines alone would not give the
 // count back, `partial` only for a file that has such bytes.
+//
+// A description without `format 2` is in the form that kestro-menu 1.1
+// wrote and builds as it did: its first field is the menu number - 1, its
+// board field the stored value (board number - 1), its sub-menus the stored
+// bytes (menu number - 1), never a jump name.
 #pragma once
 
 #include <string>
@@ -27,26 +41,33 @@
 
 namespace kestro {
 
-// The highest slot a description may name: a whole file of kMenuFileLimit
-// bytes holds slots 0 to 16383.
-inline constexpr int kMaxDescribedSlot =
-    static_cast<int>(kMenuFileLimit / static_cast<std::size_t>(kRecordSize)) - 1;
+// The highest menu number a description may give: a whole file of
+// kMenuFileLimit bytes holds menus 1 to 16384.
+inline constexpr int kMaxDescribedMenu =
+    static_cast<int>(kMenuFileLimit / static_cast<std::size_t>(kRecordSize));
 
 // The largest description that is read: several times the longest dump of
 // the largest data file (about 300 bytes a record line, every byte escaped).
 inline constexpr std::size_t kDescriptionLimit = 16 * 1024 * 1024;
 
+// How many errors build reports; one more line says how many it left out,
+// so that what it keeps stays small whatever the description holds.
+inline constexpr int kMaxReportedErrors = 100;
+
 // The comment that opens every dump: what the format is, its columns, and
-// the ten access levels with the names the listing gives them.
+// the ten access levels with the names the listing gives them. The
+// `format 2` line follows it.
 inline constexpr char kDescriptionHeader[] =
     "# kestro-menu description of a menu data file; see kestro-menu(1).\n"
-    "# One line a record; a slot without a line is an empty record.\n"
-    "# slot | menu name | jump name | level | function | bbs | sub-menus\n"
-    "# slot: from 0 (the listing's menu number is slot + 1). Names: text, with\n"
+    "# One line a record; a menu without a line is an empty record.\n"
+    "# menu | menu name | jump name | level | function | board | sub-menus\n"
+    "# menu: the menu number, from 1, as the listing counts. Names: text, with\n"
     "# \\\\ for a backslash, \\| for a bar and \\xHH for any byte. level: 0x0000 to\n"
-    "# 0xFFFF. function and bbs: 0 to 65535 as stored (function 0: never shown;\n"
-    "# the listing shows bbs + 1). sub-menus: up to 15 slot numbers, - for an\n"
-    "# empty place. Then, where not zero: | spare-byte=0xHH | spare-text=TEXT\n"
+    "# 0xFFFF. function: 0 to 65535 (0: never shown). board: the board number\n"
+    "# as the listing shows it, stored + 1, 0 to 65535 (its -N is 65536-N);\n"
+    "# empty on a menu that is no board and stores 0. sub-menus: up to 15 menu\n"
+    "# numbers (2 to 256) or jump names, - for an empty place. Then, where not\n"
+    "# zero: | spare-byte=0xHH | spare-text=TEXT\n"
     "# \"records N\": the file holds N records; \"partial HH ...\": the bytes after\n"
     "# the last whole record.\n"
     "# Levels:\n"
@@ -61,37 +82,53 @@ inline constexpr char kDescriptionHeader[] =
     "# 0x4000 シスオペのみ\n"
     "# 0xF000 シスオペ/ゲストのみ\n";
 
+// The directive line that opens the records of a dump.
+inline constexpr char kFormatLine[] = "format 2\n";
+
 // What can be wrong with a description. The texts that say so belong to the
 // command line; `args` of a DescriptionProblem are their particulars.
 enum DescriptionIssue : int {
     // Errors: nothing is built.
-    kIssueMissingField,       // field name
+    kIssueMissingField,       // field name (the fields of `format 2`)
+    kIssueMissingOldField,    // field name (the fields of kestro-menu 1.1)
     kIssueEmptyNumber,        // field name
     kIssueNotANumber,         // field name, text
     kIssueOutOfRange,         // field name, text, range
-    kIssueSlotTwice,          // slot, line of its first use
+    kIssueMenuTwice,          // menu number, line of its first use
     kIssueControlInName,      // field name, U+XXXX, its escape
     kIssueBadEscape,          // field name, the text that is no escape
     kIssueInvalidUtf8,        // field name, the first bad byte as HH
     kIssueNotInCp932,         // field name, U+XXXX, the character
     kIssueNameTooLong,        // field name, bytes once encoded, field width
+    kIssueBoardMissing,       //
     kIssueTooManySubMenus,    // count
     kIssueSubMenuZero,        //
-    kIssueBadSubMenu,         // text
-    kIssueSubMenuOutOfRange,  // text
+    kIssueSubMenuTop,         // the text that names menu 1
+    kIssueBadSubMenu,         // text (a description of kestro-menu 1.1)
+    kIssueSubMenuNotNumber,   // text
+    kIssueSubMenuOutOfRange,  // text, range
+    kIssueNoSuchJumpName,     // jump name
+    kIssueSharedJumpName,     // jump name, line, other line
+    kIssueNamePastReference,  // jump name, its menu number
     kIssueUnknownField,       // text
     kIssueFieldTwice,         // field name
     kIssueDirectiveTwice,     // directive, line of its first use
+    kIssueUnknownFormat,      // text
+    kIssueFormatLate,         // line of the first record
     kIssueRecordsArguments,   //
     kIssuePartialLength,      // count
     kIssueBadPartialByte,     // text
     kIssueFileTooLarge,       // bytes, limit
     kIssueNothingDescribed,   //
     kIssueNotText,            // (a NUL byte: no line of it is read)
+    kIssueUtf16,              // (UTF-16 text: no line of it is read)
+    kIssueMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.
-    kIssueFunctionZero,       // slot
+    kIssueFunctionZero,       // menu number
     kIssuePastHostLimit,      // count of records
+    // Notes: the file is built; how it was read.
+    kIssueOldForm,            //
     kIssueCount,
 };
 
@@ -105,15 +142,23 @@ struct DescriptionProblem {
     std::string args[3];
 };
 
-// The description of a file: kDescriptionHeader, then a line for each
-// record that is not all zero bytes, then the directives it needs.
-std::string dump_description(Cp932& cp, const MenuFile& file);
+// How a dump writes a sub-menu: by the jump name of the menu it leads to
+// wherever that name reads back as the same menu, or always by its number.
+enum class SubMenuStyle {
+    kByName,
+    kByNumber,
+};
+
+// The description of a file: kDescriptionHeader, kFormatLine, then a line
+// for each record that is not all zero bytes, then the directives it needs.
+std::string dump_description(Cp932& cp, const MenuFile& file, SubMenuStyle style);
 
 // Reads a description whole. Returns 0 and sets `file` when it has no error;
-// returns -1 and leaves `file` empty otherwise. `problems` gets every error
-// (the first of each line) and every warning, in line order. A UTF-8 byte
-// order mark at the start and a CR before each line feed are taken as an
-// editor's, not as text.
+// returns -1 and leaves `file` empty otherwise. `problems` gets the errors
+// (the first of each line, at most kMaxReportedErrors of them and then a
+// kIssueMoreErrors for the rest) and every warning and note, in line order.
+// A UTF-8 byte order mark at the start and a CR before each line feed are
+// taken as an editor's, not as text.
 int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
                       std::vector<DescriptionProblem>& problems);
 

@@ -108,7 +108,10 @@ std::string name_to_text(Cp932& cp, const char* field, std::size_t width) {
 }
 
 int text_to_name(Cp932& cp, std::string_view text, char* field, std::size_t width,
-                 std::string_view& bad) {
+                 std::string_view& bad, std::size_t* length) {
+    if (length != nullptr) {
+        *length = 0;
+    }
     std::string bytes;
     std::size_t run = 0;  // start of the UTF-8 run not yet converted
     const auto flush_run = [&](std::size_t end) {
@@ -142,6 +145,9 @@ int text_to_name(Cp932& cp, std::string_view text, char* field, std::size_t widt
     }
     if (!flush_run(text.size())) {
         return kNameNotCp932;
+    }
+    if (length != nullptr) {
+        *length = bytes.size();
     }
     if (bytes.size() > width) {
         bad = text;

@@ -44,8 +44,10 @@ inline constexpr int kNameTooLong = -3;        // more bytes than the field hold
 
 // Turns a text form (already trimmed of the blanks around the field) back
 // into the field's bytes, NUL-padded to `width`. On failure the field is
-// unchanged and `bad` is the offending part of the text.
+// unchanged and `bad` is the offending part of the text. `length`, where
+// given, gets the count of bytes that the text stands for, also when that is
+// more than the field holds (kNameTooLong); after another failure it is 0.
 int text_to_name(Cp932& cp, std::string_view text, char* field, std::size_t width,
-                 std::string_view& bad);
+                 std::string_view& bad, std::size_t* length = nullptr);
 
 }  // namespace kestro

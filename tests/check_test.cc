@@ -87,22 +87,22 @@ std::vector<CheckCase> check_cases() {
         {"empty-reference",
          with_empty_slots({menu("TOP", 1, {2}), RecordSpec{}, menu(sj("掲示板"), 1, {0, 7})}, 8),
          "",
-         "dat/MENU.DAT:3: warning: menu 3 (掲示板) refers to empty slot 7 (menu 8) in position 2 "
+         "dat/MENU.DAT:3: warning: menu 3 (掲示板) refers to empty menu 8 in position 2 "
          "[empty-reference]\n",
          true},
         {"absent-reference",
          {menu("TOP", 1, {0, 5})},
          "",
-         "dat/MENU.DAT:1: warning: menu 1 (TOP) refers to slot 5 (menu 6) in position 2, past "
-         "the end of the file, whose last slot is 0 [absent-reference]\n",
+         "dat/MENU.DAT:1: warning: menu 1 (TOP) refers to menu 6 in position 2, past "
+         "the end of the file, whose last menu is 1 [absent-reference]\n",
          true},
         {"no-slot-reference",
          {menu("TOP", 1, {240, 1, 255}), menu("A")},
          "",
-         "dat/MENU.DAT:1: error: menu 1 (TOP) refers to 240 in position 1, which names no slot "
-         "(a reference names slot 1 to 239) [no-slot-reference]\n"
-         "dat/MENU.DAT:1: error: menu 1 (TOP) refers to 255 in position 3, which names no slot "
-         "(a reference names slot 1 to 239) [no-slot-reference]\n",
+         "dat/MENU.DAT:1: error: menu 1 (TOP) refers to menu 241 in position 1, past the 240 "
+         "menus that the host has (a reference leads to menu 2 to 240) [no-slot-reference]\n"
+         "dat/MENU.DAT:1: error: menu 1 (TOP) refers to menu 256 in position 3, past the 240 "
+         "menus that the host has (a reference leads to menu 2 to 240) [no-slot-reference]\n",
          true},
         {"empty-top",
          {RecordSpec{}, menu("A")},
@@ -152,7 +152,7 @@ std::vector<CheckCase> check_cases() {
         {"duplicate-board",
          {top_with_board_number, board("A", 4), board("B", 5), board("C", 4)},
          "",
-         "dat/MENU.DAT:4: note: menu 4 (C) has board number 5 (stored as 4), as menu 2 (A) has "
+         "dat/MENU.DAT:4: note: menu 4 (C) has board number 5, as menu 2 (A) has "
          "[duplicate-board]\n",
          false},
         {"deleted-leftovers",
@@ -184,17 +184,17 @@ std::vector<CheckCase> check_cases() {
          "",
          "dat/MENU.DAT:2: warning: menu 2 (X\\x09) is not reached by any chain of references "
          "from the top menu; the tree listing leaves it out [unreachable]\n"
-         "dat/MENU.DAT:2: warning: menu 2 (X\\x09) refers to empty slot 2 (menu 3) in position 1 "
+         "dat/MENU.DAT:2: warning: menu 2 (X\\x09) refers to empty menu 3 in position 1 "
          "[empty-reference]\n"
-         "dat/MENU.DAT:2: error: menu 2 (X\\x09) refers to 250 in position 2, which names no "
-         "slot (a reference names slot 1 to 239) [no-slot-reference]\n"
+         "dat/MENU.DAT:2: error: menu 2 (X\\x09) refers to menu 251 in position 2, past the 240 "
+         "menus that the host has (a reference leads to menu 2 to 240) [no-slot-reference]\n"
          "dat/MENU.DAT:2: warning: menu 2 (X\\x09) has access level 0x0300, which names none of "
          "the ten levels; the listing shows no level name [unnamed-level]\n"
          "dat/MENU.DAT:2: warning: menu 2 (X\\x09) has control byte 0x09 (tab) in its menu name "
          "at byte 2 [control-byte]\n"
          "dat/MENU.DAT:3: note: menu 3 (old) is empty (function 0) but its bytes are not all "
          "zero: the leftovers of a deleted menu [deleted-leftovers]\n"
-         "dat/MENU.DAT:4: note: menu 4 (Y) has board number 1 (stored as 0), as menu 2 (X\\x09) "
+         "dat/MENU.DAT:4: note: menu 4 (Y) has board number 1, as menu 2 (X\\x09) "
          "has [duplicate-board]\n",
          true},
     };
@@ -227,8 +227,8 @@ TEST(Check, SampleHostRefersToItsRetiredMenu) {
     const std::vector<Finding> findings =
         check_menu_file(cp, file_of(test::read_file(source + "/examples/MENU.DAT")));
     EXPECT_BYTES(
-        "examples/MENU.DAT:16: warning: menu 16 (ゲスト案内) refers to empty slot 6 "
-        "(menu 7) in position 1 [empty-reference]\n",
+        "examples/MENU.DAT:16: warning: menu 16 (ゲスト案内) refers to empty menu 7 in "
+        "position 1 [empty-reference]\n",
         format_findings(findings, "examples/MENU.DAT"));
 }
 

@@ -1,5 +1,6 @@
 // The description both ways: odd files through dump and build come back
-// byte for byte, the text is what the format says, and every error and
+// byte for byte in either style of sub-menus and in the form of
+// kestro-menu 1.1, the text is what the format says, and every error and
 // warning of build is named with its line.
 #include <gtest/gtest.h>
 
@@ -8,22 +9,40 @@
 #include <vector>
 
 #include "cli/kestro-menu/driver.h"
-#include "menu/levels.h"
+#include "fixtures/menu_builder.h"
+#include "fixtures/old_description.h"
 #include "menu/description.h"
+#include "menu/levels.h"
 #include "menu/menu_file.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/test_support.h"
-#include "fixtures/menu_builder.h"
 
 namespace kestro {
 namespace {
 
 using test::sj;
 
-std::string dump_bytes(Cp932& cp, const std::string& bytes) {
+// What build says of every description without `format 2` that has a line.
+constexpr char kOldFormNote[] =
+    "note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards counted "
+    "from 0; dump writes the new form\n";
+
+MenuFile decoded(const std::string& bytes) {
     MenuFile file;
     decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
-    return dump_description(cp, file);
+    return file;
+}
+
+std::string dump_bytes(Cp932& cp, const std::string& bytes,
+                       SubMenuStyle style = SubMenuStyle::kByName) {
+    return dump_description(cp, decoded(bytes), style);
+}
+
+// The record lines of a dump: what follows the `format 2` line.
+std::string records_of(const std::string& dump) {
+    const std::string format = std::string("\n") + kFormatLine;
+    const std::size_t at = dump.find(format);
+    return at == std::string::npos ? "no format line in:\n" + dump : dump.substr(at + format.size());
 }
 
 // The problems as build reports them after the file name: "LINE: text",
@@ -81,27 +100,127 @@ TEST_F(Description, DumpWritesOneLineARecordAndOnlyWhatIsNeeded) {
     RecordSpec leftover = test::record("OLD", 0);
     const std::string bytes = build_menu_file({top, board, {}, leftover, {}}) + "\x01\x02\xFF";
     EXPECT_BYTES(std::string(kDescriptionHeader) +
-                     "0 | TOP | T | 0x00FF | 1 | 0 | 1 - 3\n"
-                     "1 | 掲示板 |  | 0xFFFF | 65535 | 65535 | | spare-byte=0x7F | "
+                     "format 2\n"
+                     "1 | TOP | T | 0x00FF | 1 |  | 2 - 4\n"
+                     "2 | 掲示板 |  | 0xFFFF | 65535 | 0 | | spare-byte=0x7F | "
                      "spare-text=A\\x00B\n"
-                     "3 | OLD |  | 0x0000 | 0 | 0 |\n"
+                     "4 | OLD |  | 0x0000 | 0 |  |\n"
                      "records 5\n"
                      "partial 01 02 FF\n",
                  dump_bytes(cp_, bytes));
-    EXPECT_BYTES(std::string(kDescriptionHeader) + "records 0\n", dump_bytes(cp_, ""));
+    EXPECT_BYTES(std::string(kDescriptionHeader) + "format 2\nrecords 0\n", dump_bytes(cp_, ""));
 }
 
-TEST_F(Description, OddFilesComeBackByteForByte) {
-    for (const test::OddFile& c : test::odd_files()) {
-        const std::string text = dump_bytes(cp_, c.bytes);
-        for (const char ch : text) {
-            ASSERT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n')
-                << c.what << ": a control byte in the text";
-        }
-        std::string bytes;
+TEST_F(Description, TheBoardColumnIsTheNumberTheListingShows) {
+    const struct {
+        std::uint16_t function;
+        std::uint16_t stored;
+        const char* board;
+    } cases[] = {
+        {2, 0, "1"},          // the first board
+        {2, 4, "5"},
+        {2, 32766, "32767"},
+        {2, 32767, "32768"},  // the listing shows -32768
+        {2, 65534, "65535"},  // the listing shows -1
+        {2, 65535, "0"},      // the listing shows 0
+        {1, 0, ""},           // no board and nothing stored: nothing to show
+        {0xFFFF, 0, ""},
+        {1, 5, "6"},          // kept, though the listing shows none
+        {1, 65535, "0"},
+    };
+    for (const auto& c : cases) {
+        RecordSpec r = test::record("B", c.function);
+        r.bbs = c.stored;
+        const std::string bytes = build_menu_file({r});
+        const std::string line = "1 | B |  | 0x0000 | " + std::to_string(c.function) + " | " +
+                                 c.board + " |\n";
+        EXPECT_BYTES(line, records_of(dump_bytes(cp_, bytes))) << c.stored;
+        std::string back;
         std::string problems;
-        ASSERT_EQ(build(text, bytes, problems), 0) << c.what << "\n" << problems;
-        EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.what;
+        ASSERT_EQ(build(std::string("format 2\n") + line, back, problems), 0) << problems;
+        EXPECT_TRUE(test::same_bytes(bytes, back)) << c.stored;
+    }
+}
+
+// A top menu that refers to menu 2, whose jump name is `jump`, with the
+// records `others` behind it: the word that dump writes for the reference.
+std::string word_for(Cp932& cp, const std::string& jump, std::vector<RecordSpec> others = {},
+                     std::uint16_t function = 1) {
+    RecordSpec target = test::record("T", function);
+    target.jump = jump;
+    std::vector<RecordSpec> records = {test::record("TOP", 1, {1}), target};
+    records.insert(records.end(), others.begin(), others.end());
+    const std::string lines = records_of(dump_bytes(cp, build_menu_file(records)));
+    const std::string first = lines.substr(0, lines.find('\n'));
+    return first.substr(first.rfind("| ") + 2);
+}
+
+TEST_F(Description, DumpWritesAJumpNameWhereItReadsBackAsTheSameMenu) {
+    RecordSpec same = test::record("S", 1);
+    same.jump = "CHAT";
+    RecordSpec deleted = test::record("D", 0);
+    deleted.jump = "CHAT";
+    const struct {
+        const char* what;
+        std::string word;
+        const char* expected;
+    } cases[] = {
+        {"a plain name", word_for(cp_, "CHAT"), "CHAT"},
+        {"Japanese", word_for(cp_, sj("雑談")), "雑談"},
+        {"signs inside", word_for(cp_, "A-1#=+"), "A-1#=+"},
+        {"no name", word_for(cp_, ""), "2"},
+        {"a leading digit", word_for(cp_, "3D"), "2"},
+        {"a leading -", word_for(cp_, "-X"), "2"},
+        {"a leading +", word_for(cp_, "+1"), "2"},
+        {"two words", word_for(cp_, "A B"), "2"},
+        {"two words by an ideographic space", word_for(cp_, sj("A　B")), "2"},
+        {"an escape", word_for(cp_, "A\\B"), "2"},
+        {"a bar", word_for(cp_, "A|B"), "2"},
+        {"a control byte", word_for(cp_, "A\tB"), "2"},
+        {"bytes that are no text", word_for(cp_, "A\x81"), "2"},
+        {"bytes behind a NUL", word_for(cp_, std::string("A\0B", 3)), "2"},
+        {"a directive's word", word_for(cp_, "records"), "2"},
+        {"format", word_for(cp_, "format"), "2"},
+        {"a name another menu has too", word_for(cp_, "CHAT", {same}), "2"},
+        {"a name an empty record has too", word_for(cp_, "CHAT", {deleted}), "CHAT"},
+        {"a target of function 0", word_for(cp_, "CHAT", {}, 0), "2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.word, c.expected) << c.what;
+    }
+
+    // References past the end of the file, and by number where asked.
+    RecordSpec chat = test::record("C", 3);
+    chat.jump = "CHAT";
+    const std::string bytes = build_menu_file({test::record("TOP", 1, {1, 9, 255, 1}), chat});
+    EXPECT_BYTES("1 | TOP |  | 0x0000 | 1 |  | CHAT 10 256 CHAT\n2 | C | CHAT | 0x0000 | 3 |  |\n",
+                 records_of(dump_bytes(cp_, bytes)));
+    EXPECT_BYTES("1 | TOP |  | 0x0000 | 1 |  | 2 10 256 2\n2 | C | CHAT | 0x0000 | 3 |  |\n",
+                 records_of(dump_bytes(cp_, bytes, SubMenuStyle::kByNumber)));
+}
+
+TEST_F(Description, OddFilesComeBackByteForByteInEveryForm) {
+    for (const test::OddFile& c : test::odd_files()) {
+        const MenuFile file = decoded(c.bytes);
+        const struct {
+            const char* form;
+            std::string text;
+        } forms[] = {
+            {"by name", dump_description(cp_, file, SubMenuStyle::kByName)},
+            {"by number", dump_description(cp_, file, SubMenuStyle::kByNumber)},
+            {"as kestro-menu 1.1 wrote it", old_description(cp_, file)},
+        };
+        for (const auto& f : forms) {
+            for (const char ch : f.text) {
+                ASSERT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n')
+                    << c.what << ", " << f.form << ": a control byte in the text";
+            }
+            std::string bytes;
+            std::string problems;
+            ASSERT_EQ(build(f.text, bytes, problems), 0) << c.what << ", " << f.form << "\n"
+                                                         << problems;
+            EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.what << ", " << f.form;
+        }
     }
 }
 
@@ -113,31 +232,48 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
     RecordSpec spare = test::record("C", 1);
     spare.aux_byte = 10;
     spare.aux_text = "x=y";
+    RecordSpec board = test::record("D", 2);
+    RecordSpec by_name = test::record("A", 1, {1, 4, 0, 255, 1});
+    RecordSpec bc = test::record("B", 1);
+    bc.jump = "BC";
+    RecordSpec chat = test::record("C", 1);
+    chat.jump = "CHAT";
+    RecordSpec old_chat = chat;
+    old_chat.function = 0;
     const struct {
         const char* what;
         std::string text;
         std::string bytes;
     } cases[] = {
-        {"decimal with leading zeros, hex in either case", "0 | A | | 08 | 010 | 0X0a |\n",
+        {"decimal with leading zeros, hex in either case", "format 2\n1 | A | | 08 | 010 | 0X0b |\n",
          build_menu_file({numbers})},
         {"CR LF line ends, a byte order mark, no line end at the end",
-         "\xEF\xBB\xBF# c\r\n0 | A | | 8 | 10 | 10 |\r\n\r\n1|B||0|1|0|- 2 -",
+         "\xEF\xBB\xBF# c\r\nformat 2\r\n1 | A | | 8 | 10 | 11 |\r\n\r\n2|B||0|1||- 3 -",
          build_menu_file({numbers, places})},
         {"blanks and tabs around fields, indented comments",
-         "\t  # c\n \t0\t|  A\t| |8 |10| 10 |  \n",
-         build_menu_file({numbers})},
-        {"slots in any order", "2 | C | | 0 | 1 | 0 |\n0 | A | | 8 | 10 | 10 |\n",
+         "\t  # c\n format\t2 \n \t1\t|  A\t| |8 |10| 11 |  \n", build_menu_file({numbers})},
+        {"menus in any order", "format 2\n3 | C | | 0 | 1 | |\n1 | A | | 8 | 10 | 11 |\n",
          build_menu_file({numbers, {}, test::record("C", 1)})},
-        {"records below the highest slot", "records 1\n2 | C | | 0 | 1 | 0 |\n",
+        {"records below the highest menu", "format 2\nrecords 1\n3 | C | | 0 | 1 | |\n",
          build_menu_file({{}, {}, test::record("C", 1)})},
-        {"records above it, partial bytes", "0 | A | | 8 | 10 | 10 |\nrecords 2\npartial 00 ff\n",
+        {"records above it, partial bytes",
+         "format 2\n1 | A | | 8 | 10 | 11 |\nrecords 2\npartial 00 ff\n",
          build_menu_file({numbers, {}}) + std::string("\0\xFF", 2)},
         {"spare fields in either order, blanks around =",
-         "0 | C | | 0 | 1 | 0 | | spare-text = x=y |spare-byte= 10\n", build_menu_file({spare})},
-        {"an empty data file", "records 0\n", ""},
-        {"an all-zero record line", "0 | | | 0 | 0 | 0 |\n", std::string(64, '\0')},
+         "format 2\n1 | C | | 0 | 1 | | | spare-text = x=y |spare-byte= 10\n",
+         build_menu_file({spare})},
+        {"an empty data file", "format 2\nrecords 0\n", ""},
+        {"an all-zero record line", "format 2\n1 | | | 0 | 0 | |\n", std::string(64, '\0')},
         {"a '|' after the sub-menus, as a dump ends a line without them",
-         "1 | B | | 0 | 1 | 0 | - 2 |\n", build_menu_file({{}, places})},
+         "format 2\n2 | B | | 0 | 1 | | - 3 |\n", build_menu_file({{}, places})},
+        {"a board number", "format 2\n1 | D | | 0 | 2 | 1 |\n", build_menu_file({board})},
+        {"jump names, one with an escape, before and after their lines, and the last menu",
+         "format 2\n1 | A | | 0 | 1 | | B\\x43 CHAT - 256 BC\n2 | B | BC | 0 | 1 | |\n"
+         "5 | C | CHAT | 0 | 1 | |\n",
+         build_menu_file({by_name, bc, {}, {}, chat})},
+        {"the holder of a name among used records only",
+         "format 2\n1 | A | | 0 | 1 | | CHAT\n2 | C | CHAT | 0 | 1 | |\n",
+         build_menu_file({test::record("A", 1, {1}), chat})},
     };
     for (const auto& c : cases) {
         std::string bytes;
@@ -146,10 +282,24 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
         EXPECT_BYTES("", problems) << c.what;
         EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.what;
     }
+    // A deleted menu's leftovers keep the name it had; the reference goes to
+    // the menu that has it now.
+    std::string bytes;
+    std::string problems;
+    ASSERT_EQ(build("format 2\n1 | A | | 0 | 1 | | CHAT\n2 | C | CHAT | 0 | 1 | |\n"
+                    "3 | C | CHAT | 0 | 0 | |\n",
+                    bytes, problems),
+              0);
+    EXPECT_BYTES("4: warning: menu 3 has function 0: the host never shows it\n", problems);
+    EXPECT_TRUE(test::same_bytes(build_menu_file({test::record("A", 1, {1}), chat, old_chat}), bytes));
 }
 
 TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
-    const std::string r = "0 | A | | 1 | 1 | 1 | ";  // a record line up to its sub-menus
+    const std::string f = "format 2\n";
+    const std::string r = f + "1 | A | | 1 | 1 | 1 | ";  // a record line up to its sub-menus
+    const std::string fields =
+        " (a record line is menu | menu name | jump name | level | function | board | "
+        "sub-menus)\n";
     std::string sixty_four_bytes;
     for (int k = 0; k < 64; ++k) {
         sixty_four_bytes += " 00";
@@ -158,88 +308,133 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
         std::string text;
         std::string problems;
     } cases[] = {
-        {"0 | A\n",
-         "1: missing field: jump name (a record line is slot | menu name | jump name | level | "
-         "function | bbs | sub-menus)\n"},
-        {"0|A|J|1|1|1\n",
-         "1: missing field: sub-menus (a record line is slot | menu name | jump name | level | "
-         "function | bbs | sub-menus)\n"},
-        {"x | A | | 1 | 1 | 1 |\n", "1: slot: 'x' is not a number (decimal, or hex after 0x)\n"},
-        {"| A | | 1 | 1 | 1 |\n", "1: slot: no number\n"},
-        {"16384 | A | | 1 | 1 | 1 |\n", "1: slot: 16384 is out of range (0 to 16383)\n"},
-        {"0 | A | | 65536 | 1 | 1 |\n", "1: level: 65536 is out of range (0 to 65535)\n"},
-        {"0 | A | | 0x10000 | 1 | 1 |\n", "1: level: 0x10000 is out of range (0 to 65535)\n"},
-        {"0 | A | | -1 | 1 | 1 |\n", "1: level: '-1' is not a number (decimal, or hex after 0x)\n"},
-        {"0 | A | | 1 | +1 | 1 |\n",
-         "1: function: '+1' is not a number (decimal, or hex after 0x)\n"},
-        {"0 | A | | 1 | 1 | 1 2 |\n", "1: bbs: '1 2' is not a number (decimal, or hex after 0x)\n"},
-        {"0 | A | | 1 | 1 | 0x |\n", "1: bbs: '0x' is not a number (decimal, or hex after 0x)\n"},
-        {"0 | A | | 1 | 1 | |\n", "1: bbs: no number\n"},
-        {"3 | A | | 1 | 1 | 1 |\n# c\n3 | B | | 1 | 1 | 1 |\n",
-         "3: slot 3 is given twice (first on line 1)\n"},
-        {"0 | ABCDEFGHIJKLMNOPQRSTU | | 1 | 1 | 1 |\n",
-         "1: menu name: 21 bytes once encoded; the field holds 20\n"},
-        {"0 | メインメニュー画面です | | 1 | 1 | 1 |\n",
-         "1: menu name: 22 bytes once encoded; the field holds 20\n"},
-        {"0 | A | ABCDEFGHIJK | 1 | 1 | 1 |\n",
-         "1: jump name: 11 bytes once encoded; the field holds 10\n"},
-        {"0 | A | ABCDEFGHIJ\\x00 | 1 | 1 | 1 |\n",
-         "1: jump name: 11 bytes once encoded; the field holds 10\n"},
-        {"0 | A😀 | | 1 | 1 | 1 |\n", "1: menu name: code page 932 has no U+1F600 '😀'\n"},
-        {"0 | café | | 1 | 1 | 1 |\n", "1: menu name: code page 932 has no U+00E9 'é'\n"},
+        {f + "1 | A\n", "2: missing field: jump name" + fields},
+        {f + "1|A|J|1|1|1\n", "2: missing field: sub-menus" + fields},
+        {f + "x | A | | 1 | 1 | 1 |\n", "2: menu: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "| A | | 1 | 1 | 1 |\n", "2: menu: no number\n"},
+        {f + "0 | A | | 1 | 1 | 1 |\n", "2: menu: 0 is out of range (1 to 16384)\n"},
+        {f + "16385 | A | | 1 | 1 | 1 |\n", "2: menu: 16385 is out of range (1 to 16384)\n"},
+        {f + "1 | A | | 65536 | 1 | 1 |\n", "2: level: 65536 is out of range (0 to 65535)\n"},
+        {f + "1 | A | | 0x10000 | 1 | 1 |\n", "2: level: 0x10000 is out of range (0 to 65535)\n"},
+        {f + "1 | A | | -1 | 1 | 1 |\n",
+         "2: level: '-1' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | +1 | 1 |\n",
+         "2: function: '+1' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 1 2 |\n",
+         "2: board: '1 2' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 0x |\n",
+         "2: board: '0x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | -1 |\n",
+         "2: board: '-1' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 65536 |\n", "2: board: 65536 is out of range (0 to 65535)\n"},
+        {f + "1 | A | | 1 | 2 | |\n",
+         "2: board: no number; a message board (function 2) needs one\n"},
+        {f + "4 | A | | 1 | 1 | 1 |\n# c\n4 | B | | 1 | 1 | 1 |\n",
+         "4: menu 4 is given twice (first on line 2)\n"},
+        {f + "1 | ABCDEFGHIJKLMNOPQRSTU | | 1 | 1 | 1 |\n",
+         "2: menu name: 21 bytes once encoded; the field holds 20\n"},
+        {f + "1 | メインメニュー画面です | | 1 | 1 | 1 |\n",
+         "2: menu name: 22 bytes once encoded; the field holds 20\n"},
+        {f + "1 | A | ABCDEFGHIJK | 1 | 1 | 1 |\n",
+         "2: jump name: 11 bytes once encoded; the field holds 10\n"},
+        {f + "1 | A | ABCDEFGHIJ\\x00 | 1 | 1 | 1 |\n",
+         "2: jump name: 11 bytes once encoded; the field holds 10\n"},
+        {f + "1 | A😀 | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+1F600 '😀'\n"},
+        {f + "1 | café | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+00E9 'é'\n"},
         // What Windows alone maps the undefined bytes 0x80 and 0xA0 to.
-        {"0 | \xC2\x80 | | 1 | 1 | 1 |\n",
-         "1: menu name: code page 932 has no U+0080 '\\xC2\\x80'\n"},
-        {"0 | \uF8F0 | | 1 | 1 | 1 |\n", "1: menu name: code page 932 has no U+F8F0 '\uF8F0'\n"},
-        {"0 | A\xFF | | 1 | 1 | 1 |\n", "1: menu name: not UTF-8 (byte 0xFF)\n"},
-        {"0 | A\xE3\x81 | | 1 | 1 | 1 |\n", "1: menu name: not UTF-8 (byte 0xE3)\n"},
-        {"0 | a\tb | | 1 | 1 | 1 |\n",
-         "1: menu name: control character U+0009; write it as \\x09\n"},
-        {"0 | a\\qb | | 1 | 1 | 1 |\n", "1: menu name: '\\qb' is no escape (\\\\, \\| or \\xHH)\n"},
-        {"0 | A | a\\ | 1 | 1 | 1 |\n", "1: jump name: '\\' is no escape (\\\\, \\| or \\xHH)\n"},
-        {r + "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n", "1: sub-menus: 16 given; a record holds 15\n"},
-        {r + "1 0\n",
-         "1: sub-menus: 0 is no slot (0 in the file means no entry); write - for an empty place\n"},
-        {r + "1 x\n", "1: sub-menus: 'x' is not a slot number or -\n"},
-        {r + "256\n", "1: sub-menus: 256 is out of range (1 to 255)\n"},
-        {r + "1 | spare\n",
-         "1: unknown field 'spare' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
-        {r + "1 | color=1\n",
-         "1: unknown field 'color=1' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
-        {r + "1 | |\n", "1: unknown field '' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
-        {r + "| spare-byte=1 | spare-byte=2\n", "1: spare-byte is given twice\n"},
-        {r + "| spare-byte=256\n", "1: spare-byte: 256 is out of range (0 to 255)\n"},
+        {f + "1 | \xC2\x80 | | 1 | 1 | 1 |\n",
+         "2: menu name: code page 932 has no U+0080 '\\xC2\\x80'\n"},
+        {f + "1 | \uF8F0 | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+F8F0 '\uF8F0'\n"},
+        {f + "1 | A\xFF | | 1 | 1 | 1 |\n", "2: menu name: not UTF-8 (byte 0xFF)\n"},
+        {f + "1 | A\xE3\x81 | | 1 | 1 | 1 |\n", "2: menu name: not UTF-8 (byte 0xE3)\n"},
+        {f + "1 | a\tb | | 1 | 1 | 1 |\n",
+         "2: menu name: control character U+0009; write it as \\x09\n"},
+        {f + "1 | a\\qb | | 1 | 1 | 1 |\n",
+         "2: menu name: '\\qb' is no escape (\\\\, \\| or \\xHH)\n"},
+        {f + "1 | A | a\\ | 1 | 1 | 1 |\n", "2: jump name: '\\' is no escape (\\\\, \\| or \\xHH)\n"},
+        {r + "2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
+         "2: sub-menus: 16 given; a record holds 15\n"},
+        {r + "2 0\n",
+         "2: sub-menus: 0 is no menu number (menus count from 1); write - for an empty place\n"},
+        {r + "2 1\n",
+         "2: sub-menus: '1' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+         "and 0 there means no entry)\n"},
+        {r + "0x01\n",
+         "2: sub-menus: '0x01' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+         "and 0 there means no entry)\n"},
+        {r + "2 1x\n",
+         "2: sub-menus: '1x' is not a number (a jump name that starts with a digit is written "
+         "as its menu number)\n"},
+        {r + "257\n", "2: sub-menus: 257 is out of range (2 to 256)\n"},
+        {r + "0x101\n", "2: sub-menus: 0x101 is out of range (2 to 256)\n"},
+        {r + "NOPE\n", "2: sub-menus: no menu has the jump name 'NOPE'\n"},
+        {r + "A\\q\n", "2: sub-menus: '\\q' is no escape (\\\\, \\| or \\xHH)\n"},
+        {r + "ABCDEFGHIJK\n", "2: sub-menus: no menu has the jump name 'ABCDEFGHIJK'\n"},
+        // Only the first problem of a line.
+        {r + "X Y\n", "2: sub-menus: no menu has the jump name 'X'\n"},
+        {f + "1 | A | X | 1 | 1 | 1 | Y\n2 | B | Y | 1 | 1 | 1 |\n3 | C | Y | 1 | 1 | 1 |\n",
+         "2: sub-menus: the jump name 'Y' is on line 3 and on line 4; write the menu number\n"},
+        {f + "1 | A | TOP | 1 | 1 | 1 |\n2 | B | | 1 | 1 | 1 | TOP\n",
+         "3: sub-menus: 'TOP' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+         "and 0 there means no entry)\n"},
+        {f + "300 | F | FAR | 1 | 1 | 1 |\n1 | A | | 1 | 1 | 1 | FAR\n",
+         "2: warning: 300 records: the host reads only the first 240\n"
+         "3: sub-menus: 'FAR' is menu 300, past what a reference holds (menu 2 to 256)\n"},
+        // Leftovers of a deleted menu are no menu to lead to.
+        {f + "1 | A | | 1 | 1 | 1 | OLD\n2 | B | OLD | 1 | 0 | |\n",
+         "2: sub-menus: no menu has the jump name 'OLD'\n"
+         "3: warning: menu 2 has function 0: the host never shows it\n"},
+        // A line with an error may hold the name: nothing is said of it.
+        {f + "1 | A | | 1 | 1 | 1 | B\n2 | B | B | x | 1 | 1 |\n",
+         "3: level: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {r + "2 | spare\n",
+         "2: unknown field 'spare' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
+        {r + "2 | color=1\n",
+         "2: unknown field 'color=1' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
+        {r + "2 | |\n", "2: unknown field '' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
+        {r + "| spare-byte=1 | spare-byte=2\n", "2: spare-byte is given twice\n"},
+        {r + "| spare-byte=256\n", "2: spare-byte: 256 is out of range (0 to 255)\n"},
         {r + "| spare-text=ABCDEFGHIJKLM\n",
-         "1: spare-text: 13 bytes once encoded; the field holds 12\n"},
-        {"records\n", "1: 'records' takes one number: the count of whole records\n"},
-        {"records 1 2\n", "1: 'records' takes one number: the count of whole records\n"},
-        {"records x\n", "1: records: 'x' is not a number (decimal, or hex after 0x)\n"},
-        {"records 16385\n", "1: records: 16385 is out of range (0 to 16384)\n"},
-        {"records 1\nrecords 2\n", "2: 'records' is given twice (first on line 1)\n"},
-        {"partial\n", "1: 'partial' takes 1 to 63 bytes, not 0\n"},
-        {"partial" + sixty_four_bytes + "\n", "1: 'partial' takes 1 to 63 bytes, not 64\n"},
-        {"partial 1\n", "1: partial: '1' is not a byte of two hex digits\n"},
-        {"partial 00 0G\n", "1: partial: '0G' is not a byte of two hex digits\n"},
-        {"partial 01\npartial 02\n", "2: 'partial' is given twice (first on line 1)\n"},
-        {"16383 | A | | 1 | 1 | 1 |\npartial 00\n",
-         "1: warning: 16384 records: the host reads only the first 240\n"
-         "2: the data file would be 1048577 bytes, more than the 1048576 that a menu file may "
+         "2: spare-text: 13 bytes once encoded; the field holds 12\n"},
+        {f + "records\n", "2: 'records' takes one number: the count of whole records\n"},
+        {f + "records 1 2\n", "2: 'records' takes one number: the count of whole records\n"},
+        {f + "records x\n", "2: records: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "records 16385\n", "2: records: 16385 is out of range (0 to 16384)\n"},
+        {f + "records 1\nrecords 2\n", "3: 'records' is given twice (first on line 2)\n"},
+        {f + "partial\n", "2: 'partial' takes 1 to 63 bytes, not 0\n"},
+        {f + "partial" + sixty_four_bytes + "\n", "2: 'partial' takes 1 to 63 bytes, not 64\n"},
+        {f + "partial 1\n", "2: partial: '1' is not a byte of two hex digits\n"},
+        {f + "partial 00 0G\n", "2: partial: '0G' is not a byte of two hex digits\n"},
+        {f + "partial 01\npartial 02\n", "3: 'partial' is given twice (first on line 2)\n"},
+        {f + "16384 | A | | 1 | 1 | 1 |\npartial 00\n",
+         "2: warning: 16384 records: the host reads only the first 240\n"
+         "3: the data file would be 1048577 bytes, more than the 1048576 that a menu file may "
          "have\n"},
+        {"format 3\n1 | A | | 1 | 1 | 1 |\n",
+         "1: format: '3' is no form that kestro-menu reads; write 'format 2'\n"},
+        {"format\n1 | A | | 1 | 1 | 1 |\n",
+         "1: format: '' is no form that kestro-menu reads; write 'format 2'\n"},
+        {"format 2 2\n1 | A | | 1 | 1 | 1 |\n",
+         "1: format: '2 2' is no form that kestro-menu reads; write 'format 2'\n"},
+        {"# c\nrecords 1\nformat 2\n",
+         "3: 'format 2' must be the first line that is no comment, before line 2\n"},
+        {f + "format 2\n1 | A | | 1 | 1 | 1 |\n", "2: 'format' is given twice (first on line 1)\n"},
         {"", "describes no record; for an empty data file, write 'records 0'\n"},
         {"# a comment\n\n  \n", "describes no record; for an empty data file, write 'records 0'\n"},
-        {"# c\n0 | A\xE3\x81 | |",  // the last line has no line end
-         "2: missing field: function (a record line is slot | menu name | jump name | level | "
-         "function | bbs | sub-menus)\n"},
-        {"# c\n0 | A" + std::string(1, '\0') + " | | 1 | 1 | 1 |\nx\n",
+        {"# a comment\nformat 2\n",
+         "describes no record; for an empty data file, write 'records 0'\n"},
+        {"# c\n" + f + "1 | A\xE3\x81 | |",  // the last line has no line end
+         "3: missing field: function" + fields},
+        {"# c\n1 | A" + std::string(1, '\0') + " | | 1 | 1 | 1 |\nx\n",
          "2: a NUL byte: this is no description (a menu data file?)\n"},
-        {"x|\n0 | A | | 1 | 1 | 1 |\ny\n" + std::string(70, 'z') + "\n",
-         "1: slot: 'x' is not a number (decimal, or hex after 0x)\n"
-         "3: slot: 'y' is not a number (decimal, or hex after 0x)\n"
-         "4: slot: '" + std::string(64, 'z') + "...' is not a number (decimal, or hex after 0x)\n"},
-        {"0 | \x1B[2J | | 1 | 1 | 1 |\n",
-         "1: menu name: control character U+001B; write it as \\x1B\n"},
-        {"zz\xC3\x28 | A | | 1 | 1 | 1 |\n",
-         "1: slot: 'zz\\xC3(' is not a number (decimal, or hex after 0x)\n"},
+        {f + "x|\n1 | A | | 1 | 1 | 1 |\ny\n" + std::string(70, 'z') + "\n",
+         "2: menu: 'x' is not a number (decimal, or hex after 0x)\n"
+         "4: menu: 'y' is not a number (decimal, or hex after 0x)\n"
+         "5: menu: '" + std::string(64, 'z') + "...' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | \x1B[2J | | 1 | 1 | 1 |\n",
+         "2: menu name: control character U+001B; write it as \\x1B\n"},
+        {f + "zz\xC3\x28 | A | | 1 | 1 | 1 |\n",
+         "2: menu: 'zz\\xC3(' is not a number (decimal, or hex after 0x)\n"},
     };
     for (const auto& c : cases) {
         std::string bytes;
@@ -249,19 +444,84 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
     }
 }
 
+TEST_F(Description, AnUtf16DescriptionIsToldToBeSavedAsUtf8) {
+    // What an editor writes when asked for "Unicode": UTF-16 with or without
+    // a byte order mark, either byte order.
+    const auto utf16 = [](const std::string& ascii, bool big_endian) {
+        std::string out;
+        for (const char c : ascii) {
+            out += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        }
+        return out;
+    };
+    const std::string text = "format 2\n1 | A | | 1 | 1 | 1 |\n";
+    const std::string message = "this is UTF-16 text; save the description as UTF-8\n";
+    for (const std::string& bytes :
+         {std::string("\xFF\xFE") + utf16(text, false), std::string("\xFE\xFF") + utf16(text, true),
+          utf16(text, false), utf16(text, true), std::string("\xFF\xFE") + utf16("\n", false)}) {
+        std::string built;
+        std::string problems;
+        EXPECT_EQ(build(bytes, built, problems), -1);
+        EXPECT_BYTES(message, problems);
+    }
+    // A data file stays what it was called: its names are padded with NULs.
+    std::string built;
+    std::string problems;
+    EXPECT_EQ(build(build_menu_file({test::record("A"), test::record("B")}), built, problems), -1);
+    EXPECT_BYTES("1: a NUL byte: this is no description (a menu data file?)\n", problems);
+}
+
+TEST_F(Description, ErrorsPastAHundredAreCountedNotKept) {
+    // 500,000 bad lines (the end-to-end test takes as many as fit in a
+    // description).
+    std::string text;
+    for (int k = 0; k < 500'000; ++k) {
+        text += "x\n";
+    }
+    MenuFile file;
+    std::vector<DescriptionProblem> problems;
+    EXPECT_EQ(parse_description(cp_, text, file, problems), -1);
+    // The errors of lines 1 to 100, the note on the form, the count.
+    ASSERT_EQ(problems.size(), 102u);
+    EXPECT_EQ(problems_of({problems[1]}), "1: " + std::string(kOldFormNote));
+    EXPECT_EQ(problems_of({problems[100]}),
+              "100: menu - 1: 'x' is not a number (decimal, or hex after 0x)\n");
+    EXPECT_EQ(problems_of({problems[101]}), "499900 more errors not shown\n");
+
+    // The hundred are the first in line order, also where an error that is
+    // found late belongs to an early line; warnings and notes all stay.
+    std::string late =
+        "format 2\n1 | A | | 1 | 1 | 1 | Y\n2 | B | Y | 1 | 1 | 1 |\n3 | C | Y | 1 | 1 | 1 |\n"
+        "4 | D | | 1 | 0 | 1 | | spare-byte=1\n";
+    for (int k = 0; k < 150; ++k) {
+        late += "x\n";
+    }
+    std::string bytes;
+    std::string found;
+    EXPECT_EQ(build(late, bytes, found), -1);
+    std::string expected =
+        "2: sub-menus: the jump name 'Y' is on line 3 and on line 4; write the menu number\n"
+        "5: warning: menu 4 has function 0: the host never shows it\n";
+    for (int line = 6; line < 6 + 99; ++line) {
+        expected += std::to_string(line) + ": menu: 'x' is not a number (decimal, or hex after 0x)\n";
+    }
+    expected += "51 more errors not shown\n";
+    EXPECT_BYTES(expected, found);
+}
+
 TEST_F(Description, WarningsLeaveTheFileBuilt) {
     const struct {
         std::string text;
         std::string problems;
         std::size_t size;
     } cases[] = {
-        {"5 | OLD | | 1 | 0 | 0 |\n6 | | | 0 | 0 | 0 |\n",
-         "1: warning: slot 5 has function 0: the host never shows it\n", 7 * 64},
-        {"0 | A | | 1 | 1 | 1 |\n240 | B | | 1 | 1 | 1 |\n241 | C | | 1 | 1 | 1 |\n",
-         "2: warning: 242 records: the host reads only the first 240\n", 242 * 64},
-        {"0 | A | | 1 | 1 | 1 |\nrecords 241\n",
-         "2: warning: 241 records: the host reads only the first 240\n", 241 * 64},
-        {"239 | A | | 1 | 1 | 1 |\nrecords 240\npartial 00\n", "", 240 * 64 + 1},
+        {"format 2\n6 | OLD | | 1 | 0 | |\n7 | | | 0 | 0 | |\n",
+         "2: warning: menu 6 has function 0: the host never shows it\n", 7 * 64},
+        {"format 2\n1 | A | | 1 | 1 | 1 |\n241 | B | | 1 | 1 | 1 |\n242 | C | | 1 | 1 | 1 |\n",
+         "3: warning: 242 records: the host reads only the first 240\n", 242 * 64},
+        {"format 2\n1 | A | | 1 | 1 | 1 |\nrecords 241\n",
+         "3: warning: 241 records: the host reads only the first 240\n", 241 * 64},
+        {"format 2\n240 | A | | 1 | 1 | 1 |\nrecords 240\npartial 00\n", "", 240 * 64 + 1},
     };
     for (const auto& c : cases) {
         std::string bytes;
@@ -269,6 +529,66 @@ TEST_F(Description, WarningsLeaveTheFileBuilt) {
         EXPECT_EQ(build(c.text, bytes, problems), 0) << c.text;
         EXPECT_BYTES(c.problems, problems) << c.text;
         EXPECT_EQ(bytes.size(), c.size) << c.text;
+    }
+}
+
+TEST_F(Description, ADescriptionOfKestroMenu11BuildsAsItDid) {
+    RecordSpec numbers = test::record("A", 10, {1, 0, 255});
+    numbers.level = 8;
+    numbers.bbs = 10;
+    RecordSpec old = test::record("OLD", 0);
+    old.level = 1;
+    const struct {
+        std::string text;
+        std::string bytes;
+        std::string problems;
+    } cases[] = {
+        {"0 | A | | 8 | 10 | 10 | 1 - 255\n", build_menu_file({numbers}), "1: " + std::string(kOldFormNote)},
+        {"# c\n\n2 | C | | 0 | 1 | 0 |\n0 | A | | 8 | 10 | 10 | 1 - 255\n",
+         build_menu_file({numbers, {}, test::record("C", 1)}), "3: " + std::string(kOldFormNote)},
+        {"records 2\n0 | B | | 0 | 2 | 0 |\n", build_menu_file({test::record("B", 2), {}}),
+         "1: " + std::string(kOldFormNote)},
+        {"5 | OLD | | 1 | 0 | 0 |\n",
+         build_menu_file({{}, {}, {}, {}, {}, old}),
+         "1: warning: menu 6 has function 0: the host never shows it\n1: " +
+             std::string(kOldFormNote)},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        std::string problems;
+        ASSERT_EQ(build(c.text, bytes, problems), 0) << c.text << problems;
+        EXPECT_BYTES(c.problems, problems) << c.text;
+        EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.text;
+    }
+
+    // Its errors in its own words: the fields as stored, no jump names.
+    const std::string r = "0 | A | | 1 | 1 | 1 | ";
+    const std::string note = "1: " + std::string(kOldFormNote);
+    const struct {
+        std::string text;
+        std::string problems;
+    } errors[] = {
+        {"0 | A\n",
+         "1: missing field: jump name (a record line without 'format 2' is menu - 1 | menu name | "
+         "jump name | level | function | board - 1 | sub-menus)\n" + note},
+        {"x | A | | 1 | 1 | 1 |\n",
+         "1: menu - 1: 'x' is not a number (decimal, or hex after 0x)\n" + note},
+        {"16384 | A | | 1 | 1 | 1 |\n", "1: menu - 1: 16384 is out of range (0 to 16383)\n" + note},
+        {"0 | A | | 1 | 1 | |\n", "1: board - 1: no number\n" + note},
+        {"3 | A | | 1 | 1 | 1 |\n3 | B | | 1 | 1 | 1 |\n",
+         note + "2: menu 4 is given twice (first on line 1)\n"},
+        {r + "1 0\n",
+         "1: sub-menus: '0' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+         "and 0 there means no entry)\n" + note},
+        {r + "1 MAIN\n",
+         "1: sub-menus: 'MAIN' is not a number or - (jump names need 'format 2')\n" + note},
+        {r + "256\n", "1: sub-menus: 256 is out of range (1 to 255)\n" + note},
+    };
+    for (const auto& c : errors) {
+        std::string bytes;
+        std::string problems;
+        EXPECT_EQ(build(c.text, bytes, problems), -1) << c.text;
+        EXPECT_BYTES(c.problems, problems) << c.text;
     }
 }
 
@@ -283,6 +603,19 @@ TEST(SampleHost, IsTheDumpOfTheCommittedDataFileAndBuildsIt) {
     std::vector<DescriptionProblem> problems;
     ASSERT_EQ(parse_description(cp, text, file, problems), 0) << problems_of(problems);
     EXPECT_EQ(problems_of(problems), "");
+    EXPECT_BYTES(data, encode_menu_file(file));
+}
+
+TEST(SampleHost, AsKestroMenu11WroteItStillBuildsTheSameFile) {
+    const std::string source = KESTRO_SOURCE_DIR;
+    const std::string data = test::read_file(source + "/examples/MENU.DAT");
+    const std::string text = test::read_file(source + "/tests/support/sample-host-1.1.txt");
+    Cp932 cp;
+    EXPECT_BYTES(text, old_description(cp, decoded(data)));
+    MenuFile file;
+    std::vector<DescriptionProblem> problems;
+    ASSERT_EQ(parse_description(cp, text, file, problems), 0) << problems_of(problems);
+    EXPECT_EQ(problems_of(problems), "22: " + std::string(kOldFormNote));
     EXPECT_BYTES(data, encode_menu_file(file));
 }
 

@@ -95,20 +95,20 @@ TEST(Graph, SmallHostExactly) {
         "color=\"#808080\", fontcolor=\"#808080\"];\n"
         "        \"m5\" [label=\"5 C\\nJ\\n制限なし\\nunreachable\", style=\"rounded,dashed\"];\n"
         "    }\n"
-        "    \"slot3\" [label=\"slot 3 (menu 4)\\nempty\", style=\"dashed\", "
+        "    \"to4\" [label=\"menu 4\\nempty\", style=\"dashed\", "
         "color=\"#B22222\", fontcolor=\"#B22222\", fontsize=\"9\"];\n"
-        "    \"slot5\" [label=\"slot 5 (menu 6)\\npast the end of the file\", "
+        "    \"to6\" [label=\"menu 6\\npast the end of the file\", "
         "style=\"dashed\", color=\"#B22222\", fontcolor=\"#B22222\", fontsize=\"9\"];\n"
-        "    \"value250\" [label=\"250\\nnames no slot\", style=\"dashed\", "
+        "    \"to251\" [label=\"menu 251\\npast the host's 240\", style=\"dashed\", "
         "color=\"#B22222\", fontcolor=\"#B22222\", fontsize=\"9\"];\n"
         "    \"m1\" -> \"m2\" [label=\"1\"];\n"
         "    \"m1\" -> \"m3\" [label=\"2\"];\n"
         "    \"m1\" -> \"m2\" [label=\"3\"];\n"
-        "    \"m1\" -> \"slot5\" [label=\"4\", style=\"dashed\", color=\"#B22222\", "
+        "    \"m1\" -> \"to6\" [label=\"4\", style=\"dashed\", color=\"#B22222\", "
         "fontcolor=\"#B22222\"];\n"
-        "    \"m1\" -> \"value250\" [label=\"5\", style=\"dashed\", color=\"#B22222\", "
+        "    \"m1\" -> \"to251\" [label=\"5\", style=\"dashed\", color=\"#B22222\", "
         "fontcolor=\"#B22222\"];\n"
-        "    \"m2\" -> \"slot3\" [label=\"2\", style=\"dashed\", color=\"#B22222\", "
+        "    \"m2\" -> \"to4\" [label=\"2\", style=\"dashed\", color=\"#B22222\", "
         "fontcolor=\"#B22222\"];\n"
         "    \"m3\" -> \"m3\" [label=\"1\"];\n"
         "    \"m3\" -> \"m2\" [label=\"2\"];\n"
@@ -147,7 +147,7 @@ TEST(Graph, SampleHostNodesAndEdges) {
     const Shape shape = shape_of(graph_of(test::read_file(source + "/examples/MENU.DAT")));
     const std::vector<std::string> nodes = {
         "m1",  "m2",  "m3",  "m4",  "m5",  "m6",  "m8",  "m9",  "m10",
-        "m11", "m12", "m13", "m14", "m15", "m16", "m17", "m18", "slot6",
+        "m11", "m12", "m13", "m14", "m15", "m16", "m17", "m18", "to7",
     };
     // Shared menus (2 and 5) and the loop between 5 and 14 are drawn once,
     // with every edge that leads to them.
@@ -155,7 +155,7 @@ TEST(Graph, SampleHostNodesAndEdges) {
         "m1 -> m2 1",  "m1 -> m3 2",  "m1 -> m4 3",  "m1 -> m5 4",     "m1 -> m6 5",
         "m1 -> m17 6", "m2 -> m8 1",  "m2 -> m9 2",  "m2 -> m10 3",    "m2 -> m11 4",
         "m2 -> m18 5", "m5 -> m12 1", "m5 -> m13 2", "m5 -> m14 3",    "m6 -> m15 1",
-        "m6 -> m16 2", "m6 -> m2 3",  "m14 -> m5 1", "m16 -> slot6 1",
+        "m6 -> m16 2", "m6 -> m2 3",  "m14 -> m5 1", "m16 -> to7 1",
     };
     EXPECT_EQ(shape.nodes, nodes);
     EXPECT_EQ(shape.edges, edges);

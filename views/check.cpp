@@ -158,8 +158,9 @@ std::string refers_to(CheckRun& run, const Reference& ref, const std::string& wh
            number(ref.position);
 }
 
-std::string slot_phrase(std::size_t slot) {
-    return "slot " + number(slot) + " (menu " + number(slot + 1) + ")";
+// The menu a reference value leads to: the value is its menu number - 1.
+std::string target_phrase(std::size_t ref) {
+    return "menu " + number(ref + 1);
 }
 
 void check_empty_top(CheckRun& run) {
@@ -184,23 +185,25 @@ void check_unreachable(CheckRun& run) {
 
 void check_empty_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kEmpty, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, "empty " + slot_phrase(ref.to)));
+        run.add(ref.from + 1, refers_to(run, ref, "empty " + target_phrase(ref.to)));
     });
 }
 
 void check_absent_reference(CheckRun& run) {
     const std::size_t last = run.file.records.size() - 1;
     for_each_reference_to(run, LinkTarget::kAbsent, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, slot_phrase(ref.to)) +
-                                  ", past the end of the file, whose last slot is " + number(last));
+        run.add(ref.from + 1, refers_to(run, ref, target_phrase(ref.to)) +
+                                  ", past the end of the file, whose last menu is " +
+                                  number(last + 1));
     });
 }
 
 void check_no_slot_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kNoSlot, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, number(ref.to)) +
-                                  ", which names no slot (a reference names slot 1 to " +
-                                  number(kMaxRecords - 1) + ")");
+        run.add(ref.from + 1, refers_to(run, ref, target_phrase(ref.to)) +
+                                  ", past the " + number(kMaxRecords) +
+                                  " menus that the host has (a reference leads to menu 2 to " +
+                                  number(kMaxRecords) + ")");
     });
 }
 
@@ -262,8 +265,8 @@ void check_duplicate_board(CheckRun& run) {
             // The listing's BBS number: the stored one + 1, in 16 bits.
             const auto listed = static_cast<std::int16_t>(r.bbs_no + 1);
             run.add(slot + 1, menu_phrase(run, slot) + " has board number " +
-                                  std::to_string(listed) + " (stored as " + std::to_string(stored) +
-                                  "), as " + menu_phrase(run, at->second) + " has");
+                                  std::to_string(listed) + ", as " +
+                                  menu_phrase(run, at->second) + " has");
         }
     });
 }

@@ -40,8 +40,10 @@ std::string record_id(std::size_t slot) {
     return "\"m" + number(slot + 1) + "\"";
 }
 
+// The node of what a reference leads to where that is no used record, by
+// the menu number the reference names (its value + 1).
 std::string target_id(std::uint16_t ref) {
-    return (ref >= kMaxRecords ? "\"value" : "\"slot") + number(ref) + "\"";
+    return "\"to" + number(ref + 1u) + "\"";
 }
 
 enum class Place { kTop, kReached, kUnreachable, kIgnored };
@@ -84,14 +86,14 @@ std::string record_node(Cp932& cp, const MenuRecord& r, std::size_t slot, Place 
     return indent + record_id(slot) + " [label=" + label(lines) + attributes + "];\n";
 }
 
-// The node of a reference value that leads to no used record; for slot 0,
-// the empty top menu.
+// The node of a reference value that leads to no used record; for 0, the
+// empty top menu.
 std::string target_node(const MenuFile& file, std::uint16_t ref) {
     std::vector<std::string> lines;
+    lines.push_back("menu " + number(ref + 1u));
     if (ref >= kMaxRecords) {
-        lines = {number(ref), "names no slot"};
+        lines.push_back("past the host's " + number(kMaxRecords));
     } else {
-        lines.push_back("slot " + number(ref) + " (menu " + number(ref + 1) + ")");
         lines.push_back(link_target(file, ref) == LinkTarget::kAbsent ? "past the end of the file"
                                                                       : "empty");
     }

@@ -47,6 +47,7 @@ constexpr int kCheckExitCannot = 2;
 constexpr char kShortOptions[] = "-:o:hV";
 const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
+    {"numeric", no_argument, nullptr, 'n'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -207,8 +208,16 @@ int write_text_of_data(const MenuInvocation& invocation,
                : kMenuExitFailed;
 }
 
+std::string dump_by_name(Cp932& cp, const MenuFile& file) {
+    return dump_description(cp, file, SubMenuStyle::kByName);
+}
+
+std::string dump_by_number(Cp932& cp, const MenuFile& file) {
+    return dump_description(cp, file, SubMenuStyle::kByNumber);
+}
+
 int run_dump(const MenuInvocation& invocation) {
-    return write_text_of_data(invocation, dump_description);
+    return write_text_of_data(invocation, invocation.numeric ? dump_by_number : dump_by_name);
 }
 
 int run_build(const MenuInvocation& invocation) {
@@ -389,6 +398,7 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
 #endif
     std::vector<const char*> operands;
     const char* output = nullptr;
+    bool numeric = false;
     opterr = 0;  // the messages are ours, the same on every system
     optind = 0;  // a fresh start, also for a second run in one process
     for (;;) {
@@ -409,6 +419,9 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
                 return usage_error(err, kOutputEmpty);
             }
             output = optarg;
+            break;
+        case 'n':
+            numeric = true;
             break;
         case 'h':
             return print_text(out, err, usage_text());
@@ -436,6 +449,9 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (output != nullptr && command->output == kOutputNone) {
         return usage_error(err, compose(kOutputNotTaken, {command->name}));
     }
+    if (numeric && command->run != run_dump) {
+        return usage_error(err, compose(kNumericNotTaken, {command->name}));
+    }
     if (output == nullptr && command->output == kOutputRequired) {
         return usage_error(err, compose(kOutputMissing, {command->name}));
     }
@@ -445,7 +461,7 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (operands.size() > 2) {
         return usage_error(err, compose(kExtraOperand, {printable(operands[2], kEchoLimit)}));
     }
-    const MenuInvocation invocation{command->name, output, operands[1], out, err};
+    const MenuInvocation invocation{command->name, output, operands[1], out, err, numeric};
     return command->run(invocation);
 }
 

@@ -27,6 +27,7 @@ struct MenuInvocation {
     const char* input;   // the one operand
     std::FILE* out;
     std::FILE* err;
+    bool numeric = false;  // dump --numeric: every sub-menu by its number
 };
 
 // Whether a subcommand takes -o.

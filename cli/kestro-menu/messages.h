@@ -27,10 +27,11 @@ inline constexpr char kUsageAbout[] =
 inline constexpr char kUsageOptions[] =
     "options:\n"
     "  -o, --output FILE   the file to write, replaced only once it is complete\n"
+    "      --numeric       dump: write every sub-menu as its menu number\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
 
-inline constexpr char kDumpSynopsis[] = "dump [-o TEXT] MENU.DAT";
+inline constexpr char kDumpSynopsis[] = "dump [--numeric] [-o TEXT] MENU.DAT";
 inline constexpr char kDumpSummary[] =
     "write the description of MENU.DAT to standard output or to TEXT";
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
@@ -53,6 +54,7 @@ inline constexpr char kOutputTwice[] = "option '-o' is given twice";
 inline constexpr char kOutputEmpty[] = "option '-o' needs a file name, not an empty one";
 inline constexpr char kOutputMissing[] = "%s needs -o FILE: its output is binary";
 inline constexpr char kOutputNotTaken[] = "%s takes no -o";
+inline constexpr char kNumericNotTaken[] = "%s takes no --numeric";
 inline constexpr char kMissingOperand[] = "missing operand";
 inline constexpr char kExtraOperand[] = "extra operand '%s'";
 
@@ -75,26 +77,44 @@ inline constexpr char kNoCp932[] = "this system has no code page 932 conversion"
 // DescriptionIssue.
 inline constexpr const char* kIssueTexts[kIssueCount] = {
     // kIssueMissingField
-    ("missing field: %s (a record line is slot | menu name | jump name | level | "
-     "function | bbs | sub-menus)"),
+    ("missing field: %s (a record line is menu | menu name | jump name | level | "
+     "function | board | sub-menus)"),
+    // kIssueMissingOldField
+    ("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
+     "jump name | level | function | board - 1 | sub-menus)"),
     "%s: no number",                                          // kIssueEmptyNumber
     "%s: '%s' is not a number (decimal, or hex after 0x)",    // kIssueNotANumber
     "%s: %s is out of range (%s)",                            // kIssueOutOfRange
-    "slot %s is given twice (first on line %s)",              // kIssueSlotTwice
+    "menu %s is given twice (first on line %s)",              // kIssueMenuTwice
     "%s: control character %s; write it as %s",               // kIssueControlInName
     "%s: '%s' is no escape (\\\\, \\| or \\xHH)",             // kIssueBadEscape
     "%s: not UTF-8 (byte 0x%s)",                              // kIssueInvalidUtf8
     "%s: code page 932 has no %s '%s'",                       // kIssueNotInCp932
     "%s: %s bytes once encoded; the field holds %s",          // kIssueNameTooLong
+    "board: no number; a message board (function 2) needs one",  // kIssueBoardMissing
     "sub-menus: %s given; a record holds 15",                 // kIssueTooManySubMenus
     // kIssueSubMenuZero
-    "sub-menus: 0 is no slot (0 in the file means no entry); write - for an empty place",
-    "sub-menus: '%s' is not a slot number or -",              // kIssueBadSubMenu
-    "sub-menus: %s is out of range (1 to 255)",               // kIssueSubMenuOutOfRange
+    "sub-menus: 0 is no menu number (menus count from 1); write - for an empty place",
+    // kIssueSubMenuTop
+    ("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+     "and 0 there means no entry)"),
+    // kIssueBadSubMenu
+    "sub-menus: '%s' is not a number or - (jump names need 'format 2')",
+    // kIssueSubMenuNotNumber
+    ("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
+     "as its menu number)"),
+    "sub-menus: %s is out of range (%s)",                     // kIssueSubMenuOutOfRange
+    "sub-menus: no menu has the jump name '%s'",              // kIssueNoSuchJumpName
+    // kIssueSharedJumpName
+    "sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number",
+    // kIssueNamePastReference
+    "sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)",
     // kIssueUnknownField
     "unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)",
     "%s is given twice",                                      // kIssueFieldTwice
     "'%s' is given twice (first on line %s)",                 // kIssueDirectiveTwice
+    "format: '%s' is no form that kestro-menu reads; write 'format 2'",  // kIssueUnknownFormat
+    "'format 2' must be the first line that is no comment, before line %s",  // kIssueFormatLate
     "'records' takes one number: the count of whole records", // kIssueRecordsArguments
     "'partial' takes 1 to 63 bytes, not %s",                  // kIssuePartialLength
     "partial: '%s' is not a byte of two hex digits",          // kIssueBadPartialByte
@@ -104,8 +124,14 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     "describes no record; for an empty data file, write 'records 0'",
     // kIssueNotText
     "a NUL byte: this is no description (a menu data file?)",
-    "warning: slot %s has function 0: the host never shows it",  // kIssueFunctionZero
+    // kIssueUtf16
+    "this is UTF-16 text; save the description as UTF-8",
+    "%s more errors not shown",                                  // kIssueMoreErrors
+    "warning: menu %s has function 0: the host never shows it",  // kIssueFunctionZero
     "warning: %s records: the host reads only the first 240",    // kIssuePastHostLimit
+    // kIssueOldForm
+    ("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
+     "counted from 0; dump writes the new form"),
 };
 
 }  // namespace kestro

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kUsage[] =
-    "usage: kestro-menu dump [-o TEXT] MENU.DAT\n"
+    "usage: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "       kestro-menu build -o MENU.DAT TEXT\n"
     "       kestro-menu check MENU.DAT\n"
     "       kestro-menu graph [-o DOT] MENU.DAT\n"
@@ -36,6 +37,7 @@ const char kUsage[] =
     "  graph   write the menus of MENU.DAT as a Graphviz DOT graph\n"
     "options:\n"
     "  -o, --output FILE   the file to write, replaced only once it is complete\n"
+    "      --numeric       dump: write every sub-menu as its menu number\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
 
@@ -94,6 +96,46 @@ std::string sample(const std::string& name) {
     return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/" + name);
 }
 
+#ifndef _WIN32
+// The git that a shell would run, or "" where there is none.
+std::string find_git() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        std::size_t end = dirs.find(':', from);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        const std::string candidate = dirs.substr(from, end - from) + "/git";
+        if (end > from && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        from = end + 1;
+    }
+    return "";
+}
+
+// The lines that a diff takes out and puts in, without its file headers.
+std::vector<std::string> changed_lines(const std::string& diff) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < diff.size()) {
+        std::size_t end = diff.find('\n', from);
+        if (end == std::string::npos) {
+            end = diff.size();
+        }
+        const std::string line = diff.substr(from, end - from);
+        if ((line[0] == '-' || line[0] == '+') && line.rfind("---", 0) != 0 &&
+            line.rfind("+++", 0) != 0) {
+            lines.push_back(line);
+        }
+        from = end + 1;
+    }
+    return lines;
+}
+#endif
+
 TEST_F(MenuTool, HelpAndVersionGoToStandardOutput) {
     const struct {
         std::vector<std::string> args;
@@ -136,6 +178,10 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "M.DAT", "--output"}, "option '--output' requires an argument"},
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
         {{"build", "-o", "a", "-o", "b", "t.txt"}, "option '-o' is given twice"},
+        {{"build", "--numeric", "-o", "a", "t.txt"}, "build takes no --numeric"},
+        {{"check", "--numeric", "M.DAT"}, "check takes no --numeric"},
+        {{"graph", "M.DAT", "--num"}, "graph takes no --numeric"},
+        {{"dump", "--numeric=yes", "M.DAT"}, "option '--numeric' doesn't allow an argument"},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args);
@@ -156,6 +202,190 @@ TEST_F(MenuTool, DumpOfTheSampleIsTheSampleDescription) {
     EXPECT_EQ(to_file.status, 0);
     EXPECT_EQ(to_file.out, "");
     EXPECT_BYTES(sample("sample-host.txt"), get("host.txt"));
+}
+
+TEST_F(MenuTool, DumpNumericWritesEverySubMenuAsItsNumber) {
+    put("MENU.DAT", sample("MENU.DAT"));
+    const RunResult r = run({"dump", "--numeric", "-o", "numbers.txt", "MENU.DAT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // The sample with each jump name among the sub-menus as its number.
+    std::string expected = sample("sample-host.txt");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"| BOARDS CHAT MAIL FILES SYSOP BYE\n", "| 2 3 4 5 6 17\n"},
+             {"| ZATSU PC TETSU MEMBER DEV\n", "| 8 9 10 11 18\n"},
+             {"| UP DOWN BACK\n", "| 12 13 14\n"},
+             {"| USERS GUEST BOARDS\n", "| 15 16 2\n"},
+             {"| FILES\n", "| 5\n"}}) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    }
+    EXPECT_BYTES(expected, get("numbers.txt"));
+    EXPECT_EQ(run({"build", "-o", "back.dat", "numbers.txt"}).status, 0);
+    EXPECT_BYTES(sample("MENU.DAT"), get("back.dat"));
+}
+
+// The recipe of the manual page and the README, run with git itself.
+TEST_F(MenuTool, GitShowsAChangeToTheDataFileAsTheLineThatChanged) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows suite runs under Wine, which has no git to run the recipe";
+#else
+    const std::string git_binary = find_git();
+    if (git_binary.empty()) {
+        GTEST_SKIP() << "git is not installed";
+    }
+    TempDir repo;
+    RunOptions in_repo;
+    in_repo.cwd = repo.path().string();
+    in_repo.argv0 = "git";
+    in_repo.binary = git_binary;
+    const auto git = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"-c", "user.name=kestro", "-c", "user.email=kestro@example.org",
+                                   "-c", "commit.gpgsign=false", "-c", "core.autocrlf=false"});
+        const RunResult r = run_kestro(args, in_repo);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(args) << "\n" << r.err;
+        return r.out;
+    };
+    RunOptions menu_tool = in_repo;
+    menu_tool.argv0 = "kestro-menu";
+    menu_tool.binary = KESTRO_MENU_BINARY;
+    // Edits the description of the committed file and builds it back.
+    const auto edit = [&](const std::string& from, const std::string& to) {
+        std::string text = run_kestro({"dump", "MENU.DAT"}, menu_tool).out;
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        write_file(repo.file("host.txt"), text);
+        ASSERT_EQ(run_kestro({"build", "-o", "MENU.DAT", "host.txt"}, menu_tool).status, 0);
+    };
+
+    git({"init", "-q"});
+    write_file(repo.file(".gitattributes"), "MENU.DAT diff=kestro-menu\n");
+    git({"config", "diff.kestro-menu.textconv", "'" + std::string(KESTRO_MENU_BINARY) + "' dump"});
+    write_file(repo.file("MENU.DAT"), sample("MENU.DAT"));
+    git({"add", ".gitattributes", "MENU.DAT"});
+    git({"commit", "-q", "-m", "the sample host"});
+
+    edit("| チャット | CHAT |", "| おしゃべり | CHAT |");
+    EXPECT_EQ(changed_lines(git({"--no-pager", "diff", "--no-color", "MENU.DAT"})),
+              (std::vector<std::string>{"-3 | チャット | CHAT | 0x00FE | 3 |  |",
+                                        "+3 | おしゃべり | CHAT | 0x00FE | 3 |  |"}));
+    git({"commit", "-q", "-a", "-m", "a new name"});
+
+    // A record moved: the references by name follow it, so the one line
+    // that changes is its own, while the data file's reference changes too.
+    edit("\n18 | 開発者会議室 |", "\n20 | 開発者会議室 |");
+    EXPECT_EQ(changed_lines(git({"--no-pager", "diff", "--no-color", "MENU.DAT"})),
+              (std::vector<std::string>{"-18 | 開発者会議室 | DEV | 0x0200 | 2 | 5 |",
+                                        "+20 | 開発者会議室 | DEV | 0x0200 | 2 | 5 |"}));
+    const std::string moved = read_file(repo.file("MENU.DAT"));
+    ASSERT_EQ(moved.size(), 20u * 64);
+    EXPECT_EQ(moved[64 * 1 + 25 + 4], 19) << "the board menu's fifth sub-menu is menu 20";
+#endif
+}
+
+TEST_F(MenuTool, ADescriptionOfKestroMenu11BuildsAsItDidWithANote) {
+    put("old.txt", read_file(std::string(KESTRO_SOURCE_DIR) + "/tests/support/sample-host-1.1.txt"));
+    const RunResult r = run({"build", "-o", "MENU.DAT", "old.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("kestro-menu: old.txt:22: note: no 'format 2' line: read in the form of "
+                 "kestro-menu 1.1, menus and boards counted from 0; dump writes the new form\n",
+                 r.err);
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+}
+
+TEST_F(MenuTool, BadReferencesAreErrorsAndNothingIsWritten) {
+    put("MENU.DAT", "old data");
+    const std::string top = "format 2\n1 | TOP | MAIN | 0x00FF | 1 |  | ";
+    const std::string chat = "\n3 | チャット | CHAT | 0x00FE | 3 |  |\n";
+    const struct {
+        std::string text;
+        std::string err;
+    } cases[] = {
+        {top + "CHAT TALK" + chat, "t.txt:2: sub-menus: no menu has the jump name 'TALK'"},
+        {top + "CHAT" + chat + "4 | おしゃべり | CHAT | 0x00FE | 3 |  |\n",
+         "t.txt:2: sub-menus: the jump name 'CHAT' is on line 3 and on line 4; write the menu "
+         "number"},
+        {top + "3 MAIN" + chat,
+         "t.txt:2: sub-menus: 'MAIN' names menu 1, which can be no sub-menu (the file stores "
+         "menu - 1, and 0 there means no entry)"},
+        {top + "3 1" + chat,
+         "t.txt:2: sub-menus: '1' names menu 1, which can be no sub-menu (the file stores "
+         "menu - 1, and 0 there means no entry)"},
+        {top + "3 257" + chat, "t.txt:2: sub-menus: 257 is out of range (2 to 256)"},
+        {top + "3 FAR" + chat + "257 | 遠く | FAR | 0x00FE | 3 |  |\n",
+         "t.txt:2: sub-menus: 'FAR' is menu 257, past what a reference holds (menu 2 to 256)\n"
+         "kestro-menu: t.txt:4: warning: 257 records: the host reads only the first 240"},
+    };
+    for (const auto& c : cases) {
+        put("t.txt", c.text);
+        const RunResult r = run({"build", "-o", "MENU.DAT", "t.txt"});
+        EXPECT_EQ(r.status, 1) << c.text;
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES("kestro-menu: " + c.err + "\n", r.err);
+        EXPECT_EQ(get("MENU.DAT"), "old data");
+    }
+}
+
+TEST_F(MenuTool, InputThatIsNoDescriptionIsToldApartByItsCause) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : sample("sample-host.txt").substr(0, 200)) {
+        utf16 += std::string(1, c) + '\0';
+    }
+    put("utf16.txt", utf16);
+    put("MENU.DAT", sample("MENU.DAT"));
+    const struct {
+        const char* input;
+        std::string err;
+    } cases[] = {
+        {"utf16.txt", "kestro-menu: utf16.txt: this is UTF-16 text; save the description as UTF-8\n"},
+        {"MENU.DAT",
+         "kestro-menu: MENU.DAT:1: a NUL byte: this is no description (a menu data file?)\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run({"build", "-o", "NEW.DAT", c.input});
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_BYTES(c.err, r.err);
+    }
+    EXPECT_FALSE(fs::exists(file("NEW.DAT")));
+}
+
+TEST_F(MenuTool, ALargeBadDescriptionGetsAHundredErrorsInBoundedMemory) {
+    // 16 MB of 8,000,000 lines, none of them a record.
+    {
+        std::string text;
+        text.reserve(16'000'000);
+        for (int k = 0; k < 8'000'000; ++k) {
+            text += "x\n";
+        }
+        put("bad.txt", text);
+    }
+    const RunResult r = run({"build", "-o", "M.DAT", "bad.txt"});
+    EXPECT_EQ(r.status, 1);
+    std::string expected;
+    for (int line = 1; line <= 100; ++line) {
+        expected += "kestro-menu: bad.txt:" + std::to_string(line) +
+                    ": menu - 1: 'x' is not a number (decimal, or hex after 0x)\n";
+        if (line == 1) {
+            expected += "kestro-menu: bad.txt:1: note: no 'format 2' line: read in the form of "
+                        "kestro-menu 1.1, menus and boards counted from 0; dump writes the new "
+                        "form\n";
+        }
+    }
+    expected += "kestro-menu: bad.txt: 7999900 more errors not shown\n";
+    EXPECT_BYTES(expected, r.err);
+    EXPECT_FALSE(fs::exists(file("M.DAT")));
+    // The input, read whole, and a little more: not a message per line. The
+    // sanitizers' own bookkeeping takes several times that.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kLimitKib = 600 * 1024;
+#else
+    constexpr long kLimitKib = 120 * 1024;
+#endif
+    if (r.peak_kib >= 0) {
+        EXPECT_LT(r.peak_kib, kLimitKib);
+    }
 }
 
 TEST_F(MenuTool, OptionsAndOperandsInAnyOrder) {
@@ -185,10 +415,10 @@ TEST_F(MenuTool, AnEditedDescriptionIsListedByKestro) {
     put("MENU.DAT", sample("MENU.DAT"));
     ASSERT_EQ(run({"dump", "-o", "host.txt", "MENU.DAT"}).status, 0);
     std::string text = get("host.txt");
-    const std::string line = "2 | チャット | CHAT | 0x00FE | 3 | 0 |\n";
+    const std::string line = "3 | チャット | CHAT | 0x00FE | 3 |  |\n";
     const std::size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, line.size(), "2 | おしゃべり | CHAT | 0x00FF | 3 | 0 |\n");
+    text.replace(at, line.size(), "3 | おしゃべり | CHAT | 0x00FF | 3 |  |\n");
     put("host.txt", text);
     const RunResult built = run({"build", "-o", "MENU.DAT", "host.txt"});
     EXPECT_EQ(built.status, 0);
@@ -205,14 +435,15 @@ TEST_F(MenuTool, AnEditedDescriptionIsListedByKestro) {
 
 TEST_F(MenuTool, AFailedBuildWritesNothing) {
     put("MENU.DAT", "old data");
-    put("t.txt", "# c\n0 | A | | 1 | 1 | 1 |\n1 | B | | 0x1G | 1 | 1 |\n0 | C | | 1 | 1 | 1 |\n");
+    put("t.txt",
+        "# c\nformat 2\n1 | A | | 1 | 1 | 1 |\n2 | B | | 0x1G | 1 | 1 |\n1 | C | | 1 | 1 | 1 |\n");
     for (const char* target : {"MENU.DAT", "NEW.DAT"}) {
         const RunResult r = run({"build", "-o", target, "t.txt"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_BYTES(
-            "kestro-menu: t.txt:3: level: '0x1G' is not a number (decimal, or hex after 0x)\n"
-            "kestro-menu: t.txt:4: slot 0 is given twice (first on line 2)\n",
+            "kestro-menu: t.txt:4: level: '0x1G' is not a number (decimal, or hex after 0x)\n"
+            "kestro-menu: t.txt:5: menu 1 is given twice (first on line 3)\n",
             r.err);
     }
     EXPECT_EQ(get("MENU.DAT"), "old data");
@@ -220,10 +451,10 @@ TEST_F(MenuTool, AFailedBuildWritesNothing) {
 }
 
 TEST_F(MenuTool, WarningsAreShownAndTheFileIsBuilt) {
-    put("t.txt", "0 | OLD | | 0x00FF | 0 | 0 |\n");
+    put("t.txt", "format 2\n1 | OLD | | 0x00FF | 0 |  |\n");
     const RunResult r = run({"build", "-o", "M.DAT", "t.txt"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_BYTES("kestro-menu: t.txt:1: warning: slot 0 has function 0: the host never shows it\n",
+    EXPECT_BYTES("kestro-menu: t.txt:2: warning: menu 1 has function 0: the host never shows it\n",
                  r.err);
     EXPECT_EQ(get("M.DAT").size(), 64u);
 }
@@ -278,7 +509,7 @@ TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
         {{"check", "clean.dat"}, 0, "", ""},
         // Notes alone pass; the file stands as it was named.
         {{"check", "./notes.dat"}, 0,
-         "./notes.dat:3: note: menu 3 (B) has board number 1 (stored as 0), as menu 2 (A) "
+         "./notes.dat:3: note: menu 3 (B) has board number 1, as menu 2 (A) "
          "has [duplicate-board]\n",
          ""},
         {{"check", "lost.dat"}, 1,
@@ -413,10 +644,10 @@ TEST_F(MenuTool, AWriteThatFailsPartWayLeavesTheOldFile) {
 #else
     // 40 records: 2,560 bytes of data file and more of text, against a limit
     // of 1,024 bytes for every file the process writes.
-    std::string text;
+    std::string text = "format 2\n";
     std::vector<RecordSpec> records;
     for (int slot = 0; slot < 40; ++slot) {
-        text += std::to_string(slot) + " | NAME" + std::to_string(slot) + " | J | 1 | 1 | 1 |\n";
+        text += std::to_string(slot + 1) + " | NAME" + std::to_string(slot) + " | J | 1 | 1 | 2 |\n";
         RecordSpec r = record("NAME" + std::to_string(slot));
         r.jump = "J";
         r.level = 1;

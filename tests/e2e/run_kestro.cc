@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -43,7 +45,7 @@ std::string quote(const std::string& word) {
 
 int spawn(const std::string& binary, const std::vector<std::string>& words,
           const RunOptions& options, const std::string& out_path,
-          const std::string& err_path) {
+          const std::string& err_path, long& peak_kib) {
     std::string command_line;
     for (const std::string& w : words) {
         command_line += (command_line.empty() ? "" : " ") + quote(w);
@@ -92,6 +94,10 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (K32GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
+        peak_kib = static_cast<long>(counters.PeakWorkingSetSize / 1024);
+    }
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return static_cast<int>(code);
@@ -101,7 +107,7 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
 
 int spawn(const std::string& binary, std::vector<std::string> words,
           const RunOptions& options, const std::string& out_path,
-          const std::string& err_path) {
+          const std::string& err_path, long& peak_kib) {
     std::vector<char*> argv;
     for (std::string& w : words) {
         argv.push_back(w.data());
@@ -148,9 +154,11 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         _exit(127);
     }
     int wait_status = 0;
-    if (pid < 0 || waitpid(pid, &wait_status, 0) != pid) {
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &wait_status, 0, &usage) != pid) {
         return -2;
     }
+    peak_kib = usage.ru_maxrss;  // KiB on Linux
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
@@ -176,7 +184,7 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     words.insert(words.end(), args.begin(), args.end());
 
     RunResult result;
-    result.status = spawn(binary, words, options, out_path, err_path);
+    result.status = spawn(binary, words, options, out_path, err_path, result.peak_kib);
     if (result.status == -2) {
         ADD_FAILURE() << "cannot run " << binary;
     }

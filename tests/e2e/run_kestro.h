@@ -12,6 +12,7 @@ struct RunResult {
     int status = -1;  // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
+    long peak_kib = -1;  // the most memory the process held, in KiB; -1 where unknown
 };
 
 struct RunOptions {

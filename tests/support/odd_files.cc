@@ -55,6 +55,23 @@ std::vector<OddFile> odd_files() {
         r.aux_text = name.substr(0, 12);
         escapes.push_back(r);
     }
+    // Jump names that a dump writes as references, and those it cannot:
+    // one a number or blank could be taken for, one two menus share, one a
+    // deleted menu's leftovers share with a used menu, none at all.
+    std::vector<RecordSpec> named;
+    for (const std::string& jump : {std::string("TOP"), std::string("CHAT"), std::string("3D"),
+                                    std::string("DUP"), std::string("DUP"), std::string("OLD"),
+                                    std::string("A B"), std::string("records"), std::string(),
+                                    std::string("OLD"), sj("雑談"), std::string("-")}) {
+        RecordSpec r = record(jump.empty() ? "NONE" : jump, 1);
+        r.jump = jump;
+        named.push_back(r);
+    }
+    named[0].children = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255, 1, 0};
+    named[1].children = {1, 10, 0, 11};
+    named[9].function = 0;
+    named[9].children = {5};
+
     std::string every_byte;
     for (int b = 0; b < 256; ++b) {
         every_byte += static_cast<char>(b);
@@ -74,6 +91,7 @@ std::vector<OddFile> odd_files() {
         {"every field at its limits", build_menu_file({limits})},
         {"references after empty places", build_menu_file({deep_ref, record("", 1, {0, 0, 5})})},
         {"bytes behind the first NUL", build_menu_file({behind_nul})},
+        {"references to menus by jump names", build_menu_file(named)},
         {"names that need escapes", build_menu_file(escapes)},
         {"every byte value in every place", every_byte + every_byte.substr(1) + every_byte},
         {"noise", noise(10000, 1)},
