@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "cli/kestro-menu/messages.h"
-#include "platform/unicode.h"
+#include "platform/console.h"
 #include "views/check.h"
 #include "views/graph.h"
 
