@@ -1,6 +1,7 @@
 #include "menu/names.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace kestro {
 
@@ -13,6 +14,54 @@ bool is_lead(unsigned char b) {
 
 bool is_trail(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// Characters that an editor or tool which applies Unicode normalisation
+// would turn into others; a description that held them as text would build
+// other bytes that look the same. dump writes them as escapes.
+//
+// Made by scripts/make-normalisation-table, with Python's unicodedata, from
+// every character that code page 932 converts both ways. They are the
+// characters that NFC changes. NFD changes 58 more (the kana with voiced
+// marks, Ё Й ё й, ≠), but into combining marks that code page 932 lacks, so
+// that build refuses the text with an error; NFKC and NFKD change full-width
+// letters, half-width kana, circled numbers and the like into visibly other
+// text, an edit as any other, and those characters stay readable.
+//
+// Unicode 14.0.0: the characters of code page 932 that NFC changes.
+constexpr std::string_view kChangedByNormalisation[] = {
+    "\u212B",  // ANGSTROM SIGN: U+00C5 Å
+    "\uF929",  // CJK COMPATIBILITY IDEOGRAPH-F929: U+6717 朗
+    "\uF9DC",  // CJK COMPATIBILITY IDEOGRAPH-F9DC: U+9686 隆
+    "\uFA10",  // CJK COMPATIBILITY IDEOGRAPH-FA10: U+585A 塚
+    "\uFA12",  // CJK COMPATIBILITY IDEOGRAPH-FA12: U+6674 晴
+    "\uFA15",  // CJK COMPATIBILITY IDEOGRAPH-FA15: U+51DE 凞
+    "\uFA16",  // CJK COMPATIBILITY IDEOGRAPH-FA16: U+732A 猪
+    "\uFA17",  // CJK COMPATIBILITY IDEOGRAPH-FA17: U+76CA 益
+    "\uFA18",  // CJK COMPATIBILITY IDEOGRAPH-FA18: U+793C 礼
+    "\uFA19",  // CJK COMPATIBILITY IDEOGRAPH-FA19: U+795E 神
+    "\uFA1A",  // CJK COMPATIBILITY IDEOGRAPH-FA1A: U+7965 祥
+    "\uFA1B",  // CJK COMPATIBILITY IDEOGRAPH-FA1B: U+798F 福
+    "\uFA1C",  // CJK COMPATIBILITY IDEOGRAPH-FA1C: U+9756 靖
+    "\uFA1D",  // CJK COMPATIBILITY IDEOGRAPH-FA1D: U+7CBE 精
+    "\uFA1E",  // CJK COMPATIBILITY IDEOGRAPH-FA1E: U+7FBD 羽
+    "\uFA20",  // CJK COMPATIBILITY IDEOGRAPH-FA20: U+8612 蘒
+    "\uFA22",  // CJK COMPATIBILITY IDEOGRAPH-FA22: U+8AF8 諸
+    "\uFA25",  // CJK COMPATIBILITY IDEOGRAPH-FA25: U+9038 逸
+    "\uFA26",  // CJK COMPATIBILITY IDEOGRAPH-FA26: U+90FD 都
+    "\uFA2A",  // CJK COMPATIBILITY IDEOGRAPH-FA2A: U+98EF 飯
+    "\uFA2B",  // CJK COMPATIBILITY IDEOGRAPH-FA2B: U+98FC 飼
+    "\uFA2C",  // CJK COMPATIBILITY IDEOGRAPH-FA2C: U+9928 館
+    "\uFA2D",  // CJK COMPATIBILITY IDEOGRAPH-FA2D: U+9DB4 鶴
+};
+
+bool changed_by_normalisation(std::string_view utf8) {
+    for (const std::string_view c : kChangedByNormalisation) {
+        if (c == utf8) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Code page 932's double-byte blank: invisible at the end of a name, so it
@@ -86,9 +135,13 @@ std::string name_to_text(Cp932& cp, const char* field, std::size_t width) {
             const std::size_t w = cp932_char_width(bytes + at, n - at);
             const bool blank_at_end =
                 is_wide_blank(bytes + at, w) && (at_an_end || at + w == n);
+            const std::size_t before = out.size();
             if (!blank_at_end && cp.char_to_utf8(field + at, w, out)) {
-                at += w;
-                continue;
+                if (!changed_by_normalisation(std::string_view(out).substr(before))) {
+                    at += w;
+                    continue;
+                }
+                out.resize(before);
             }
             // A lead byte and a byte that may follow one are read as one
             // character by anything that shows the name, even where the

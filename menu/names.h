@@ -6,10 +6,11 @@
 //   \\  a backslash        \|  the field separator '|'
 //   \xHH  any byte, two hex digits (control bytes, NUL bytes inside the
 //         name, invalid or cut sequences, duplicate codes of the code page,
-//         blanks at either end of the name)
+//         characters that Unicode normalisation changes, blanks at either
+//         end of the name)
 // Trailing NUL bytes are the field's padding and have no text. So a name
 // stays on one line, survives the trimming of blanks around a field, and
-// comes back byte for byte.
+// comes back byte for byte, also after an editor normalised the text.
 #pragma once
 
 #include <cstddef>

@@ -4,13 +4,18 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "platform/unicode.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #endif
 
 namespace kestro {
@@ -27,9 +32,11 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // Lies in the target's directory (dir_prefix ends in its separator, or is
 // empty for the current directory), so that the rename never crosses file
 // systems.
-std::string temp_name(const std::string& dir_prefix, unsigned long process, int attempt) {
-    return dir_prefix + ".kestro-menu-" + std::to_string(process) + "-" +
-           std::to_string(attempt) + ".tmp";
+template <typename String>
+String temp_name(const String& dir_prefix, unsigned long process, int attempt) {
+    const std::string tail = ".kestro-menu-" + std::to_string(process) + "-" +
+                             std::to_string(attempt) + ".tmp";
+    return dir_prefix + String(tail.begin(), tail.end());
 }
 
 }  // namespace
@@ -38,6 +45,11 @@ std::string temp_name(const std::string& dir_prefix, unsigned long process, int 
 
 namespace {
 
+// NTFS, FAT and the other file systems of Windows hold at most 255 UTF-16
+// units in one part of a name. Windows says so in several ways, and Wine
+// says "not found", so a longer part is told here, the same everywhere.
+constexpr std::size_t kLongestNamePart = 255;
+
 int from_read_error(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -45,7 +57,10 @@ int from_read_error(DWORD error) {
     case ERROR_BAD_NETPATH:
         return kFileNotFound;
     case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
         return kFileDenied;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return kFileNameTooLong;
     default:
         return kFileReadFailed;
     }
@@ -58,14 +73,28 @@ int from_write_error(DWORD error) {
     case ERROR_BAD_NETPATH:
         return kFileNotFound;
     case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
         return kFileDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return kFileNoSpace;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return kFileNameTooLong;
     default:
         return kFileWriteFailed;
     }
+}
+
+bool has_overlong_part(const std::wstring& name) {
+    std::size_t part = 0;
+    for (const wchar_t c : name) {
+        part = c == L'\\' || c == L'/' || c == L':' ? 0 : part + 1;
+        if (part > kLongestNamePart) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int write_handle(HANDLE h, std::string_view bytes) {
@@ -86,28 +115,45 @@ int write_handle(HANDLE h, std::string_view bytes) {
     return kFileOk;
 }
 
-// The part of path up to and with its last separator ('\', '/' or the colon
-// of a drive), found as the ANSI functions read the name: the second byte
-// of a double-byte character is never taken for a backslash.
-std::string directory_prefix(const char* path) {
-    const UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-    std::size_t end = 0;
-    for (std::size_t at = 0; path[at] != '\0';) {
-        const auto b = static_cast<unsigned char>(path[at]);
-        if (IsDBCSLeadByteEx(code_page, b) && path[at + 1] != '\0') {
-            at += 2;
-            continue;
-        }
-        ++at;
-        if (b == '\\' || b == '/' || b == ':') {
-            end = at;
-        }
-    }
-    return std::string(path, end);
+// The part of a name up to and with its last separator ('\', '/' or the
+// colon of a drive). A wide name has no double-byte characters whose second
+// byte could be taken for a backslash.
+std::wstring directory_prefix(const std::wstring& name) {
+    const std::size_t end = name.find_last_of(L"\\/:");
+    return end == std::wstring::npos ? std::wstring() : name.substr(0, end + 1);
 }
 
-int write_in_place(const char* path, std::string_view bytes) {
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+// The directory as a message names it: "." for the current one.
+std::string directory_shown(const std::wstring& prefix) {
+    if (prefix.empty()) {
+        return ".";
+    }
+    std::wstring dir = prefix;
+    if (dir.size() > 1 && (dir.back() == L'\\' || dir.back() == L'/') &&
+        dir[dir.size() - 2] != L':') {
+        dir.pop_back();
+    }
+    return utf8_name(dir.c_str());
+}
+
+// The name as the system resolves it from the current directory: Wine's
+// ReplaceFileW takes no other.
+std::wstring full_name(const std::wstring& name) {
+    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return name;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD got = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+    if (got == 0 || got >= needed) {
+        return name;
+    }
+    full.resize(got);
+    return full;
+}
+
+int write_in_place(const std::wstring& name, std::string_view bytes) {
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return from_write_error(GetLastError());
@@ -119,23 +165,13 @@ int write_in_place(const char* path, std::string_view bytes) {
     return status;
 }
 
-}  // namespace
-
-int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
-    bytes.clear();
-    identity = FileIdentity{};
-    // Backup semantics open a directory too, so that it can be named as one.
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return from_read_error(GetLastError());
-    }
+// Reads an open handle to its end. A disk file that is a directory is
+// refused, and only a disk file has an identity.
+int read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
     FileIdentity opened;
     if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)) {
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            (void)CloseHandle(h);
             return kFileIsDirectory;
         }
         opened = identity_of_handle(h);
@@ -149,28 +185,131 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
             if (error == ERROR_BROKEN_PIPE) {
                 break;  // the writing end of a pipe closed: its end
             }
-            (void)CloseHandle(h);
             return from_read_error(error);
         }
         if (got == 0) {
             break;
         }
         if (got > limit - data.size()) {
-            (void)CloseHandle(h);
             return kFileTooLarge;
         }
         data.append(chunk, got);
     }
-    (void)CloseHandle(h);  // read only: closing cannot lose data
     bytes.swap(data);
     identity = opened;
     return kFileOk;
 }
 
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
-    // Opened for no access at all: only to learn what the name stands for.
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// Opened for no access at all: only to learn what the name stands for.
+HANDLE open_to_look(const std::wstring& name) {
+    return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The attributes that a replaced file keeps. Read-only is not among them: a
+// read-only file is refused.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Puts the complete temporary file in the target's place. ReplaceFileW
+// gives it the replaced file's access list (and, on Windows, its
+// attributes; the temporary file was made with them for Wine, which keeps
+// the new file's). Where ReplaceFileW has removed the old file but could not
+// rename the new one, the move finishes what it began.
+int put_in_place(const std::wstring& temp, const std::wstring& target, bool replacing) {
+    if (replacing) {
+        const std::wstring full_target = full_name(target);
+        const std::wstring full_temp = full_name(temp);
+        if (ReplaceFileW(full_target.c_str(), full_temp.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return kFileOk;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            return from_write_error(error);
+        }
+    }
+    if (!MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return from_write_error(GetLastError());
+    }
+    return kFileOk;
+}
+
+}  // namespace
+
+int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+                    FileIdentity& identity) {
+    bytes.clear();
+    identity = FileIdentity{};
+    const std::wstring name = wide_name(path);
+    if (has_overlong_part(name)) {
+        return kFileNameTooLong;
+    }
+    // Backup semantics open a directory too, so that it can be named as one.
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return from_read_error(GetLastError());
+    }
+    const int status = read_handle(h, limit, bytes, identity);
+    (void)CloseHandle(h);  // read only: closing cannot lose data
+    return status;
+}
+
+int read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
+    bytes.clear();
+    identity = FileIdentity{};
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+    if (h == INVALID_HANDLE_VALUE) {
+        return kFileReadFailed;
+    }
+    return read_handle(h, limit, bytes, identity);
+}
+
+bool file_holds_nul(const char* path) {
+    const std::wstring name = wide_name(path);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool holds = false;
+    if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        char chunk[kReadChunk];
+        DWORD got = 0;
+        while (!holds && ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+            holds = std::string_view(chunk, got).find('\0') != std::string_view::npos;
+        }
+    }
+    (void)CloseHandle(h);
+    return holds;
+}
+
+bool names_file(const char* path, const FileIdentity& identity) {
+    HANDLE h = open_to_look(wide_name(path));
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool same = same_file(identity_of_handle(h), identity);
+    (void)CloseHandle(h);
+    return same;
+}
+
+int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+                     std::string* about) {
+    const std::wstring name = wide_name(path);
+    if (has_overlong_part(name)) {
+        return kFileNameTooLong;
+    }
+    HANDLE h = open_to_look(name);
+    bool replacing = false;
+    DWORD kept = 0;
     if (h != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION info{};
         const bool disk = GetFileType(h) == FILE_TYPE_DISK;
@@ -178,7 +317,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         const FileIdentity found = identity_of_handle(h);
         (void)CloseHandle(h);
         if (!disk) {
-            return write_in_place(path, bytes);
+            return write_in_place(name, bytes);
         }
         if (have_info) {
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -190,20 +329,28 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
                 return kFileDenied;
             }
+            kept = info.dwFileAttributes & kKeptAttributes;
         }
+        replacing = true;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
         return from_write_error(GetLastError());
     }
 
-    const std::string prefix = directory_prefix(path);
-    std::string temp;
+    const std::wstring prefix = directory_prefix(name);
+    std::wstring temp;
     HANDLE t = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTempTries && t == INVALID_HANDLE_VALUE; ++attempt) {
         temp = temp_name(prefix, GetCurrentProcessId(), attempt);
-        t = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        t = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (t == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
+            if (error == ERROR_ACCESS_DENIED) {
+                if (about != nullptr) {
+                    *about = directory_shown(prefix);
+                }
+                return kFileDirectoryDenied;
+            }
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
                 return from_write_error(error);
             }
@@ -219,16 +366,14 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
     if (!CloseHandle(t) && status == kFileOk) {
         status = kFileWriteFailed;
     }
-    if (status == kFileOk &&
-        !MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        status = from_write_error(GetLastError());
+    if (status == kFileOk) {
+        status = put_in_place(temp, name, replacing);
     }
     if (status != kFileOk) {
-        (void)DeleteFileA(temp.c_str());
+        (void)DeleteFileW(temp.c_str());
     }
     return status;
 }
-
 
 #else
 
@@ -244,6 +389,8 @@ int from_read_error(int error) {
         return kFileDenied;
     case EISDIR:
         return kFileIsDirectory;
+    case ENAMETOOLONG:
+        return kFileNameTooLong;
     default:
         return kFileReadFailed;
     }
@@ -267,6 +414,8 @@ int from_write_error(int error) {
         return kFileNoSpace;
     case EFBIG:
         return kFileSizeLimit;
+    case ENAMETOOLONG:
+        return kFileNameTooLong;
     default:
         return kFileWriteFailed;
     }
@@ -289,6 +438,47 @@ int write_fd(int fd, std::string_view bytes) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return kFileOk;
+}
+
+// Reads an open descriptor to its end, from where it stands. A regular file
+// that holds more than the limit from there is refused before any read.
+int read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& identity) {
+    // The opened file is asked, not the name: no gap between check and use.
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return from_read_error(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return kFileIsDirectory;
+    }
+    if (S_ISREG(st.st_mode)) {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        const off_t left = st.st_size - (at > 0 ? at : 0);
+        if (left > 0 && static_cast<std::uint64_t>(left) > limit) {
+            return kFileTooLarge;
+        }
+    }
+    std::string data;
+    char chunk[kReadChunk];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return from_read_error(errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        if (static_cast<std::size_t>(n) > limit - data.size()) {
+            return kFileTooLarge;
+        }
+        data.append(chunk, static_cast<std::size_t>(n));
+    }
+    bytes.swap(data);
+    identity = identity_of_descriptor(fd);
     return kFileOk;
 }
 
@@ -315,6 +505,244 @@ void sync_directory(const std::string& dir) {
     }
 }
 
+// What an output name stands for, once links are followed.
+struct Target {
+    enum class Kind {
+        kNewFile,   // nothing by that name yet
+        kReplace,   // a regular file, replaced through a temporary file
+        kInPlace,   // a device or pipe, written as it is
+    };
+    Kind kind = Kind::kNewFile;
+    std::string path;       // the file to make or replace: a link's target
+    std::string directory;  // the directory of path, "." for the current one
+    std::string prefix;     // the directory with its '/', empty for the current one
+    struct stat old {};     // the replaced file, for its mode and owner
+};
+
+void set_directory(Target& target) {
+    const std::size_t slash = target.path.rfind('/');
+    target.prefix = slash == std::string::npos ? "" : target.path.substr(0, slash + 1);
+    target.directory = slash == std::string::npos ? "."
+                       : slash == 0              ? "/"
+                                                 : target.path.substr(0, slash);
+}
+
+// Finds what `path` stands for and whether it may be written, before
+// anything is made.
+int find_target(const char* path, const FileIdentity& guard, Target& target, std::string* about) {
+    target.path = path;
+    struct stat& st = target.old;
+    if (stat(path, &st) != 0) {
+        if (errno != ENOENT) {
+            return from_write_error(errno);
+        }
+        // A link to nothing: which file to make is not the link's to say.
+        struct stat link {};
+        if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (about != nullptr) {
+                std::string held(static_cast<std::size_t>(link.st_size) + 1, '\0');
+                const ssize_t n = readlink(path, held.data(), held.size());
+                held.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+                *about = held;
+            }
+            return kFileLinkTargetMissing;
+        }
+        target.kind = Target::Kind::kNewFile;
+        set_directory(target);
+        return kFileOk;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return kFileIsDirectory;
+    }
+    if (names_same_file(path, guard)) {
+        return kFileIsGuarded;
+    }
+    // A mode that lets no one write says the file is not to be changed;
+    // root's access() would pass it all the same.
+    if ((st.st_mode & 0222) == 0) {
+        return kFileDenied;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        target.kind = Target::Kind::kInPlace;
+        return kFileOk;
+    }
+    // The file a symbolic link names is replaced, and the link stays.
+    struct stat link {};
+    if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* real = realpath(path, nullptr);
+        if (real == nullptr) {
+            return from_write_error(errno);
+        }
+        target.path = real;
+        std::free(real);
+    }
+    // A rename would replace a file that its permissions keep from being
+    // written; an ordinary write would be refused, and so is this.
+    if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return from_write_error(errno);
+    }
+    target.kind = Target::Kind::kReplace;
+    set_directory(target);
+    return kFileOk;
+}
+
+// The temporary file that SIGINT, SIGTERM or SIGHUP must not leave behind.
+// A signal handler is handed no value, so its name is the one thing kept at
+// namespace scope: written only while those signals are blocked, read only
+// by the handler.
+constexpr std::size_t kTempNameRoom = 4096 + 64;
+char g_temp_name[kTempNameRoom];
+volatile std::sig_atomic_t g_temp_exists = 0;
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temp_and_end(int signal_number) {
+    // Only what is safe in a handler: unlink and raise. SA_RESETHAND has
+    // put back the default action, so the signal raised again ends the
+    // process as it would have ended it.
+    if (g_temp_exists != 0) {
+        (void)unlink(g_temp_name);
+    }
+    (void)raise(signal_number);
+}
+
+// While it lives, the cleaned signals remove the temporary file before they
+// end the process. A signal that was ignored when the process started stays
+// ignored, as nohup and the shells' background jobs expect.
+class TempFileGuard {
+public:
+    TempFileGuard() {
+        (void)sigemptyset(&cleaned_);
+        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
+            (void)sigaddset(&cleaned_, kCleanedSignals[k]);
+        }
+        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
+            struct sigaction action {};
+            action.sa_handler = remove_temp_and_end;
+            action.sa_mask = cleaned_;
+            action.sa_flags = static_cast<int>(SA_RESETHAND);
+            installed_[k] = sigaction(kCleanedSignals[k], nullptr, &previous_[k]) == 0 &&
+                            previous_[k].sa_handler != SIG_IGN &&
+                            sigaction(kCleanedSignals[k], &action, nullptr) == 0;
+        }
+    }
+
+    ~TempFileGuard() {
+        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
+            if (installed_[k]) {
+                (void)sigaction(kCleanedSignals[k], &previous_[k], nullptr);
+            }
+        }
+    }
+
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+    // Creates the new file `name`, open to its owner alone or with `mode`
+    // narrowed by the umask, and marks it for removal. Returns the
+    // descriptor, or -1 with errno set.
+    int create(const std::string& name, mode_t mode) {
+        if (name.size() >= kTempNameRoom) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        block();
+        std::memcpy(g_temp_name, name.c_str(), name.size() + 1);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        const int error = errno;
+        g_temp_exists = fd >= 0 ? 1 : 0;
+        unblock();
+        errno = error;
+        return fd;
+    }
+
+    // Renames the temporary file over the target. Returns 0, or -1 with
+    // errno set, the temporary file still marked.
+    int rename_to(const std::string& target) {
+        block();
+        const int result = rename(g_temp_name, target.c_str());
+        const int error = errno;
+        if (result == 0) {
+            g_temp_exists = 0;
+        }
+        unblock();
+        errno = error;
+        return result;
+    }
+
+    void remove() {
+        block();
+        (void)unlink(g_temp_name);
+        g_temp_exists = 0;
+        unblock();
+    }
+
+private:
+    void block() { (void)sigprocmask(SIG_BLOCK, &cleaned_, &before_); }
+    void unblock() { (void)sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+    sigset_t cleaned_{};
+    sigset_t before_{};
+    struct sigaction previous_[std::size(kCleanedSignals)] {};
+    bool installed_[std::size(kCleanedSignals)] = {};
+};
+
+// Gives the new file what the replaced one had: first the owner and group,
+// where the process may give them (else the group alone, else neither, as
+// sed -i does), then the mode, which a change of owner may have cut.
+int keep_owner_and_mode(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    return fchmod(fd, old.st_mode & 0777) == 0 ? kFileOk : from_write_error(errno);
+}
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target once they are all on the disk.
+int replace_through_temp(const Target& target, std::string_view bytes, std::string* about) {
+    const bool replacing = target.kind == Target::Kind::kReplace;
+    TempFileGuard guard;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempTries && fd < 0; ++attempt) {
+        temp = temp_name(target.prefix, static_cast<unsigned long>(getpid()), attempt);
+        // A replaced file's new contents are open to no one else until it
+        // has its own mode; a new file takes the usual one.
+        fd = guard.create(temp, replacing ? 0600 : 0666);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            if (about != nullptr) {
+                *about = target.directory;
+            }
+            return kFileDirectoryDenied;
+        }
+        if (fd < 0 && errno != EEXIST) {
+            return from_write_error(errno);
+        }
+    }
+    if (fd < 0) {
+        return kFileWriteFailed;
+    }
+    int status = write_fd(fd, bytes);
+    if (status == kFileOk && replacing) {
+        status = keep_owner_and_mode(fd, target.old);
+    }
+    if (status == kFileOk && fsync(fd) != 0) {
+        status = from_write_error(errno);
+    }
+    if (close(fd) != 0 && status == kFileOk) {
+        status = from_write_error(errno);
+    }
+    if (status == kFileOk && guard.rename_to(target.path) != 0) {
+        status = from_write_error(errno);
+    }
+    if (status != kFileOk) {
+        guard.remove();
+        return status;
+    }
+    sync_directory(target.directory);
+    return kFileOk;
+}
+
 }  // namespace
 
 int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
@@ -328,129 +756,54 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
     if (fd < 0) {
         return from_read_error(errno);
     }
-    // The opened file is asked, not the name: no gap between check and use.
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int error = errno;
-        (void)close(fd);
-        return from_read_error(error);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        (void)close(fd);
-        return kFileIsDirectory;
-    }
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
-        (void)close(fd);
-        return kFileTooLarge;
-    }
-    std::string data;
-    char chunk[kReadChunk];
-    for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            (void)close(fd);
-            return from_read_error(error);
-        }
-        if (n == 0) {
-            break;
-        }
-        if (static_cast<std::size_t>(n) > limit - data.size()) {
-            (void)close(fd);
-            return kFileTooLarge;
-        }
-        data.append(chunk, static_cast<std::size_t>(n));
-    }
-    const FileIdentity opened = identity_of_descriptor(fd);
+    const int status = read_fd(fd, limit, bytes, identity);
     (void)close(fd);  // read only: closing cannot lose data
-    bytes.swap(data);
-    identity = opened;
-    return kFileOk;
+    return status;
 }
 
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
-    // What the name stands for once links are followed: a file to replace,
-    // a device or pipe to write in place, or nothing yet.
-    std::string target = path;
-    struct stat st {};
-    const bool exists = stat(path, &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) {
-            return kFileIsDirectory;
-        }
-        if (names_same_file(path, guard)) {
-            return kFileIsGuarded;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return write_in_place(path, bytes);
-        }
-        // The file a symbolic link names is replaced, and the link stays.
-        struct stat link {};
-        if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-            char* real = realpath(path, nullptr);
-            if (real == nullptr) {
-                return from_write_error(errno);
-            }
-            target = real;
-            std::free(real);
-        }
-        // A rename would replace a file that its permissions keep from
-        // being written; an ordinary write would be refused, and so is this.
-        if (access(target.c_str(), W_OK) != 0) {
-            return from_write_error(errno);
-        }
-    } else if (errno != ENOENT) {
-        return from_write_error(errno);
-    } else {
-        // A link to nothing: which file to make is not the link's to say.
-        struct stat link {};
-        if (lstat(path, &link) == 0) {
-            return kFileNotFound;
-        }
-    }
+int read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
+    bytes.clear();
+    identity = FileIdentity{};
+    return read_fd(STDIN_FILENO, limit, bytes, identity);
+}
 
-    const std::size_t slash = target.rfind('/');
-    const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0              ? "/"
-                                                      : target.substr(0, slash);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempTries && fd < 0; ++attempt) {
-        temp = temp_name(prefix, static_cast<unsigned long>(getpid()), attempt);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return from_write_error(errno);
+bool file_holds_nul(const char* path) {
+    // Only a regular file is opened: opening a FIFO would let its writer on.
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool holds = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char chunk[kReadChunk];
+        ssize_t n = 0;
+        while (!holds && ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))) {
+            holds = n > 0 && std::memchr(chunk, '\0', static_cast<std::size_t>(n)) != nullptr;
         }
     }
-    if (fd < 0) {
-        return kFileWriteFailed;
+    (void)close(fd);
+    return holds;
+}
+
+bool names_file(const char* path, const FileIdentity& identity) {
+    return names_same_file(path, identity);
+}
+
+int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+                     std::string* about) {
+    Target target;
+    const int found = find_target(path, guard, target, about);
+    if (found != kFileOk) {
+        return found;
     }
-    int status = kFileOk;
-    if (exists && fchmod(fd, st.st_mode & 0777) != 0) {
-        status = from_write_error(errno);
+    if (target.kind == Target::Kind::kInPlace) {
+        return write_in_place(path, bytes);
     }
-    if (status == kFileOk) {
-        status = write_fd(fd, bytes);
-    }
-    if (status == kFileOk && fsync(fd) != 0) {
-        status = from_write_error(errno);
-    }
-    if (close(fd) != 0 && status == kFileOk) {
-        status = from_write_error(errno);
-    }
-    if (status == kFileOk && rename(temp.c_str(), target.c_str()) != 0) {
-        status = from_write_error(errno);
-    }
-    if (status != kFileOk) {
-        (void)unlink(temp.c_str());
-        return status;
-    }
-    sync_directory(dir);
-    return kFileOk;
+    return replace_through_temp(target, bytes, about);
 }
 
 #endif

@@ -1,9 +1,13 @@
-// Whole files in and out: a bounded read of a file into memory, and a write
-// that replaces its target only once every new byte is on the disk, so that
-// the target holds either its old contents or the new ones, never a part.
+// Whole files in and out, for kestro-menu: a bounded read of a file or of
+// standard input into memory, and a write that replaces its target only once
+// every new byte is on the disk, so that the target holds either its old
+// contents or the new ones, never a part, and keeps what it had: its mode,
+// its owner where the process may give it, its attributes and access list on
+// Windows.
 //
-// Names are passed to the system as given, byte for byte (on Windows to the
-// ANSI functions), so a name means here what it means to any other program.
+// Names are passed to the system as given, byte for byte; on Windows they
+// are UTF-8 and go to the wide functions (platform/unicode.h), so that any
+// file name can be named.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +31,9 @@ inline constexpr int kFileSizeLimit = -6;    // write: beyond the process's file
 inline constexpr int kFileIsGuarded = -7;    // write: the target is the guarded file
 inline constexpr int kFileReadFailed = -8;   // read: any other failure
 inline constexpr int kFileWriteFailed = -9;  // write: any other failure
+inline constexpr int kFileNameTooLong = -10;      // the name, or a part of it, is too long
+inline constexpr int kFileLinkTargetMissing = -11;  // write: a symbolic link to nothing
+inline constexpr int kFileDirectoryDenied = -12;  // write: no new file may be made in the directory
 
 // Reads the whole file at path into bytes. A file of more than `limit` bytes
 // is kFileTooLarge and a directory kFileIsDirectory; pipes and devices are
@@ -36,17 +43,40 @@ inline constexpr int kFileWriteFailed = -9;  // write: any other failure
 int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
                     FileIdentity& identity);
 
+// Reads standard input to its end, as read_whole_file reads a file: from
+// where it stands, more than `limit` bytes refused.
+int read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity);
+
+// Whether `path` names an existing regular file that holds a byte 0 (no text
+// file does). A device, a pipe, a directory or a name of nothing is false.
+// The file is read in pieces, so its size does not matter.
+bool file_holds_nul(const char* path);
+
+// Whether `path` (a name as write_whole_file takes it) names the file that
+// `identity` identifies, by any name or link.
+bool names_file(const char* path, const FileIdentity& identity);
+
 // Makes the file at path hold exactly `bytes`.
 //
 // A regular file, or one that does not exist yet, is replaced whole: the
-// bytes go to a new temporary file in the same directory, which is flushed to
-// the disk and then renamed over the target; on any failure the temporary
-// file is removed and the target is as it was. A replaced file keeps its
-// permission bits; a symbolic link is followed, so the link stays and the
-// file it names is replaced. An existing device or pipe (/dev/null, a FIFO)
-// is written in place, as it cannot be replaced. A directory is
-// kFileIsDirectory. When the target is the file `guard` identifies, by any
-// name or link, the result is kFileIsGuarded and nothing is created.
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard);
+// bytes go to a new temporary file in the same directory, open to no one
+// else, which is flushed to the disk and then renamed over the target; on
+// any failure, and when SIGINT, SIGTERM or SIGHUP ends the process, the
+// temporary file is removed and the target is as it was. A replaced file
+// keeps its permission bits and, where the process may give them, its owner
+// and group (on Windows its attributes and access list); a symbolic link is
+// followed, so the link stays and the file it names is replaced. An existing
+// file whose mode gives no one write permission (on Windows: read-only) is
+// kFileDenied, whoever runs the process. An existing device or pipe
+// (/dev/null, a FIFO) is written in place, as it cannot be replaced. A
+// directory is kFileIsDirectory. When the target is the file `guard`
+// identifies, by any name or link, the result is kFileIsGuarded and nothing
+// is created.
+//
+// Where the reason needs it, `about` is set to what it is about: the
+// directory for kFileDirectoryDenied, the name the link holds for
+// kFileLinkTargetMissing.
+int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+                     std::string* about = nullptr);
 
 }  // namespace kestro

@@ -1,10 +1,13 @@
 #include "platform/text_stream.h"
 
+#include "platform/console.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -18,10 +21,26 @@ namespace kestro {
 
 namespace {
 
+// A console takes characters: the bytes of one that is not all there yet
+// wait for the rest, unless the stream is flushed.
+void drain_to_console(TextStream& s, bool all) {
+    const std::size_t n = all ? s.used : whole_characters(std::string_view(s.buffer, s.used));
+    if (!s.failed &&
+        (std::fflush(s.file) != 0 || write_console_text(s.file, std::string_view(s.buffer, n)) != 0)) {
+        s.failed = true;
+    }
+    std::memmove(s.buffer, s.buffer + n, s.used - n);
+    s.used -= n;
+}
+
 // Hands the buffer to the system. After the first failure nothing more is
 // written: the run is already lost, and the flag says so at the end.
-void drain(TextStream& s) {
+void drain(TextStream& s, bool all = false) {
     if (s.used == 0) {
+        return;
+    }
+    if (s.utf8_console && s.file != nullptr) {
+        drain_to_console(s, all);
         return;
     }
     if (s.file != nullptr && !s.failed &&
@@ -86,7 +105,7 @@ void append_text(TextStream& s, const char* bytes, std::size_t n) {
         std::size_t room = kStreamBufferSize - s.used;
         if (room / 2 < n && room < kStreamBufferSize / 2) {
             drain(s);
-            room = kStreamBufferSize;
+            room = kStreamBufferSize - s.used;
         }
         const std::size_t k = n < room / 2 ? n : room / 2;
         s.used += translate_line_ends(s.buffer + s.used, bytes, k);
@@ -163,6 +182,11 @@ void start_process(LineEnds line_ends) {
     err.flush_each_call = true;
 }
 
+void show_utf8_on_consoles() {
+    standard_output().utf8_console = writes_to_console(stdout);
+    standard_error().utf8_console = writes_to_console(stderr);
+}
+
 std::size_t stream_translate(const TextStream& s, char* to, const char* bytes,
                              std::size_t n) {
     if (s.line_ends == LineEnds::kAsIs) {
@@ -223,7 +247,7 @@ void stream_format(TextStream& s, const char* format, ...) {
 }
 
 int stream_flush(TextStream& s) {
-    drain(s);
+    drain(s, true);
     if (s.file != nullptr && std::fflush(s.file) != 0) {
         s.failed = true;
     }

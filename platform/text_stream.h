@@ -28,6 +28,9 @@ struct TextStream {
     // Standard error is flushed after every call, so that each message is out
     // before anything else happens.
     bool flush_each_call = false;
+    // The bytes are UTF-8 text for a Windows console, which is given them as
+    // characters (show_utf8_on_consoles).
+    bool utf8_console = false;
     std::size_t used = 0;
     char buffer[kStreamBufferSize];
 };
@@ -43,6 +46,12 @@ TextStream& standard_error();
 // closed standard stream still fail), and the standard streams are in binary
 // mode with the given line ends.
 void start_process(LineEnds line_ends);
+
+// For kestro-menu, whose texts are UTF-8: where standard output or standard
+// error is a Windows console, it is given the text as characters, so that it
+// shows whatever the console's code page. Elsewhere, and for kestro's
+// Shift-JIS, the bytes go as they are.
+void show_utf8_on_consoles();
 
 // Writes n bytes, each line feed as the stream's line ends say.
 void stream_write(TextStream& s, const char* bytes, std::size_t n);

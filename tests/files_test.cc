@@ -2,13 +2,23 @@
 // once complete and never the file it guards.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "tests/support/test_support.h"
@@ -102,9 +112,56 @@ TEST_F(Files, WriteRefusesTheGuardedFileByAnyName) {
     EXPECT_FALSE(names_same_file(path("in").c_str(), FileIdentity{}));
 }
 
+#ifndef _WIN32
+
+// The user and group that root's tests run as, so that permissions apply.
+constexpr uid_t kNobody = 65534;
+
+// Runs `write` in a child process, as nobody when the test runs as root
+// (whom permissions do not bind), and gives its result and `about`.
+std::pair<int, std::string> as_another_user(
+    const std::function<int(std::string& about)>& write) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {0, ""};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        (void)close(channel[0]);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(126);
+        }
+        std::string about;
+        const std::string result = std::to_string(write(about)) + " " + about;
+        (void)!::write(channel[1], result.data(), result.size());
+        _exit(0);
+    }
+    (void)close(channel[1]);
+    std::string got;
+    char chunk[256];
+    ssize_t n = 0;
+    while ((n = read(channel[0], chunk, sizeof chunk)) > 0) {
+        got.append(chunk, static_cast<std::size_t>(n));
+    }
+    (void)close(channel[0]);
+    int status = 0;
+    (void)waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish";
+    const std::size_t space = got.find(' ');
+    if (space == std::string::npos) {
+        return {0, ""};
+    }
+    return {std::stoi(got.substr(0, space)), got.substr(space + 1)};
+}
+
+#endif
+
 TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no POSIX permissions and no symbolic links for everyone";
+    GTEST_SKIP() << "Windows has no POSIX permissions, and symbolic links only for "
+                    "administrators; AReplacedFileKeepsWhatItHad is its form there";
 #else
     test::write_file(path("real"), "old");
     ASSERT_EQ(chmod(path("real").c_str(), 0640), 0);
@@ -120,10 +177,293 @@ TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
 
 TEST_F(Files, DevicesAreWrittenInPlace) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no /dev/null or /dev/full";
+    // Windows has no device that is always full, as /dev/full is.
+    EXPECT_EQ(write_whole_file("NUL", "x", FileIdentity{}), kFileOk);
 #else
     EXPECT_EQ(write_whole_file("/dev/null", "x", FileIdentity{}), kFileOk);
     EXPECT_EQ(write_whole_file("/dev/full", "x", FileIdentity{}), kFileNoSpace);
+#endif
+}
+
+TEST_F(Files, AWriteProtectedFileIsRefusedWhoeverRuns) {
+    // Root's access() would let it be replaced; what the mode says holds
+    // for every user. (On Windows the read-only attribute.)
+#ifdef _WIN32
+    const struct {
+        DWORD attributes;
+        int result;
+    } cases[] = {
+        {FILE_ATTRIBUTE_READONLY, kFileDenied},
+        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, kFileDenied},
+        {FILE_ATTRIBUTE_NORMAL, kFileOk},
+    };
+#else
+    const struct {
+        mode_t attributes;
+        int result;
+    } cases[] = {
+        {0444, kFileDenied},
+        {0400, kFileDenied},
+        {0555, kFileDenied},
+        {0000, kFileDenied},
+        {0644, kFileOk},
+        {0200, kFileOk},  // its owner may write it
+    };
+#endif
+    for (const auto& c : cases) {
+        test::write_file(path("f"), "old");
+#ifdef _WIN32
+        ASSERT_TRUE(SetFileAttributesA(path("f").c_str(), c.attributes));
+#else
+        ASSERT_EQ(chmod(path("f").c_str(), c.attributes), 0);
+#endif
+        EXPECT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), c.result)
+            << c.attributes;
+        EXPECT_EQ(names(), "f ");
+#ifdef _WIN32
+        (void)SetFileAttributesA(path("f").c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+        ASSERT_EQ(chmod(path("f").c_str(), 0644), 0);
+#endif
+        EXPECT_EQ(test::read_file(path("f")), c.result == kFileOk ? "new" : "old") << c.attributes;
+    }
+}
+
+TEST_F(Files, AReplacedFileKeepsWhatItHad) {
+#ifdef _WIN32
+    // The attributes; the access list, which ReplaceFileW keeps, Wine
+    // does not have.
+    for (const DWORD attributes :
+         {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN},
+          DWORD{FILE_ATTRIBUTE_ARCHIVE}}) {
+        test::write_file(path("f"), "old");
+        ASSERT_TRUE(SetFileAttributesA(path("f").c_str(), attributes));
+        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), kFileOk);
+        EXPECT_EQ(test::read_file(path("f")), "new");
+        EXPECT_EQ(GetFileAttributesA(path("f").c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
+                  attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
+        (void)SetFileAttributesA(path("f").c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(names(), "f ");
+    }
+#else
+    // The owner and group where the process may give them: all of them as
+    // root (as for a host's files, owned by the user that runs it), the
+    // group among the user's own groups otherwise.
+    uid_t owner = geteuid();
+    gid_t group = getegid();
+    if (geteuid() == 0) {
+        owner = kNobody;
+        group = kNobody;
+    } else {
+        gid_t groups[64];
+        const int count = getgroups(64, groups);
+        for (int k = 0; k < count; ++k) {
+            if (groups[k] != getegid()) {
+                group = groups[k];
+            }
+        }
+        if (group == getegid()) {
+            GTEST_SKIP() << "the user has one group only and no other owner to give; as root "
+                            "(as in CI) the owner and group are both given";
+        }
+    }
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
+        test::write_file(path("f"), "old");
+        ASSERT_EQ(chown(path("f").c_str(), owner, group), 0);
+        ASSERT_EQ(chmod(path("f").c_str(), mode), 0);
+        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), kFileOk);
+        struct stat st {};
+        ASSERT_EQ(stat(path("f").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(test::read_file(path("f")), "new");
+    }
+    EXPECT_EQ(names(), "f ");
+#endif
+}
+
+TEST_F(Files, NamesThatAreTooLongAreSaidToBe) {
+    const std::string long_name(300, 'n');
+    std::string bytes;
+    FileIdentity identity;
+    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity), kFileNameTooLong);
+    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}), kFileNameTooLong);
+    EXPECT_EQ(write_whole_file(path(long_name + "/f").c_str(), "x", FileIdentity{}),
+              kFileNameTooLong);
+    EXPECT_EQ(names(), "");
+}
+
+TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
+    // Names outside every ANSI code page: the wide functions on Windows.
+    for (const std::string name : {"한국.DAT", "ﾃｱ.txt", "Ω 神.txt"}) {
+        const std::string full = path(name);
+        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}), kFileOk)
+            << name;
+        EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "bytes of " + name);
+        std::string bytes;
+        FileIdentity identity;
+        ASSERT_EQ(read_whole_file(full.c_str(), 100, bytes, identity), kFileOk) << name;
+        EXPECT_EQ(bytes, "bytes of " + name);
+        EXPECT_TRUE(names_file(full.c_str(), identity));
+        EXPECT_EQ(write_whole_file(full.c_str(), "again", identity), kFileIsGuarded);
+        ASSERT_EQ(write_whole_file(full.c_str(), "again", FileIdentity{}), kFileOk);
+        EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "again");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
+}
+
+TEST_F(Files, ANulByteIsFoundWhereverItIs) {
+    test::write_file(path("empty"), "");
+    test::write_file(path("text"), std::string(200000, 't'));
+    test::write_file(path("late"), std::string(200000, 't') + '\0');
+    test::write_file(path("early"), std::string("\0", 1) + "text");
+    fs::create_directory(path("d"));
+    const struct {
+        std::string name;
+        bool holds;
+    } cases[] = {
+        {path("empty"), false}, {path("text"), false}, {path("late"), true},
+        {path("early"), true},  {path("d"), false},    {path("missing"), false},
+#ifdef _WIN32
+        {"NUL", false},
+#else
+        // Devices are not read: /dev/zero would never end.
+        {"/dev/zero", false},   {"/dev/null", false},
+#endif
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_holds_nul(c.name.c_str()), c.holds) << c.name;
+    }
+#ifndef _WIN32
+    // Nor is a pipe: opening it would let its writer on.
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(file_holds_nul(path("fifo").c_str()));
+#endif
+}
+
+TEST_F(Files, WhatAFailedWriteIsAbout) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links are for administrators on Windows, and Wine keeps no "
+                    "access list that could keep a directory from taking a new file";
+#else
+    // A link to nothing: the name the link holds.
+    fs::create_symlink("nowhere/f.txt", path("dangling"));
+    std::string about;
+    EXPECT_EQ(write_whole_file(path("dangling").c_str(), "x", FileIdentity{}, &about),
+              kFileLinkTargetMissing);
+    EXPECT_EQ(about, "nowhere/f.txt");
+
+    // A directory that takes no new file, for a new file and for one that
+    // would be replaced, even though that file may be written. Run as
+    // another user where the test runs as root.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    fs::create_directory(path("ro"));
+    test::write_file(path("ro/old"), "old");
+    ASSERT_EQ(chmod(path("ro/old").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(path("ro").c_str(), 0555), 0);
+    for (const std::string& name : {path("ro/new"), path("ro/old")}) {
+        const auto [result, what] = as_another_user([&](std::string& about_it) {
+            return write_whole_file(name.c_str(), "new", FileIdentity{}, &about_it);
+        });
+        EXPECT_EQ(result, kFileDirectoryDenied) << name;
+        EXPECT_EQ(what, path("ro")) << name;
+    }
+    EXPECT_EQ(test::read_file(path("ro/old")), "old");
+    EXPECT_FALSE(fs::exists(path("ro/new")));
+    ASSERT_EQ(chmod(path("ro").c_str(), 0755), 0);
+#endif
+}
+
+#ifndef _WIN32
+
+// How a child that writes a large file ended when a signal came as soon as
+// its temporary file appeared.
+struct SignalledWrite {
+    bool saw_temp = false;
+    mode_t temp_mode = 0;  // the temporary file's mode when it appeared
+    bool signalled = false;
+    int exit_status = -1;
+};
+
+SignalledWrite write_and_signal(const std::string& dir, const std::string& target,
+                                std::size_t size, int signal_number, bool ignored) {
+    SignalledWrite run;
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CREATE) < 0) {
+        ADD_FAILURE() << "no inotify";
+        return run;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (ignored) {
+            (void)signal(signal_number, SIG_IGN);
+        }
+        const std::string bytes(size, 'n');
+        _exit(write_whole_file(target.c_str(), bytes, FileIdentity{}) == kFileOk ? 0 : 1);
+    }
+    alignas(inotify_event) char events[4096];
+    pollfd wait_for{watch, POLLIN, 0};
+    while (!run.saw_temp && poll(&wait_for, 1, 20000) == 1) {
+        const ssize_t n = read(watch, events, sizeof events);
+        for (ssize_t at = 0; n > 0 && at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->len > 0 && std::strncmp(e->name, ".kestro-menu-", 13) == 0 && !run.saw_temp) {
+                (void)kill(pid, signal_number);
+                run.saw_temp = true;
+                struct stat st {};
+                if (stat((dir + "/" + e->name).c_str(), &st) == 0) {
+                    run.temp_mode = st.st_mode & 07777;
+                }
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    (void)close(watch);
+    int status = 0;
+    (void)waitpid(pid, &status, 0);
+    run.signalled = WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+#endif
+
+TEST_F(Files, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no SIGINT, SIGTERM or SIGHUP that a process can be sent "
+                    "while it writes; a console's Ctrl-C is not sent in a test";
+#else
+    // The signal is sent the moment the temporary file appears; 64 MiB take
+    // long enough to write that it comes before the rename. Should the
+    // machine be so slow that it comes after, the run shows nothing and is
+    // made again.
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        bool judged = false;
+        for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+            test::write_file(path("MENU.DAT"), "old");
+            ASSERT_EQ(chmod(path("MENU.DAT").c_str(), 0644), 0);
+            const SignalledWrite run = write_and_signal(dir_.path().string(), path("MENU.DAT"),
+                                                        std::size_t{64} << 20, signal_number,
+                                                        false);
+            ASSERT_TRUE(run.saw_temp);
+            // Private until the end, whatever the umask lets others see.
+            EXPECT_EQ(run.temp_mode, 0600u);
+            EXPECT_EQ(names(), "MENU.DAT ") << "signal " << signal_number;
+            judged = run.signalled && test::read_file(path("MENU.DAT")) == "old";
+        }
+        EXPECT_TRUE(judged) << "signal " << signal_number << " never came during the write";
+    }
+
+    // A signal that was ignored stays ignored, as under nohup.
+    test::write_file(path("MENU.DAT"), "old");
+    const SignalledWrite ignored = write_and_signal(dir_.path().string(), path("MENU.DAT"),
+                                                    std::size_t{1} << 20, SIGHUP, true);
+    EXPECT_TRUE(ignored.saw_temp);
+    EXPECT_FALSE(ignored.signalled);
+    EXPECT_EQ(ignored.exit_status, 0);
+    EXPECT_EQ(test::read_file(path("MENU.DAT")).size(), std::size_t{1} << 20);
+    EXPECT_EQ(names(), "MENU.DAT ");
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/text_stream.h"
@@ -41,6 +42,31 @@ TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     EXPECT_EQ(close_output_file(out), -1);
 }
 #endif
+
+TEST(ConsoleText, ACharacterCutAtTheEndWaitsForTheRest) {
+    // What a console is given of a full buffer: whole characters only.
+    const struct {
+        std::string bytes;
+        std::size_t whole;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"a\xC3", 1},                 // the lead byte of é
+        {"a\xC3\xA9", 3},            // é whole
+        {"a\xE6\x97", 1},            // 日 cut after two of its three bytes
+        {"a\xE6\x97\xA5", 4},
+        {"\xF0\x9F\x98", 0},        // 😀 cut
+        {"\xF0\x9F\x98\x80", 4},
+        {"a\x80", 2},                 // a stray continuation byte waits for nothing
+        {"\x80\x80\x80\x80", 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(whole_characters(c.bytes), c.whole) << ::testing::PrintToString(c.bytes);
+    }
+    // A terminal elsewhere takes the bytes; no stream of a test is a console.
+    test::Capture capture;
+    EXPECT_FALSE(writes_to_console(capture.stream().file));
+}
 
 TEST(StartProcessDeathTest, EveryByteIsOursFromTheFirstOne) {
     // Before anything was printed, the abnormal end's CR LF pairs come out

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cli/kestro-menu/messages.h"
+#include "platform/console.h"
 #include "views/check.h"
 #include "views/graph.h"
 
@@ -73,8 +74,12 @@ std::string usage_text() {
     return text;
 }
 
-// Writes the whole text and makes sure it left the process.
+// Writes the whole text and makes sure it left the process. A console is
+// given the text as characters, so that it shows whatever its code page.
 int put(std::FILE* stream, std::string_view text) {
+    if (writes_to_console(stream)) {
+        return std::fflush(stream) == 0 && write_console_text(stream, text) == 0 ? 0 : -1;
+    }
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
         return -1;
     }
@@ -136,6 +141,8 @@ const char* file_reason(int result) {
         return kReasonNoSpace;
     case kFileSizeLimit:
         return kReasonSizeLimit;
+    case kFileNameTooLong:
+        return kReasonNameTooLong;
     case kFileReadFailed:
         return kReasonReadFailed;
     default:
@@ -143,14 +150,46 @@ const char* file_reason(int result) {
     }
 }
 
-void report_file(std::FILE* err, const char* name, const std::string& text) {
-    report(err, printable(name) + ": " + text);
+// An operand "-" is standard input and "-o -" standard output, as with other
+// tools; a file of that name is reached as "./-".
+bool is_standard_stream(const char* name) {
+    return name != nullptr && std::strcmp(name, "-") == 0;
 }
 
-// Reads a file whole, or says why not.
+// The -o file, or null for standard output.
+const char* output_file(const char* name) {
+    return is_standard_stream(name) ? nullptr : name;
+}
+
+// An input as messages name it.
+std::string shown_input(const char* name) {
+    return is_standard_stream(name) ? std::string(kStandardInput) : printable(name);
+}
+
+// Names a file of the command line; "-" here is always the input, as the
+// output "-" is standard output and has messages of its own.
+// The reasons of a failed write that name what they are about.
+std::string write_reason(int result, const std::string& about) {
+    switch (result) {
+    case kFileLinkTargetMissing:
+        return compose(kReasonLinkTargetMissing, {printable(about)});
+    case kFileDirectoryDenied:
+        return compose(kReasonDirectoryDenied, {printable(about)});
+    default:
+        return file_reason(result);
+    }
+}
+
+void report_file(std::FILE* err, const char* name, const std::string& text) {
+    report(err, shown_input(name) + ": " + text);
+}
+
+// Reads a file or standard input whole, or says why not.
 int read_input(const char* name, std::size_t limit, std::FILE* err, std::string& bytes,
                FileIdentity& identity) {
-    const int result = read_whole_file(name, limit, bytes, identity);
+    const int result = is_standard_stream(name)
+                           ? read_standard_input(limit, bytes, identity)
+                           : read_whole_file(name, limit, bytes, identity);
     if (result == kFileOk) {
         return 0;
     }
@@ -162,15 +201,42 @@ int read_input(const char* name, std::size_t limit, std::FILE* err, std::string&
 }
 
 void report_own_input(std::FILE* err, const char* output, const char* input) {
-    report_file(err, output, compose(kOutputIsInput, {printable(input)}));
+    const std::string why = is_standard_stream(input)
+                                ? std::string(kOutputIsStandardInput)
+                                : compose(kOutputIsInput, {printable(input)});
+    report(err, printable(output) + ": " + why);
+}
+
+// What dump writes begins so (after a byte order mark that an editor may
+// have added): a text that does is a description, never a data file.
+bool begins_as_description(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view header = kDescriptionHeader;
+    const std::string_view first_line = header.substr(0, header.find('\n') + 1);
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    return bytes.substr(0, first_line.size()) == first_line;
+}
+
+// dump and graph write text. An existing file that holds a NUL byte is no
+// text, and most likely the data file named in the place of the input.
+int refuse_data_file_as_output(const MenuInvocation& invocation) {
+    const char* file = output_file(invocation.output);
+    if (file != nullptr && file_holds_nul(file)) {
+        report_file(invocation.err, file, kOutputHoldsNul);
+        return -1;
+    }
+    return 0;
 }
 
 // Said before the input is looked at, so that a mistaken command line gets
 // its one clear message and not those about the input. (The write checks
 // again, at the moment it writes.)
 int refuse_own_input(const MenuInvocation& invocation, const FileIdentity& input) {
-    if (invocation.output != nullptr && names_same_file(invocation.output, input)) {
-        report_own_input(invocation.err, invocation.output, invocation.input);
+    const char* file = output_file(invocation.output);
+    if (file != nullptr && names_file(file, input)) {
+        report_own_input(invocation.err, file, invocation.input);
         return -1;
     }
     return 0;
@@ -195,7 +261,8 @@ int write_text_of_data(const MenuInvocation& invocation,
     if (read_menu_data(invocation.input, invocation.err, file, identity) != 0) {
         return kMenuExitFailed;
     }
-    if (refuse_own_input(invocation, identity) != 0) {
+    if (refuse_own_input(invocation, identity) != 0 ||
+        refuse_data_file_as_output(invocation) != 0) {
         return kMenuExitFailed;
     }
     Cp932 cp;
@@ -256,7 +323,8 @@ int run_check(const MenuInvocation& invocation) {
     }
     const std::vector<Finding> findings = check_menu_file(cp, file);
     // The file stands in each line as it was named, as a compiler's does.
-    const std::string lines = format_findings(findings, invocation.input);
+    const std::string lines = format_findings(
+        findings, is_standard_stream(invocation.input) ? kStandardInput : invocation.input);
     if (write_menu_output(nullptr, lines, identity, invocation.input, invocation.out,
                           invocation.err) != 0) {
         return kCheckExitCannot;
@@ -275,12 +343,17 @@ int read_menu_data(const char* name, std::FILE* err, MenuFile& file, FileIdentit
     if (read_input(name, kMenuFileLimit, err, bytes, identity) != 0) {
         return -1;
     }
+    if (begins_as_description(bytes)) {
+        report_file(err, name, kInputIsDescription);
+        return -1;
+    }
     decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
     return 0;
 }
 
 int write_menu_output(const char* name, std::string_view bytes, const FileIdentity& input,
                       const char* input_name, std::FILE* out, std::FILE* err) {
+    name = output_file(name);
     if (name == nullptr) {
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself.
@@ -294,14 +367,15 @@ int write_menu_output(const char* name, std::string_view bytes, const FileIdenti
         }
         return 0;
     }
-    const int result = write_whole_file(name, bytes, input);
+    std::string about;
+    const int result = write_whole_file(name, bytes, input, &about);
     if (result == kFileOk) {
         return 0;
     }
     if (result == kFileIsGuarded) {
         report_own_input(err, name, input_name);
     } else {
-        report_file(err, name, compose(kCannotWrite, {file_reason(result)}));
+        report_file(err, name, compose(kCannotWrite, {write_reason(result, about)}));
     }
     return -1;
 }
@@ -318,7 +392,7 @@ std::string problem_text(const DescriptionProblem& problem) {
 void report_problems(std::FILE* err, const char* name,
                      const std::vector<DescriptionProblem>& problems) {
     for (const DescriptionProblem& p : problems) {
-        std::string where = printable(name);
+        std::string where = shown_input(name);
         if (p.line > 0) {
             where += ':';
             where += std::to_string(p.line);

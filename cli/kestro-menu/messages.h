@@ -71,6 +71,20 @@ inline constexpr char kReasonReadFailed[] = "read error";
 inline constexpr char kReasonWriteFailed[] = "write error";
 inline constexpr char kOutputIsInput[] = "refused: it names the input file %s";
 inline constexpr char kStandardOutput[] = "standard output";
+// An operand "-" is standard input, and "-o -" standard output.
+inline constexpr char kStandardInput[] = "standard input";
+inline constexpr char kOutputIsStandardInput[] = "refused: it is the file on standard input";
+inline constexpr char kReasonNameTooLong[] = "file name too long";
+inline constexpr char kReasonLinkTargetMissing[] =
+    "no such file or directory: the symbolic link names %s, which does not exist";
+inline constexpr char kReasonDirectoryDenied[] =
+    "permission denied: no new file may be made in the directory %s";
+// A slip of the command: the input of dump is a description, or the output
+// of dump or graph would replace a data file.
+inline constexpr char kInputIsDescription[] =
+    "this is a description; build makes a data file of it";
+inline constexpr char kOutputHoldsNul[] =
+    "refused: it holds a NUL byte, as no text file does (a menu data file?)";
 inline constexpr char kNoCp932[] = "this system has no code page 932 conversion";
 
 // A description, after "kestro-menu: FILE:LINE: ", indexed by

@@ -2,7 +2,9 @@
 // data file, and what a failing run leaves behind.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -119,13 +121,24 @@ TEST_F(DriverTest, DriveLettersAreJoinedAsOnMsDos) {
 
 TEST_F(DriverTest, DirectoryEndingInADoubleByteCharacter) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Wine with the C locale does not pass non-ASCII argument bytes "
-                    "through unchanged";
-#else
+    // Names are bytes in the ANSI code page; only in code page 932 is 表
+    // a character whose second byte is no backslash.
+    if (GetACP() != 932) {
+        GTEST_SKIP() << "the ANSI code page is " << GetACP()
+                     << ", not 932: the test e2e_japanese_locale runs this in a Japanese "
+                        "locale (or says there why it cannot)";
+    }
+#endif
     // 表 is 0x95 0x5C: its second byte is no backslash, so the directory gets
     // its slash and the file inside it is read.
     const std::string dir = sj("表");
+#ifdef _WIN32
+    // As the tool names it, in the ANSI code page: std::filesystem would
+    // read the bytes another way.
+    ASSERT_TRUE(CreateDirectoryA(dir_.file(dir).c_str(), nullptr));
+#else
     std::filesystem::create_directories(dir_.path() / dir);
+#endif
     write_file(dir_.file(dir + "/MENU.DAT"), build_menu_file({record(sj("表"))}));
     const RunResult r = run({"-p", dir});
     EXPECT_EQ(r.status, 0);
@@ -133,7 +146,6 @@ TEST_F(DriverTest, DirectoryEndingInADoubleByteCharacter) {
     const RunResult missing = run({"-p", dir, "-d", sj("無い\\表.DAT")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_BYTES(data_error(sj("表") + "/" + sj("無い/表.DAT")), missing.err);
-#endif
 }
 
 TEST_F(DriverTest, DataFileThatCannotBeProcessed) {
@@ -157,18 +169,26 @@ TEST_F(DriverTest, DataFileThatCannotBeProcessed) {
 }
 
 TEST_F(DriverTest, UnreadableDataFile) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no POSIX file permissions to take away";
-#else
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root, where file permissions do not apply";
-    }
     write_file(dir_.file("locked.dat"), build_menu_file({record("X")}));
-    ASSERT_EQ(chmod(dir_.file("locked.dat").c_str(), 0), 0);
+#ifdef _WIN32
+    // Windows keeps a file from being read by a handle that shares nothing;
+    // Wine has no access lists to take reading away.
+    HANDLE lock = CreateFileA(dir_.file("locked.dat").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     const RunResult r = run({"-d", "locked.dat"});
+    CloseHandle(lock);
+#else
+    // As another user where the test runs as root, whom permissions do not
+    // bind.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir_.file("locked.dat").c_str(), 0), 0);
+    RunOptions other;
+    other.as_another_user = true;
+    const RunResult r = run({"-d", "locked.dat"}, other);
+#endif
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(data_error("locked.dat"), r.err);
-#endif
 }
 
 TEST_F(DriverTest, ShortFilesLoadAsEmptyTables) {
@@ -276,10 +296,7 @@ TEST_F(DriverTest, StandardOutputThatIsTheDataFileGetsNothing) {
 }
 
 TEST_F(DriverTest, ClosedStandardDescriptorsAreNotTakenByTheOutput) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a Windows process cannot be started with its standard handles closed "
-                    "in this harness";
-#else
+    // On Windows the process starts without the standard handles.
     const struct {
         bool stdin_closed;
         bool stderr_closed;
@@ -303,7 +320,6 @@ TEST_F(DriverTest, ClosedStandardDescriptorsAreNotTakenByTheOutput) {
         EXPECT_EQ(r.err, "");
         EXPECT_BYTES(c.output, read_file(dir_.file("out.txt")));
     }
-#endif
 }
 
 TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
@@ -353,9 +369,9 @@ TEST_F(DriverTest, OutputNamingTheDataFileIsRefused) {
 }
 
 TEST_F(DriverTest, FailedWritesAreReported) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no /dev/full and no closed standard output to start with";
-#endif
+#ifndef _WIN32
+    // Windows has no device that is always full; a standard output that the
+    // process starts without is the failed write there.
     const RunResult to_file = run({"-o", "/dev/full"});
     EXPECT_EQ(to_file.status, 1);
     EXPECT_BYTES(sj("kestro: Error: ファイル /dev/full に書き込めません\r\n"), to_file.err);
@@ -365,6 +381,7 @@ TEST_F(DriverTest, FailedWritesAreReported) {
     const RunResult redirected = run({"--"}, full);
     EXPECT_EQ(redirected.status, 1);
     EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"), redirected.err);
+#endif
 
     RunOptions closed;
     closed.close_stdout = true;
@@ -375,17 +392,22 @@ TEST_F(DriverTest, FailedWritesAreReported) {
 
 TEST_F(DriverTest, LongArgumentsWorkWhole) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a Windows command line holds at most 32,767 characters";
+    // A Windows command line holds at most 32,767 characters.
+    const std::size_t dir_length = 30000;
+    const std::size_t count = 10000;
+#else
+    const std::size_t dir_length = 70000;
+    const std::size_t count = 100000;
 #endif
-    // A data directory of 70,000 bytes: the path is built whole, and the
-    // message names it whole.
-    const std::string long_dir(70000, 'd');
+    // A data directory of 70,000 bytes (30,000 on Windows): the path is
+    // built whole, and the message names it whole.
+    const std::string long_dir(dir_length, 'd');
     const RunResult r = run({"-p", long_dir});
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(data_error(long_dir + "/MENU.DAT"), r.err);
 
-    // 100,000 arguments, all options.
-    std::vector<std::string> many(100000, "-i");
+    // 100,000 arguments (10,000), all options.
+    std::vector<std::string> many(count, "-i");
     many.back() = "-h";
     const RunResult m = run(many);
     EXPECT_EQ(m.status, 0);

@@ -26,15 +26,20 @@ std::string open_error(const std::string& name) {
     return sj("kestro: Error: ファイル ") + name + sj(" がオープンできません\r\n");
 }
 
+std::string snapshot_key(const std::filesystem::path& name) {
+    const std::u8string utf8 = name.generic_u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
-        const std::string name = fs::relative(e.path(), dir).generic_string();
+        const std::string name = snapshot_key(fs::relative(e.path(), dir));
         if (e.is_symlink()) {
-            files[name] = "-> " + fs::read_symlink(e.path()).string();
+            files[name] = "-> " + snapshot_key(fs::read_symlink(e.path()));
         } else if (e.is_regular_file()) {
-            files[name] = read_file(e.path().string());
+            files[name] = read_file_at(e.path());
         } else {
             files[name] = "(directory)";
         }
@@ -58,8 +63,8 @@ RunResult KestroRun::run(const std::vector<std::string>& args, RunOptions option
         if (a.rfind("-o", 0) == 0) {
             const std::string name = a.size() > 2 ? a.substr(2)
                                      : k + 1 < args.size() ? args[k + 1] : "";
-            before.erase(name);
-            after.erase(name);
+            before.erase(snapshot_key(name));
+            after.erase(snapshot_key(name));
         }
     }
     EXPECT_TRUE(before == after) << "files changed beside the output";

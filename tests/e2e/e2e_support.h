@@ -28,8 +28,13 @@ std::string data_error(const std::string& path);
 // The output file error message for name, as it reaches standard error.
 std::string open_error(const std::string& name);
 
-// Every file below dir with its contents (a link as "-> target").
+// Every file below dir with its contents (a link as "-> target"), by its
+// name relative to dir in UTF-8, as snapshot_key gives it.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& dir);
+
+// A relative name as snapshot keeps it: UTF-8 with '/' between the parts,
+// whatever characters it holds.
+std::string snapshot_key(const std::filesystem::path& name);
 
 class KestroRun : public ::testing::Test {
 protected:

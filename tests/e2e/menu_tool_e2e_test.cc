@@ -2,7 +2,9 @@
 // what a failing run leaves behind, and kestro listing what build made.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -75,10 +77,11 @@ protected:
         options.cwd = dir_.path().string();
         options.argv0 = "kestro-menu";
         options.binary = KESTRO_MENU_BINARY;
+        options.utf8_arguments = true;
         auto before = snapshot(dir_.path());
         const RunResult result = run_kestro(args, options);
         auto after = snapshot(dir_.path());
-        const std::string output = output_name(args);
+        const std::string output = snapshot_key(utf8_path(output_name(args)).lexically_normal());
         before.erase(output);
         after.erase(output);
         EXPECT_TRUE(before == after) << "files changed beside the output";
@@ -680,9 +683,6 @@ TEST_F(MenuTool, AWriteThatFailsPartWayLeavesTheOldFile) {
 }
 
 TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no /dev/full and no closed standard output to start with";
-#else
     put("MENU.DAT", sample("MENU.DAT"));
     put("t.txt", sample("sample-host.txt"));
     const std::string full = "kestro-menu: /dev/full: cannot write: no space left on the device\n";
@@ -691,56 +691,292 @@ TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
     to_full.stdout_path = "/dev/full";
     RunOptions closed;
     closed.close_stdout = true;
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         RunOptions options;
         int status;
         std::string err;
-    } cases[] = {
+    };
+    // Windows has no device that is always full: the null device and a
+    // process started without standard output stand for it there.
+    std::vector<Case> cases = {
+        {{"dump", "MENU.DAT"}, closed, 1, out_failed},
+        {{"build", "-o", "-", "t.txt"}, closed, 1, out_failed},
+#ifdef _WIN32
+        {{"build", "-o", "NUL", "t.txt"}, {}, 0, ""},
+        {{"dump", "-o", "NUL", "MENU.DAT"}, {}, 0, ""},
+#else
         {{"dump", "-o", "/dev/full", "MENU.DAT"}, {}, 1, full},
         {{"build", "-o", "/dev/full", "t.txt"}, {}, 1, full},
         {{"build", "-o", "/dev/null", "t.txt"}, {}, 0, ""},
         {{"dump", "MENU.DAT"}, to_full, 1, out_failed},
-        {{"dump", "MENU.DAT"}, closed, 1, out_failed},
         {{"--help"}, to_full, 1, out_failed},
+#endif
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         const RunResult r = run(c.args, c.options);
         EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
     }
-#endif
 }
 
 TEST_F(MenuTool, AReplacedFileKeepsItsPermissions) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no POSIX permissions";
-#else
     put("t.txt", sample("sample-host.txt"));
     put("MENU.DAT", "old");
+#ifdef _WIN32
+    // The attributes, which a replacing move would lose; read-only is
+    // refused as a write-protected file is elsewhere.
+    const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesA(file("MENU.DAT").c_str(), hidden));
+    EXPECT_EQ(run({"build", "-o", "MENU.DAT", "t.txt"}).status, 0);
+    EXPECT_EQ(GetFileAttributesA(file("MENU.DAT").c_str()) & hidden, hidden);
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+    ASSERT_TRUE(SetFileAttributesA(file("MENU.DAT").c_str(), FILE_ATTRIBUTE_READONLY));
+#else
     ASSERT_EQ(chmod(file("MENU.DAT").c_str(), 0640), 0);
     EXPECT_EQ(run({"build", "-o", "MENU.DAT", "t.txt"}).status, 0);
     struct stat st {};
     ASSERT_EQ(stat(file("MENU.DAT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Refused whoever runs: as root too, whom access() would let write.
+    ASSERT_EQ(chmod(file("MENU.DAT").c_str(), 0444), 0);
+#endif
+    put("t.txt", "format 2\n1 | NEW | | 1 | 1 | |\n");
+    const RunResult r = run({"build", "-o", "MENU.DAT", "t.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n", r.err);
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+#ifdef _WIN32
+    (void)SetFileAttributesA(file("MENU.DAT").c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+TEST_F(MenuTool, AReplacedFileKeepsItsOwner) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine keeps no owner and no access list (ReplaceFileW keeps the access "
+                    "list on Windows); AReplacedFileKeepsItsPermissions keeps the attributes";
+#else
     if (geteuid() != 0) {
-        ASSERT_EQ(chmod(file("MENU.DAT").c_str(), 0444), 0);
-        const RunResult r = run({"build", "-o", "MENU.DAT", "t.txt"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n", r.err);
+        GTEST_SKIP() << "only root may give a file to another user; CI runs as root, and "
+                        "Files.AReplacedFileKeepsWhatItHad gives the group as a user";
     }
+    // The host's own user keeps its data file: root rebuilding it leaves
+    // it as it was, not root's.
+    put("t.txt", sample("sample-host.txt"));
+    put("MENU.DAT", "old");
+    ASSERT_EQ(chown(file("MENU.DAT").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file("MENU.DAT").c_str(), 0600), 0);
+    EXPECT_EQ(run({"build", "-o", "MENU.DAT", "t.txt"}).status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(file("MENU.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+#endif
+}
+
+TEST_F(MenuTool, ASlipOfTheCommandHarmsNoDataFile) {
+    // dump and graph, given the data file as the output and the description
+    // as the input, would write text over the data file.
+    put("MENU.DAT", sample("MENU.DAT"));
+    put("host.txt", sample("sample-host.txt"));
+    put("bom.txt", "\xEF\xBB\xBF" + sample("sample-host.txt"));
+    put("hand.txt", "0 | TOP | | 0x00FF | 1 | 0 |\n");
+    put("old.txt", "an old description\n");
+    put("empty.txt", "");
+    const std::string described =
+        "kestro-menu: host.txt: this is a description; build makes a data file of it\n";
+    const std::string not_text =
+        "kestro-menu: MENU.DAT: refused: it holds a NUL byte, as no text file does (a menu data "
+        "file?)\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"dump", "-o", "MENU.DAT", "host.txt"}, 1, described},
+        {{"dump", "host.txt"}, 1, described},
+        {{"dump", "-o", "MENU.DAT", "bom.txt"}, 1,
+         "kestro-menu: bom.txt: this is a description; build makes a data file of it\n"},
+        {{"graph", "host.txt"}, 1, described},
+        {{"check", "host.txt"}, 2, described},
+        // A description not made by dump: the output still holds NUL bytes.
+        {{"dump", "-o", "MENU.DAT", "hand.txt"}, 1, not_text},
+        {{"graph", "-o", "MENU.DAT", "hand.txt"}, 1, not_text},
+        {{"graph", "-o", "MENU.DAT", "./MENU.DAT"}, 1,
+         "kestro-menu: MENU.DAT: refused: it names the input file ./MENU.DAT\n"},
+        // Text files are replaced as always.
+        {{"dump", "-o", "old.txt", "MENU.DAT"}, 0, ""},
+        {{"graph", "-o", "empty.txt", "MENU.DAT"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES(c.err, r.err);
+        EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+    }
+    EXPECT_BYTES(sample("sample-host.txt"), get("old.txt"));
+    EXPECT_BYTES(sample("sample-host.dot"), get("empty.txt"));
+}
+
+TEST_F(MenuTool, DashIsTheStandardStreams) {
+    put("MENU.DAT", sample("MENU.DAT"));
+    put("host.txt", sample("sample-host.txt"));
+    put("bad.txt", "format 2\nx | A | | 1 | 1 | |\n");
+    put("big.dat", std::string(1024 * 1024 + 1, '\0'));
+    put("-", sample("MENU.DAT"));
+    const auto from = [&](const std::string& name) {
+        RunOptions options;
+        options.stdin_path = file(name);
+        return options;
+    };
+    const std::string finding =
+        ":16: warning: menu 16 (ゲスト案内) refers to empty menu 7 in position 1 "
+        "[empty-reference]\n";
+    const struct {
+        std::vector<std::string> args;
+        RunOptions options;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"dump", "-"}, from("MENU.DAT"), 0, sample("sample-host.txt"), ""},
+        {{"dump", "--", "-"}, from("MENU.DAT"), 0, sample("sample-host.txt"), ""},
+        {{"dump", "-o", "-", "MENU.DAT"}, {}, 0, sample("sample-host.txt"), ""},
+        {{"graph", "-o", "-", "-"}, from("MENU.DAT"), 0, sample("sample-host.dot"), ""},
+        {{"check", "-"}, from("MENU.DAT"), 1, "standard input" + finding, ""},
+        // build writes the data file's bytes to standard output.
+        {{"build", "-o", "-", "host.txt"}, {}, 0, sample("MENU.DAT"), ""},
+        {{"build", "-o", "-", "-"}, from("host.txt"), 0, sample("MENU.DAT"), ""},
+        {{"build", "-o", "-", "-"}, from("bad.txt"), 1, "",
+         "kestro-menu: standard input:2: menu: 'x' is not a number (decimal, or hex after "
+         "0x)\n"},
+        {{"dump", "-"}, from("big.dat"), 1, "",
+         "kestro-menu: standard input: cannot read: larger than 1048576 bytes\n"},
+        {{"dump", "-"}, from("host.txt"), 1, "",
+         "kestro-menu: standard input: this is a description; build makes a data file of it\n"},
+        // An output that is the file on standard input is refused.
+        {{"build", "-o", "MENU.DAT", "-"}, from("MENU.DAT"), 1, "",
+         "kestro-menu: MENU.DAT: refused: it is the file on standard input\n"},
+        // A file named "-" is reached as "./-".
+        {{"check", "./-"}, {}, 1, "./-" + finding, ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args, c.options);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.out, r.out);
+        EXPECT_BYTES(c.err, r.err);
+    }
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+
+    fs::remove(file("-"));
+    const RunResult named = run({"dump", "-o", "./-", "MENU.DAT"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_BYTES(sample("sample-host.txt"), get("-"));
+
+    const RunResult built = run({"build", "-o", "M.DAT", "-"}, from("host.txt"));
+    EXPECT_EQ(built.status, 0);
+    EXPECT_BYTES(sample("MENU.DAT"), get("M.DAT"));
+
+    // Standard output that is the file on standard input gets nothing.
+    RunOptions both = from("MENU.DAT");
+    both.stdout_path = file("MENU.DAT");
+    both.append_stdout = true;
+    const RunResult same = run({"dump", "-o", "-", "-"}, both);
+    EXPECT_EQ(same.status, 1);
+    EXPECT_BYTES("kestro-menu: standard output: refused: it is the file on standard input\n",
+                 same.err);
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+}
+
+TEST_F(MenuTool, MessagesNameTheRealCause) {
+    put("MENU.DAT", sample("MENU.DAT"));
+    put("t.txt", sample("sample-host.txt"));
+    const std::string long_name(300, 'n');
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        {{"check", long_name}, "kestro-menu: " + long_name + ": cannot read: file name too long\n"},
+        {{"build", "-o", long_name, "t.txt"},
+         "kestro-menu: " + long_name + ": cannot write: file name too long\n"},
+    };
+#ifndef _WIN32
+    fs::create_symlink("gone/MENU.DAT", file("dangling"));
+    cases.push_back({{"build", "-o", "dangling", "t.txt"},
+                     "kestro-menu: dangling: cannot write: no such file or directory: the "
+                     "symbolic link names gone/MENU.DAT, which does not exist\n"});
+#endif
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.args[0] == "check" ? 2 : 1) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.err, r.err);
+    }
+}
+
+TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine keeps no access list that could keep a directory from taking a new "
+                    "file, and runs as root in CI, whom directory permissions do not bind";
+#else
+    // Run as another user where the test runs as root, whom the directory's
+    // permissions do not bind.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    put("t.txt", sample("sample-host.txt"));
+    fs::create_directory(file("ro"));
+    put("ro/MENU.DAT", "old");
+    ASSERT_EQ(chmod(file("ro/MENU.DAT").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(file("ro").c_str(), 0555), 0);
+    RunOptions other;
+    other.as_another_user = true;
+    for (const std::string output : {"ro/MENU.DAT", "ro/NEW.DAT"}) {
+        const RunResult r = run({"build", "-o", output, "t.txt"}, other);
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_BYTES("kestro-menu: " + output +
+                         ": cannot write: permission denied: no new file may be made in the "
+                         "directory ro\n",
+                     r.err);
+    }
+    EXPECT_EQ(get("ro/MENU.DAT"), "old");
+    ASSERT_EQ(chmod(file("ro").c_str(), 0755), 0);
 #endif
 }
 
 TEST_F(MenuTool, MessagesAreUtf8WhateverTheFileName) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Wine with the C locale does not pass non-ASCII argument bytes "
-                    "through unchanged";
-#else
+#ifndef _WIN32
+    // A Windows name is UTF-16: it has no bytes that are no UTF-8.
     const RunResult r = run({"dump", "\xFF" "a\tb.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("kestro-menu: \\xFFa\\x09b.dat: cannot read: no such file or directory\n", r.err);
 #endif
+    // Names of any characters are opened and shown as they are, also on
+    // Windows, whatever its ANSI code page holds.
+    const RunResult missing = run({"dump", "ﾃｱ.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_BYTES("kestro-menu: ﾃｱ.txt: cannot read: no such file or directory\n", missing.err);
+
+    write_file_at(dir_.path() / utf8_path("한국.DAT"), sample("MENU.DAT"));
+    const RunResult checked = run({"check", "한국.DAT"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_BYTES("한국.DAT:16: warning: menu 16 (ゲスト案内) refers to empty menu 7 in "
+                 "position 1 [empty-reference]\n",
+                 checked.out);
+    EXPECT_EQ(checked.err, "");
+
+    const RunResult built = run({"dump", "-o", "説明 Ω.txt", "한국.DAT"});
+    EXPECT_EQ(built.status, 0);
+    EXPECT_BYTES(sample("sample-host.txt"), read_file_at(dir_.path() / utf8_path("説明 Ω.txt")));
+
+    const RunResult own = run({"build", "-o", "한국.DAT", "説明 Ω.txt"});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_BYTES(sample("MENU.DAT"), read_file_at(dir_.path() / utf8_path("한국.DAT")));
+    const RunResult refused = run({"build", "-o", "説明 Ω.txt", "説明 Ω.txt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_BYTES("kestro-menu: 説明 Ω.txt: refused: it names the input file 説明 Ω.txt\n",
+                 refused.err);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <psapi.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,17 @@ std::string quote(const std::string& word) {
     return out + "\"";
 }
 
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) {
+        return std::wstring();
+    }
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                      nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
 int spawn(const std::string& binary, const std::vector<std::string>& words,
           const RunOptions& options, const std::string& out_path,
           const std::string& err_path, long& peak_kib) {
@@ -51,6 +63,12 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
         command_line += (command_line.empty() ? "" : " ") + quote(w);
     }
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (!options.stdin_path.empty()) {
+        in = CreateFileA(options.stdin_path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
     // Appending and reading-and-writing keep what the file holds; the first
     // starts at its end, the second at its start.
     const auto create = [&](const std::string& path, bool append, bool read_write) {
@@ -69,9 +87,19 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
+    startup.hStdInput = options.close_stdin ? nullptr : in;
+    // A null handle is a standard stream that the process starts without.
+    startup.hStdOutput = options.close_stdout ? nullptr : out;
+    startup.hStdError = options.close_stderr ? nullptr : err;
+    STARTUPINFOW wide_startup{};
+    wide_startup.cb = sizeof wide_startup;
+    wide_startup.dwFlags = startup.dwFlags;
+    wide_startup.hStdInput = startup.hStdInput;
+    wide_startup.hStdOutput = startup.hStdOutput;
+    wide_startup.hStdError = startup.hStdError;
+    std::wstring wide_line = widen(command_line);
+    const std::wstring wide_binary = widen(binary);
+    const std::wstring wide_cwd = widen(options.cwd);
     PROCESS_INFORMATION process{};
     // Under Wine with many tests at once, a start fails now and then for no
     // reason of the binary's; a few more tries tell that from a real fault.
@@ -80,13 +108,23 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
         if (tries > 0) {
             Sleep(200);
         }
-        started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                                 nullptr, options.cwd.empty() ? nullptr : options.cwd.c_str(),
-                                 &startup, &process);
+        if (options.utf8_arguments) {
+            started = CreateProcessW(wide_binary.c_str(), wide_line.data(), nullptr, nullptr, TRUE,
+                                     0, nullptr, options.cwd.empty() ? nullptr : wide_cwd.c_str(),
+                                     &wide_startup, &process);
+        } else {
+            started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                     0, nullptr,
+                                     options.cwd.empty() ? nullptr : options.cwd.c_str(),
+                                     &startup, &process);
+        }
     }
     CloseHandle(out);
     if (err != out) {
         CloseHandle(err);
+    }
+    if (!options.stdin_path.empty() && in != INVALID_HANDLE_VALUE) {
+        CloseHandle(in);
     }
     if (!started) {
         return -2;
@@ -104,6 +142,9 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
 }
 
 #else
+
+// The user and group that root's tests run as, so that permissions apply.
+constexpr uid_t kNobody = 65534;
 
 int spawn(const std::string& binary, std::vector<std::string> words,
           const RunOptions& options, const std::string& out_path,
@@ -134,6 +175,17 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         dup2(err, 2);
         close(out);
         close(err);
+        if (!options.stdin_path.empty()) {
+            const int in = open(options.stdin_path.c_str(), O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0) {
+                _exit(126);
+            }
+            close(in);
+        }
+        if (options.as_another_user && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(126);
+        }
         if (options.close_stdin) {
             close(0);
         }
@@ -165,6 +217,14 @@ int spawn(const std::string& binary, std::vector<std::string> words,
 #endif
 
 }  // namespace
+
+bool runs_as_another_user() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
 
 std::string kestro_binary() {
     const char* from_env = std::getenv("KESTRO_UNDER_TEST");

@@ -24,12 +24,24 @@ struct RunOptions {
     std::string stderr_path;           // where standard error goes, if not captured
     bool append_stderr = false;        // open stderr_path for appending, as "2>>" does
     bool stderr_to_stdout = false;     // standard error is standard output, as "2>&1" does
-    bool close_stdin = false;          // start with descriptor 0 closed (POSIX only)
-    bool close_stdout = false;         // start with descriptor 1 closed (POSIX only)
-    bool close_stderr = false;         // start with descriptor 2 closed (POSIX only)
+    bool close_stdin = false;          // start with descriptor 0 closed (Windows: no handle)
+    bool close_stdout = false;         // start with descriptor 1 closed (Windows: no handle)
+    bool close_stderr = false;         // start with descriptor 2 closed (Windows: no handle)
     std::string binary;                // empty: kestro_binary()
     long file_size_limit = -1;         // bytes, as RLIMIT_FSIZE (POSIX only); -1: none
+    std::string stdin_path;            // where standard input comes from; empty: as inherited
+    // Run as the user and group nobody (65534) when the test runs as root,
+    // so that file permissions apply (POSIX only); as the test's own user
+    // otherwise.
+    bool as_another_user = false;
+    // The words are UTF-8, given to the program through the wide command
+    // line on Windows, as kestro-menu takes them; otherwise they are bytes
+    // in the ANSI code page, as kestro takes them.
+    bool utf8_arguments = false;
 };
+
+// Whether run_kestro's as_another_user runs as a user other than the test's.
+bool runs_as_another_user();
 
 RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});
 

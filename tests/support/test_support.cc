@@ -67,6 +67,11 @@ bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
 
 }  // namespace
 
+bool sjis_of(const std::string& utf8, std::string& sjis) {
+    sjis.clear();
+    return utf8.empty() || utf8_to_sjis(utf8, sjis);
+}
+
 std::string sj(const std::string& utf8) {
     std::string out;
     if (!utf8.empty() && !utf8_to_sjis(utf8, out)) {
@@ -186,6 +191,52 @@ void make_hard_link(const std::string& existing, const std::string& link) {
 std::string read_file(const std::string& path) {
     std::string bytes;
     std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        return bytes;
+    }
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        bytes.append(chunk, n);
+    }
+    (void)std::fclose(in);
+    return bytes;
+}
+
+}  // namespace kestro::test
+
+namespace kestro::test {
+
+namespace {
+
+// The wide name on Windows, where the narrow one would lose characters.
+std::FILE* open_at(const std::filesystem::path& path, bool writing) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), writing ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), writing ? "wb" : "rb");
+#endif
+}
+
+}  // namespace
+
+std::filesystem::path utf8_path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void write_file_at(const std::filesystem::path& path, const std::string& bytes) {
+    std::FILE* out = open_at(path, true);
+    const bool written = out != nullptr &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out == nullptr || std::fclose(out) != 0 || !written) {
+        const std::u8string name = path.u8string();
+        ADD_FAILURE() << "cannot write " << std::string(name.begin(), name.end());
+    }
+}
+
+std::string read_file_at(const std::filesystem::path& path) {
+    std::string bytes;
+    std::FILE* in = open_at(path, false);
     if (in == nullptr) {
         return bytes;
     }

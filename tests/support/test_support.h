@@ -62,5 +62,16 @@ void write_file(const std::string& path, const std::string& bytes);
 // narrow encoding (the ANSI code page on Windows), as the tool gets them.
 void make_hard_link(const std::string& existing, const std::string& link);
 std::string read_file(const std::string& path);
+// The path of a name written as UTF-8, on every system.
+std::filesystem::path utf8_path(const std::string& utf8);
+
+// The same, for a path of any characters (std::filesystem gives the wide
+// name to Windows).
+void write_file_at(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file_at(const std::filesystem::path& path);
+
+// The Shift-JIS bytes of a UTF-8 text, as sj() converts it; false where it
+// has none.
+bool sjis_of(const std::string& utf8, std::string& sjis);
 
 }  // namespace kestro::test

@@ -1,0 +1,88 @@
+#include "platform/unicode.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string_view>
+#endif
+
+namespace kestro {
+
+#ifdef _WIN32
+
+namespace {
+
+// The C runtime's own split of the wide command line, by the same rules as
+// the argv that main gets; msvcrt exports it, and the start-up code of a
+// wide program calls it.
+struct WideStartupInfo {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expand_wildcards,
+                              WideStartupInfo* info);
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) {
+        return std::wstring();
+    }
+    const int in_len = static_cast<int>(utf8.size());
+    const int wide_len = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_len, nullptr, 0);
+    if (wide_len <= 0) {
+        return std::wstring();
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+    (void)MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_len, wide.data(), wide_len);
+    return wide;
+}
+
+}  // namespace
+
+std::wstring wide_name(const char* utf8) {
+    return widen(utf8);
+}
+
+std::string utf8_name(const wchar_t* wide) {
+    const int utf8_len = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (utf8_len <= 1) {
+        return std::string();
+    }
+    std::string utf8(static_cast<std::size_t>(utf8_len), '\0');
+    (void)WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), utf8_len, nullptr, nullptr);
+    utf8.pop_back();  // the terminating NUL
+    return utf8;
+}
+
+Utf8Arguments::Utf8Arguments(int argc, char** argv) {
+    int wide_count = 0;
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    WideStartupInfo info{0};
+    if (__wgetmainargs(&wide_count, &wide, &environment, 0, &info) == 0 && wide != nullptr &&
+        wide_count == argc) {
+        for (int k = 0; k < wide_count; ++k) {
+            words_.push_back(utf8_name(wide[k]));
+        }
+    } else {
+        // Not the process's own command line: the words as they came.
+        for (int k = 0; k < argc; ++k) {
+            words_.emplace_back(argv[k]);
+        }
+    }
+    for (std::string& w : words_) {
+        pointers_.push_back(w.data());
+    }
+    pointers_.push_back(nullptr);
+}
+
+#else
+
+Utf8Arguments::Utf8Arguments(int argc, char** argv) {
+    for (int k = 0; k < argc; ++k) {
+        pointers_.push_back(argv[k]);
+    }
+    pointers_.push_back(nullptr);
+}
+
+#endif
+
+}  // namespace kestro

@@ -1,0 +1,42 @@
+// kestro-menu's names in Unicode on every system. On Windows its arguments
+// are taken from the wide command line as UTF-8, and a UTF-8 name is given to
+// the wide functions as UTF-16, so that any file name can be opened and
+// shown. Elsewhere names are bytes that pass through as they are. kestro
+// does not use this module: its names are Shift-JIS bytes in the ANSI code
+// page by design.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestro {
+
+// The argument vector as UTF-8. On Windows it is split from the wide command
+// line by the C runtime's own rules, so the words are those of argv, each
+// with every character of its name; elsewhere it is argv itself.
+class Utf8Arguments {
+public:
+    Utf8Arguments(int argc, char** argv);
+    Utf8Arguments(const Utf8Arguments&) = delete;
+    Utf8Arguments& operator=(const Utf8Arguments&) = delete;
+
+    int count() const { return static_cast<int>(pointers_.size()) - 1; }
+    // Null-terminated, and writable as main's argv is.
+    char** vector() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+};
+
+#ifdef _WIN32
+// A UTF-8 name as the wide functions take it. A name that is no UTF-8
+// (which the arguments never are) gives U+FFFD in its place, so that it
+// names no other file.
+std::wstring wide_name(const char* utf8);
+
+// A name that the wide functions gave, as UTF-8.
+std::string utf8_name(const wchar_t* wide);
+#endif
+
+}  // namespace kestro
