@@ -38,33 +38,33 @@ std::string temp_name(const std::string& dir_prefix, unsigned long process, int 
 
 namespace {
 
-int from_read_error(DWORD error) {
+FileResult from_read_error(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
-        return kFileNotFound;
+        return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
-        return kFileDenied;
+        return FileResult::kDenied;
     default:
-        return kFileReadFailed;
+        return FileResult::kReadFailed;
     }
 }
 
-int from_write_error(DWORD error) {
+FileResult from_write_error(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
-        return kFileNotFound;
+        return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-        return kFileDenied;
+        return FileResult::kDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return kFileNoSpace;
+        return FileResult::kNoSpace;
     default:
-        return kFileWriteFailed;
+        return FileResult::kWriteFailed;
     }
 }
 
@@ -76,7 +76,7 @@ FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
     return identity;
 }
 
-int write_handle(HANDLE h, std::string_view bytes) {
+FileResult write_handle(HANDLE h, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -86,12 +86,12 @@ int write_handle(HANDLE h, std::string_view bytes) {
             return from_write_error(GetLastError());
         }
         if (done == 0) {
-            return kFileWriteFailed;
+            return FileResult::kWriteFailed;
         }
         p += done;
         left -= done;
     }
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 // The part of path up to and with its last separator ('\', '/' or the colon
@@ -114,23 +114,23 @@ std::string directory_prefix(const char* path) {
     return std::string(path, end);
 }
 
-int write_in_place(const char* path, std::string_view bytes) {
+FileResult write_in_place(const char* path, std::string_view bytes) {
     HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return from_write_error(GetLastError());
     }
-    int status = write_handle(h, bytes);
-    if (!CloseHandle(h) && status == kFileOk) {
-        status = kFileWriteFailed;
+    FileResult status = write_handle(h, bytes);
+    if (!CloseHandle(h) && status == FileResult::kOk) {
+        status = FileResult::kWriteFailed;
     }
     return status;
 }
 
 }  // namespace
 
-int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
+FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+                           FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     // Backup semantics open a directory too, so that it can be named as one.
@@ -144,7 +144,7 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
     if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)) {
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             (void)CloseHandle(h);
-            return kFileIsDirectory;
+            return FileResult::kIsDirectory;
         }
         opened = identity_of(info);
     }
@@ -158,24 +158,24 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
                 break;  // the writing end of a pipe closed: its end
             }
             (void)CloseHandle(h);
-            return from_read_error(error);
+            return read_failure(error);
         }
         if (got == 0) {
             break;
         }
         if (got > limit - data.size()) {
             (void)CloseHandle(h);
-            return kFileTooLarge;
+            return FileResult::kTooLarge;
         }
         data.append(chunk, got);
     }
     (void)CloseHandle(h);  // read only: closing cannot lose data
     bytes.swap(data);
     identity = opened;
-    return kFileOk;
+    return FileResult::kOk;
 }
 
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
+FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
     // Opened for no access at all: only to learn what the name stands for.
     HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -189,13 +189,13 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         }
         if (have_info) {
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                return kFileIsDirectory;
+                return FileResult::kIsDirectory;
             }
             if (same_file(identity_of(info), guard)) {
-                return kFileIsGuarded;
+                return FileResult::kIsGuarded;
             }
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-                return kFileDenied;
+                return FileResult::kDenied;
             }
         }
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -217,20 +217,20 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         }
     }
     if (t == INVALID_HANDLE_VALUE) {
-        return kFileWriteFailed;
+        return FileResult::kWriteFailed;
     }
-    int status = write_handle(t, bytes);
-    if (status == kFileOk && !FlushFileBuffers(t)) {
+    FileResult status = write_handle(t, bytes);
+    if (status == FileResult::kOk && !FlushFileBuffers(t)) {
         status = from_write_error(GetLastError());
     }
-    if (!CloseHandle(t) && status == kFileOk) {
-        status = kFileWriteFailed;
+    if (!CloseHandle(t) && status == FileResult::kOk) {
+        status = FileResult::kWriteFailed;
     }
-    if (status == kFileOk &&
+    if (status == FileResult::kOk &&
         !MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         status = from_write_error(GetLastError());
     }
-    if (status != kFileOk) {
+    if (status != FileResult::kOk) {
         (void)DeleteFileA(temp.c_str());
     }
     return status;
@@ -241,45 +241,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
 
 namespace {
 
-int from_read_error(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return kFileNotFound;
-    case EACCES:
-    case EPERM:
-        return kFileDenied;
-    case EISDIR:
-        return kFileIsDirectory;
-    default:
-        return kFileReadFailed;
-    }
-}
-
-int from_write_error(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return kFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return kFileDenied;
-    case EISDIR:
-        return kFileIsDirectory;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return kFileNoSpace;
-    case EFBIG:
-        return kFileSizeLimit;
-    default:
-        return kFileWriteFailed;
-    }
-}
-
-int write_fd(int fd, std::string_view bytes) {
+FileResult write_fd(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -288,25 +250,25 @@ int write_fd(int fd, std::string_view bytes) {
             continue;
         }
         if (n < 0) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
         if (n == 0) {
-            return kFileWriteFailed;
+            return FileResult::kWriteFailed;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    return kFileOk;
+    return FileResult::kOk;
 }
 
-int write_in_place(const char* path, std::string_view bytes) {
+FileResult write_in_place(const char* path, std::string_view bytes) {
     const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return from_write_error(errno);
+        return write_failure(errno);
     }
-    int status = write_fd(fd, bytes);
-    if (close(fd) != 0 && status == kFileOk) {
-        status = from_write_error(errno);
+    FileResult status = write_fd(fd, bytes);
+    if (close(fd) != 0 && status == FileResult::kOk) {
+        status = write_failure(errno);
     }
     return status;
 }
@@ -324,8 +286,8 @@ void sync_directory(const std::string& dir) {
 
 }  // namespace
 
-int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
+FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+                           FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     int fd = -1;
@@ -333,22 +295,22 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return from_read_error(errno);
+        return read_failure(errno);
     }
     // The opened file is asked, not the name: no gap between check and use.
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         const int error = errno;
         (void)close(fd);
-        return from_read_error(error);
+        return read_failure(error);
     }
     if (S_ISDIR(st.st_mode)) {
         (void)close(fd);
-        return kFileIsDirectory;
+        return FileResult::kIsDirectory;
     }
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
         (void)close(fd);
-        return kFileTooLarge;
+        return FileResult::kTooLarge;
     }
     std::string data;
     char chunk[kReadChunk];
@@ -360,14 +322,14 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         if (n < 0) {
             const int error = errno;
             (void)close(fd);
-            return from_read_error(error);
+            return read_failure(error);
         }
         if (n == 0) {
             break;
         }
         if (static_cast<std::size_t>(n) > limit - data.size()) {
             (void)close(fd);
-            return kFileTooLarge;
+            return FileResult::kTooLarge;
         }
         data.append(chunk, static_cast<std::size_t>(n));
     }
@@ -376,10 +338,10 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
     identity.known = true;
     identity.device = static_cast<std::uint64_t>(st.st_dev);
     identity.index = static_cast<std::uint64_t>(st.st_ino);
-    return kFileOk;
+    return FileResult::kOk;
 }
 
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
+FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard) {
     // What the name stands for once links are followed: a file to replace,
     // a device or pipe to write in place, or nothing yet.
     std::string target = path;
@@ -387,10 +349,10 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
     const bool exists = stat(path, &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode)) {
-            return kFileIsDirectory;
+            return FileResult::kIsDirectory;
         }
         if (names_same_file(path, guard)) {
-            return kFileIsGuarded;
+            return FileResult::kIsGuarded;
         }
         if (!S_ISREG(st.st_mode)) {
             return write_in_place(path, bytes);
@@ -400,7 +362,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
             char* real = realpath(path, nullptr);
             if (real == nullptr) {
-                return from_write_error(errno);
+                return write_failure(errno);
             }
             target = real;
             std::free(real);
@@ -408,15 +370,15 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         // A rename would replace a file that its permissions keep from
         // being written; an ordinary write would be refused, and so is this.
         if (access(target.c_str(), W_OK) != 0) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
     } else if (errno != ENOENT) {
-        return from_write_error(errno);
+        return write_failure(errno);
     } else {
         // A link to nothing: which file to make is not the link's to say.
         struct stat link {};
         if (lstat(path, &link) == 0) {
-            return kFileNotFound;
+            return FileResult::kNotFound;
         }
     }
 
@@ -431,34 +393,34 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         temp = temp_name(prefix, static_cast<unsigned long>(getpid()), attempt);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
     }
     if (fd < 0) {
-        return kFileWriteFailed;
+        return FileResult::kWriteFailed;
     }
-    int status = kFileOk;
+    FileResult status = FileResult::kOk;
     if (exists && fchmod(fd, st.st_mode & 0777) != 0) {
-        status = from_write_error(errno);
+        status = write_failure(errno);
     }
-    if (status == kFileOk) {
+    if (status == FileResult::kOk) {
         status = write_fd(fd, bytes);
     }
-    if (status == kFileOk && fsync(fd) != 0) {
-        status = from_write_error(errno);
+    if (status == FileResult::kOk && fsync(fd) != 0) {
+        status = write_failure(errno);
     }
-    if (close(fd) != 0 && status == kFileOk) {
-        status = from_write_error(errno);
+    if (close(fd) != 0 && status == FileResult::kOk) {
+        status = write_failure(errno);
     }
-    if (status == kFileOk && rename(temp.c_str(), target.c_str()) != 0) {
-        status = from_write_error(errno);
+    if (status == FileResult::kOk && rename(temp.c_str(), target.c_str()) != 0) {
+        status = write_failure(errno);
     }
-    if (status != kFileOk) {
+    if (status != FileResult::kOk) {
         (void)unlink(temp.c_str());
         return status;
     }
     sync_directory(dir);
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 #endif

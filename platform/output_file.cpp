@@ -21,52 +21,52 @@ namespace kestro {
 // opened without truncating, and compared by what was opened, not by its
 // name, so a refused name leaves its file as it was. An opened file whose
 // identity cannot be had is not written.
-int open_output_file(TextStream& out, const char* name, const char* guarded_path) {
+FileResult open_output_file(TextStream& out, const char* name, const char* guarded_path) {
     const FileIdentity guarded = identity_of_path(guarded_path);
 #ifdef _WIN32
     HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return kOpenFailed;
+        return FileResult::kWriteFailed;
     }
     // Devices (NUL, CON) have no identity, and are never the data file.
     const bool is_disk_file = GetFileType(h) == FILE_TYPE_DISK;
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         (void)CloseHandle(h);
-        return kOpenFailed;
+        return FileResult::kWriteFailed;
     }
     std::FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) {
         (void)_close(fd);
-        return kOpenFailed;
+        return FileResult::kWriteFailed;
     }
 #else
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return kOpenFailed;
+        return FileResult::kWriteFailed;
     }
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         (void)close(fd);
-        return kOpenFailed;
+        return FileResult::kWriteFailed;
     }
     const bool is_disk_file = true;
 #endif
     const FileIdentity opened = identity_of_stream(file);
     if (is_disk_file && !opened.known) {
         (void)std::fclose(file);
-        return kOpenFailed;
+        return FileResult::kWriteFailed;
     }
     if (same_file(opened, guarded)) {
         (void)std::fclose(file);
-        return kOpenIsGuarded;
+        return FileResult::kIsGuarded;
     }
     (void)std::setvbuf(file, nullptr, _IONBF, 0);
     out.file = file;
-    out.failed = false;
+    out.result = FileResult::kOk;
     out.used = 0;
-    return kOpenOk;
+    return FileResult::kOk;
 }
 
 int cut_output_file(TextStream& out) {

@@ -4,24 +4,20 @@
 
 #include <cstdio>
 
+#include "platform/file_result.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
 
-// Results of open_output_file.
-inline constexpr int kOpenOk = 0;
-inline constexpr int kOpenFailed = -1;
-inline constexpr int kOpenIsGuarded = -2;
-
 // Opens the output file `name` for writing in binary mode into `out`,
 // creating it where it is missing but cutting nothing yet: an existing file
-// keeps its bytes until cut_output_file. Returns kOpenIsGuarded, having
+// keeps its bytes until cut_output_file. Returns kIsGuarded, having
 // changed nothing, when `name` refers to `guarded_path` and that file existed
 // before the output was opened (by any spelling or link; compared on the
-// opened file, so no other file can slip in between); kOpenFailed when the
+// opened file, so no other file can slip in between); kWriteFailed when the
 // file cannot be opened. A name is converted to the system's form exactly as
 // the open of the guarded file converts it.
-int open_output_file(TextStream& out, const char* name, const char* guarded_path);
+FileResult open_output_file(TextStream& out, const char* name, const char* guarded_path);
 
 // Cuts an output file that open_output_file opened to nothing, once the run
 // is sure to write it. Devices and pipes are left as they are. Returns 0, or

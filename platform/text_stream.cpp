@@ -24,9 +24,9 @@ void drain(TextStream& s) {
     if (s.used == 0) {
         return;
     }
-    if (s.file != nullptr && !s.failed &&
+    if (s.file != nullptr && s.result == FileResult::kOk &&
         std::fwrite(s.buffer, 1, s.used, s.file) != s.used) {
-        s.failed = true;
+        s.result = write_failure(errno);
     }
     s.used = 0;
 }
@@ -224,10 +224,10 @@ void stream_format(TextStream& s, const char* format, ...) {
 
 int stream_flush(TextStream& s) {
     drain(s);
-    if (s.file != nullptr && std::fflush(s.file) != 0) {
-        s.failed = true;
+    if (s.file != nullptr && std::fflush(s.file) != 0 && s.result == FileResult::kOk) {
+        s.result = write_failure(errno);
     }
-    return s.failed ? -1 : 0;
+    return s.result == FileResult::kOk ? 0 : -1;
 }
 
 }  // namespace kestro

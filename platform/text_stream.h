@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/file_result.h"
+
 namespace kestro {
 
 // Bytes collected before they are handed to the C library in one write.
@@ -22,9 +24,9 @@ enum class LineEnds {
 struct TextStream {
     std::FILE* file = nullptr;
     LineEnds line_ends = LineEnds::kCrLf;
-    // Set by the first write or flush that the system refused; never cleared,
-    // so a run can report it once at the end.
-    bool failed = false;
+    // kOk until the first write or flush that the system refused, then why;
+    // never cleared, so a run can report it once at the end.
+    FileResult result = FileResult::kOk;
     // Standard error is flushed after every call, so that each message is out
     // before anything else happens.
     bool flush_each_call = false;
@@ -77,7 +79,7 @@ void stream_puts(TextStream& s, const char* text);
 void stream_format(TextStream& s, const char* format, ...);
 
 // Hands the buffered bytes to the system. Returns 0, or -1 when this or any
-// earlier write on the stream failed.
+// earlier write on the stream failed (`result` then says why).
 int stream_flush(TextStream& s);
 
 }  // namespace kestro

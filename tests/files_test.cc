@@ -40,15 +40,15 @@ TEST_F(Files, ReadTakesUpToTheLimitAndRefusesMore) {
     const struct {
         std::string name;
         std::size_t limit;
-        int result;
+        FileResult result;
         std::size_t size;
     } cases[] = {
-        {"f", 1000, kFileOk, 1000},
-        {"f", 999, kFileTooLarge, 0},
-        {"f", 0, kFileTooLarge, 0},
-        {"d", 1000, kFileIsDirectory, 0},
-        {"missing", 1000, kFileNotFound, 0},
-        {"missing/f", 1000, kFileNotFound, 0},
+        {"f", 1000, FileResult::kOk, 1000},
+        {"f", 999, FileResult::kTooLarge, 0},
+        {"f", 0, FileResult::kTooLarge, 0},
+        {"d", 1000, FileResult::kIsDirectory, 0},
+        {"missing", 1000, FileResult::kNotFound, 0},
+        {"missing/f", 1000, FileResult::kNotFound, 0},
     };
     for (const auto& c : cases) {
         std::string bytes = "old";
@@ -56,18 +56,18 @@ TEST_F(Files, ReadTakesUpToTheLimitAndRefusesMore) {
         EXPECT_EQ(read_whole_file(path(c.name).c_str(), c.limit, bytes, identity), c.result)
             << c.name << " " << c.limit;
         EXPECT_EQ(bytes.size(), c.size) << c.name;
-        EXPECT_EQ(identity.known, c.result == kFileOk) << c.name;
+        EXPECT_EQ(identity.known, c.result == FileResult::kOk) << c.name;
     }
 }
 
 TEST_F(Files, WriteReplacesWholeAndLeavesNothingElse) {
     FileIdentity none;
-    ASSERT_EQ(write_whole_file(path("new").c_str(), "first", none), kFileOk);
+    ASSERT_EQ(write_whole_file(path("new").c_str(), "first", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("new")), "first");
-    ASSERT_EQ(write_whole_file(path("new").c_str(), "", none), kFileOk);
+    ASSERT_EQ(write_whole_file(path("new").c_str(), "", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("new")), "");
     test::write_file(path("old"), std::string(5000, 'o'));
-    ASSERT_EQ(write_whole_file(path("old").c_str(), "second", none), kFileOk);
+    ASSERT_EQ(write_whole_file(path("old").c_str(), "second", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("old")), "second");
     EXPECT_EQ(names().size(), std::string("new old ").size()) << names();
 }
@@ -75,8 +75,8 @@ TEST_F(Files, WriteReplacesWholeAndLeavesNothingElse) {
 TEST_F(Files, WriteRefusesWhatItCannotReplace) {
     fs::create_directory(path("d"));
     FileIdentity none;
-    EXPECT_EQ(write_whole_file(path("d").c_str(), "x", none), kFileIsDirectory);
-    EXPECT_EQ(write_whole_file(path("missing/f").c_str(), "x", none), kFileNotFound);
+    EXPECT_EQ(write_whole_file(path("d").c_str(), "x", none), FileResult::kIsDirectory);
+    EXPECT_EQ(write_whole_file(path("missing/f").c_str(), "x", none), FileResult::kNotFound);
     EXPECT_EQ(names(), "d ");
 }
 
@@ -84,7 +84,7 @@ TEST_F(Files, WriteRefusesTheGuardedFileByAnyName) {
     test::write_file(path("in"), "input");
     std::string bytes;
     FileIdentity input;
-    ASSERT_EQ(read_whole_file(path("in").c_str(), 100, bytes, input), kFileOk);
+    ASSERT_EQ(read_whole_file(path("in").c_str(), 100, bytes, input), FileResult::kOk);
     fs::create_directory(path("d"));
     fs::create_hard_link(path("in"), path("hard"));
     std::vector<std::string> names_of_input = {path("in"), path("d/../in"), path("hard")};
@@ -95,7 +95,7 @@ TEST_F(Files, WriteRefusesTheGuardedFileByAnyName) {
     }
     for (const std::string& name : names_of_input) {
         EXPECT_TRUE(names_same_file(name.c_str(), input)) << name;
-        EXPECT_EQ(write_whole_file(name.c_str(), "output", input), kFileIsGuarded) << name;
+        EXPECT_EQ(write_whole_file(name.c_str(), "output", input), FileResult::kIsGuarded) << name;
         EXPECT_EQ(test::read_file(path("in")), "input");
     }
     EXPECT_FALSE(names_same_file(path("missing").c_str(), input));
@@ -109,7 +109,7 @@ TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
     test::write_file(path("real"), "old");
     ASSERT_EQ(chmod(path("real").c_str(), 0640), 0);
     fs::create_symlink("real", path("link"));
-    ASSERT_EQ(write_whole_file(path("link").c_str(), "new", FileIdentity{}), kFileOk);
+    ASSERT_EQ(write_whole_file(path("link").c_str(), "new", FileIdentity{}), FileResult::kOk);
     EXPECT_TRUE(fs::is_symlink(path("link")));
     EXPECT_EQ(test::read_file(path("real")), "new");
     struct stat st {};
@@ -122,8 +122,8 @@ TEST_F(Files, DevicesAreWrittenInPlace) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no /dev/null or /dev/full";
 #else
-    EXPECT_EQ(write_whole_file("/dev/null", "x", FileIdentity{}), kFileOk);
-    EXPECT_EQ(write_whole_file("/dev/full", "x", FileIdentity{}), kFileNoSpace);
+    EXPECT_EQ(write_whole_file("/dev/null", "x", FileIdentity{}), FileResult::kOk);
+    EXPECT_EQ(write_whole_file("/dev/full", "x", FileIdentity{}), FileResult::kNoSpace);
 #endif
 }
 

@@ -34,7 +34,7 @@ TEST(TextStream, FormatWritesArgumentsWhole) {
 #ifndef _WIN32
 TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     TextStream out;
-    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent"), kOpenOk);
+    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent"), FileResult::kOk);
     EXPECT_EQ(cut_output_file(out), 0);
     stream_puts(out, "line\n");
     EXPECT_EQ(close_output_file(out), -1);

@@ -123,23 +123,29 @@ std::string option_error(int c, const char* element) {
     return compose(c == ':' ? kOptionNeedsArgument : kUnknownOption, {name});
 }
 
-const char* file_reason(int result) {
+// The one place that words each result. kOk and kTooLarge never get here:
+// the one is no failure, the other names its limit.
+const char* file_reason(FileResult result) {
     switch (result) {
-    case kFileNotFound:
-        return kReasonNotFound;
-    case kFileDenied:
-        return kReasonDenied;
-    case kFileIsDirectory:
-        return kReasonIsDirectory;
-    case kFileNoSpace:
-        return kReasonNoSpace;
-    case kFileSizeLimit:
-        return kReasonSizeLimit;
-    case kFileReadFailed:
-        return kReasonReadFailed;
-    default:
+    case FileResult::kOk:
+    case FileResult::kTooLarge:
+    case FileResult::kIsGuarded:
+    case FileResult::kWriteFailed:
         return kReasonWriteFailed;
+    case FileResult::kNotFound:
+        return kReasonNotFound;
+    case FileResult::kDenied:
+        return kReasonDenied;
+    case FileResult::kIsDirectory:
+        return kReasonIsDirectory;
+    case FileResult::kNoSpace:
+        return kReasonNoSpace;
+    case FileResult::kSizeLimit:
+        return kReasonSizeLimit;
+    case FileResult::kReadFailed:
+        return kReasonReadFailed;
     }
+    return kReasonWriteFailed;
 }
 
 void report_file(std::FILE* err, const char* name, const std::string& text) {
@@ -149,11 +155,11 @@ void report_file(std::FILE* err, const char* name, const std::string& text) {
 // Reads a file whole, or says why not.
 int read_input(const char* name, std::size_t limit, std::FILE* err, std::string& bytes,
                FileIdentity& identity) {
-    const int result = read_whole_file(name, limit, bytes, identity);
-    if (result == kFileOk) {
+    const FileResult result = read_whole_file(name, limit, bytes, identity);
+    if (result == FileResult::kOk) {
         return 0;
     }
-    const std::string why = result == kFileTooLarge
+    const std::string why = result == FileResult::kTooLarge
                                 ? compose(kReasonTooLarge, {std::to_string(limit)})
                                 : std::string(file_reason(result));
     report_file(err, name, compose(kCannotRead, {why}));
@@ -285,11 +291,11 @@ int write_menu_output(const char* name, std::string_view bytes, const FileIdenti
         }
         return 0;
     }
-    const int result = write_whole_file(name, bytes, input);
-    if (result == kFileOk) {
+    const FileResult result = write_whole_file(name, bytes, input);
+    if (result == FileResult::kOk) {
         return 0;
     }
-    if (result == kFileIsGuarded) {
+    if (result == FileResult::kIsGuarded) {
         report_own_input(err, name, input_name);
     } else {
         report_file(err, name, compose(kCannotWrite, {file_reason(result)}));

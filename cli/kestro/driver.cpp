@@ -85,7 +85,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
             stream_puts(standard_error(), kCannotWriteStdout);
             return 1;
         }
-    } else if (open_output_file(file_out, settings.out_name, settings.data_path) != kOpenOk) {
+    } else if (open_output_file(file_out, settings.out_name, settings.data_path) != FileResult::kOk) {
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
         usage_exit();
     } else {
