@@ -186,6 +186,13 @@ void stream_puts(TextStream& s, const char* text) {
     stream_write(s, text, std::strlen(text));
 }
 
+void stream_write_pieces(TextStream& s, const std::string_view* pieces, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        append_text(s, pieces[k].data(), pieces[k].size());
+    }
+    end_call(s);
+}
+
 void stream_format(TextStream& s, const char* format, ...) {
     std::va_list args;
     va_start(args, format);

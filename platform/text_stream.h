@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/file_result.h"
 
@@ -72,6 +73,10 @@ inline char* stream_room(TextStream& s, std::size_t n) {
 
 // Writes a NUL-terminated string.
 void stream_puts(TextStream& s, const char* text);
+
+// Writes `count` pieces one after another as one call, so that standard
+// error takes a message made of pieces in one write.
+void stream_write_pieces(TextStream& s, const std::string_view* pieces, std::size_t count);
 
 // Writes a template in which %s takes a string, %c a byte, %d an int and %%
 // a percent sign; every other byte stands for itself. No field widths, no

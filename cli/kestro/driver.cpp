@@ -1,7 +1,7 @@
 #include "cli/kestro/driver.h"
 
 #include "cli/kestro/messages.h"
-#include "cli/kestro/options.h"
+#include "cli/options.h"
 #include "cli/kestro/path.h"
 #include "cli/kestro/settings.h"
 #include "listing/listing.h"
@@ -132,7 +132,7 @@ int run(int argc, char** argv) {
     RunSettings settings;
     settings.data_dir = default_data_dir;
     settings.data_file = default_data_file;
-    OptionScanner scanner(standard_error());
+    OptionScanner scanner(standard_error(), kOptionTexts);
     const int status = read_options(argc, argv, scanner, settings);
     if (status >= 0) {
         return status;

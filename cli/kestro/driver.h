@@ -3,9 +3,18 @@
 // exit status.
 #pragma once
 
+#include "cli/kestro/messages.h"
+#include "cli/options.h"
+
 namespace kestro {
 
 inline constexpr char kOptionString[] = "o:is:p:d:hr:V";
+
+// The scanner's two messages begin with element 0 of the argument vector and
+// show the letter as the byte it is.
+inline constexpr OptionTexts kOptionTexts{
+    nullptr, kUnrecognizedOption, kMissingArgument, nullptr, nullptr, nullptr, nullptr,
+};
 
 // Runs the tool once and returns its exit status: 0 after a listing that was
 // written whole and after -V, 1 for a usage error, an output that cannot be
