@@ -12,6 +12,8 @@
 #else
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace kestro {
@@ -146,6 +148,11 @@ void start_process(LineEnds line_ends) {
     for (int fd = 0; fd <= 2; ++fd) {
         reopen_if_closed(fd);
     }
+#ifndef _WIN32
+    // A file size limit then fails the write instead of ending the process,
+    // so that the run can say so and a temporary file can still be removed.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef _WIN32
     // The C runtime would turn each LF into CR LF a second time.
     (void)_setmode(_fileno(stdout), _O_BINARY);

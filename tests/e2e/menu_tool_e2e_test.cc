@@ -130,6 +130,9 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "-o", "", "M.DAT"}, "option '-o' needs a file name, not an empty one"},
         {{"-x", "dump", "M.DAT"}, "unknown option '-x'"},
         {{"dump", "-xV"}, "unknown option '-x'"},
+        // The letter itself, made printable as any text of the user's.
+        {{"-\t", "dump", "M.DAT"}, "unknown option '-\\x09'"},
+        {{"dump", "--" + std::string(100, 'n')}, "unknown option '--" + std::string(62, 'n') + "...'"},
         {{"dump", "--bogus", "M.DAT"}, "unknown option '--bogus'"},
         {{"dump", "--bogus=1", "M.DAT"}, "unknown option '--bogus'"},
         {{"dump", "M.DAT", "-o"}, "option '-o' requires an argument"},
@@ -454,7 +457,10 @@ TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
 #else
     put("MENU.DAT", sample("MENU.DAT"));
     put("t.txt", sample("sample-host.txt"));
+    // The same reason for the device, whether named or the shell's doing.
     const std::string full = "kestro-menu: /dev/full: cannot write: no space left on the device\n";
+    const std::string out_full =
+        "kestro-menu: standard output: cannot write: no space left on the device\n";
     const std::string out_failed = "kestro-menu: standard output: cannot write: write error\n";
     RunOptions to_full;
     to_full.stdout_path = "/dev/full";
@@ -469,9 +475,12 @@ TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
         {{"dump", "-o", "/dev/full", "MENU.DAT"}, {}, 1, full},
         {{"build", "-o", "/dev/full", "t.txt"}, {}, 1, full},
         {{"build", "-o", "/dev/null", "t.txt"}, {}, 0, ""},
-        {{"dump", "MENU.DAT"}, to_full, 1, out_failed},
+        {{"dump", "MENU.DAT"}, to_full, 1, out_full},
+        {{"graph", "MENU.DAT"}, to_full, 1, out_full},
+        {{"check", "MENU.DAT"}, to_full, 2, out_full},
         {{"dump", "MENU.DAT"}, closed, 1, out_failed},
-        {{"--help"}, to_full, 1, out_failed},
+        {{"--help"}, to_full, 1, out_full},
+        {{"--version"}, to_full, 1, out_full},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args, c.options);
