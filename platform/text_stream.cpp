@@ -3,18 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
-#endif
 
 namespace kestro {
 
@@ -103,32 +92,6 @@ void end_call(TextStream& s) {
     }
 }
 
-// A descriptor that was closed when the process started is opened again on
-// the null device, for reading only: a write to it still fails, as it would
-// have, and no file that the tool opens later can take its number.
-void reopen_if_closed(int fd) {
-#ifdef _WIN32
-    if (_get_osfhandle(fd) >= 0) {
-        return;
-    }
-    const int null_fd = _open("NUL", _O_RDONLY | _O_BINARY);
-    if (null_fd >= 0 && null_fd != fd) {
-        (void)_dup2(null_fd, fd);
-        (void)_close(null_fd);
-    }
-#else
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-        return;
-    }
-    // The lowest free descriptor is this one, since those below are open.
-    const int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd >= 0 && null_fd != fd) {
-        (void)dup2(null_fd, fd);
-        (void)close(null_fd);
-    }
-#endif
-}
-
 // The two streams that live for the whole process. Their buffers are the
 // only state the tool keeps outside what its callers own.
 TextStream standard_out;
@@ -142,32 +105,6 @@ TextStream& standard_output() {
 
 TextStream& standard_error() {
     return standard_err;
-}
-
-void start_process(LineEnds line_ends) {
-    for (int fd = 0; fd <= 2; ++fd) {
-        reopen_if_closed(fd);
-    }
-#ifndef _WIN32
-    // A file size limit then fails the write instead of ending the process,
-    // so that the run can say so and a temporary file can still be removed.
-    (void)std::signal(SIGXFSZ, SIG_IGN);
-#endif
-#ifdef _WIN32
-    // The C runtime would turn each LF into CR LF a second time.
-    (void)_setmode(_fileno(stdout), _O_BINARY);
-    (void)_setmode(_fileno(stderr), _O_BINARY);
-#endif
-    // Our own buffer collects the bytes; a second one in stdio would only
-    // copy them again.
-    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
-    TextStream& out = standard_output();
-    out.file = stdout;
-    out.line_ends = line_ends;
-    TextStream& err = standard_error();
-    err.file = stderr;
-    err.line_ends = line_ends;
-    err.flush_each_call = true;
 }
 
 std::size_t stream_translate(const TextStream& s, char* to, const char* bytes,

@@ -35,17 +35,11 @@ struct TextStream {
     char buffer[kStreamBufferSize];
 };
 
-// The process's standard output and standard error. start_process prepares
-// them; they are the only streams that live for the whole process.
+// The process's standard output and standard error. start_process
+// (platform/process.h) prepares them; they are the only streams that live
+// for the whole process.
 TextStream& standard_output();
 TextStream& standard_error();
-
-// Makes the process ready before anything is opened or written: descriptors
-// 0, 1 and 2 are open (on the null device, for reading only, where they were
-// closed, so that no file of the tool's takes their place and writes to a
-// closed standard stream still fail), and the standard streams are in binary
-// mode with the given line ends.
-void start_process(LineEnds line_ends);
 
 // Writes n bytes, each line feed as the stream's line ends say.
 void stream_write(TextStream& s, const char* bytes, std::size_t n);

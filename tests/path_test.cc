@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cli/kestro/path.h"
-#include "platform/memory.h"
 
 namespace kestro {
 namespace {
@@ -82,27 +81,6 @@ TEST(JoinPath, LongNamesAreJoinedWhole) {
     const std::string dir(70000, 'd');
     const std::string file(70000, 'f');
     EXPECT_EQ(data_path(dir, file), dir + "/" + file);
-}
-
-}  // namespace
-}  // namespace kestro
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer an allocation that cannot be served is reported and
-// ends the process unless it may return null, as the C library's does.
-extern "C" const char* __asan_default_options() {
-    return "allocator_may_return_null=1";
-}
-#endif
-
-namespace kestro {
-namespace {
-
-TEST(AllocOrAbortDeathTest, NoMemoryEndsAbnormallyWithStatus3) {
-    // More than any allocator hands out.
-    const std::size_t too_much = static_cast<std::size_t>(-1) / 2;
-    EXPECT_EXIT(alloc_or_abort(too_much), ::testing::ExitedWithCode(3),
-                "\r\nAbnormal program termination\r\n$");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/text_stream.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
@@ -40,25 +39,6 @@ TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     EXPECT_EQ(close_output_file(out), -1);
 }
 #endif
-
-TEST(StartProcessDeathTest, EveryByteIsOursFromTheFirstOne) {
-    // Before anything was printed, the abnormal end's CR LF pairs come out
-    // exactly: no CR doubled by a text-mode standard error. This checks what
-    // start_process does; run calls it before anything else.
-#ifdef _WIN32
-    // GoogleTest reads the child's standard error in text mode there, so an
-    // exact CR LF arrives as LF, and a doubled CR would stay behind.
-    const char* exact = "^\nAbnormal program termination\n$";
-#else
-    const char* exact = "^\r\nAbnormal program termination\r\n$";
-#endif
-    EXPECT_EXIT(
-        {
-            start_process(LineEnds::kCrLf);
-            abnormal_end();
-        },
-        ::testing::ExitedWithCode(3), exact);
-}
 
 }  // namespace
 }  // namespace kestro

@@ -8,17 +8,16 @@
 #include "menu/menu_table.h"
 #include "platform/memory.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
 
 namespace {
 
-// Writes the usage text to standard error and ends the process with status 1.
-[[noreturn]] void usage_exit() {
+// Writes the usage text to standard error; the status of a usage error.
+int usage_error() {
     stream_puts(standard_error(), kUsageText);
-    end_process(1);
+    return 1;
 }
 
 // Reads the options into the settings. Returns -1 to go on, or the exit
@@ -54,7 +53,7 @@ int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& set
             stream_puts(standard_error(), kVersionBanner);
             return 0;
         default:
-            usage_exit();
+            return usage_error();
         }
     }
 }
@@ -87,7 +86,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
         }
     } else if (open_output_file(file_out, settings.out_name, settings.data_path) != FileResult::kOk) {
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
-        usage_exit();
+        return usage_error();
     } else {
         settings.out = &file_out;
     }
@@ -105,7 +104,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     if (to_file && cut_output_file(file_out) != 0) {
         (void)close_output_file(file_out);
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
-        usage_exit();
+        return usage_error();
     }
 
     const LineFormat format{settings.separator, settings.indent};
@@ -123,9 +122,8 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    start_process(LineEnds::kCrLf);
     if (argc < 2) {
-        usage_exit();
+        return usage_error();
     }
     char default_data_dir[] = "";
     char default_data_file[] = "MENU.DAT";
@@ -138,7 +136,7 @@ int run(int argc, char** argv) {
         return status;
     }
     if (scanner.option_index < argc) {
-        usage_exit();
+        return usage_error();
     }
 
     // The path comes first so that an output name which refers to the data

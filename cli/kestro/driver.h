@@ -16,10 +16,11 @@ inline constexpr OptionTexts kOptionTexts{
     nullptr, kUnrecognizedOption, kMissingArgument, nullptr, nullptr, nullptr, nullptr,
 };
 
-// Runs the tool once and returns its exit status: 0 after a listing that was
-// written whole and after -V, 1 for a usage error, an output that cannot be
-// opened or written, and a data file that cannot be processed. Ends the
-// process itself for a usage error (usage_exit) and when memory runs out.
+// Runs the tool once, writing to the standard streams that start_process
+// prepared, and returns its exit status: 0 after a listing that was written
+// whole and after -V, 1 for a usage error, an output that cannot be opened
+// or written, and a data file that cannot be processed. Only when memory
+// runs out does the process end inside (abnormal_end, status 3).
 int run(int argc, char** argv);
 
 }  // namespace kestro

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -486,6 +487,37 @@ TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
         const RunResult r = run(c.args, c.options);
         EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
+    }
+#endif
+}
+
+TEST_F(MenuTool, RunningOutOfMemoryEndsAsKestroDoes) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no limit on a process's address space to set at its start; "
+                    "the unit test StartProcessDeathTest.OperatorNewWithoutMemoryEndsAbnormally "
+                    "covers the same end there";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than the limit";
+#else
+    // A megabyte of noise, whose text escapes nearly every byte: megabytes
+    // more than the 9 MB of address space allowed, in which the program
+    // itself starts and prints its version.
+    std::string noise;
+    std::uint32_t seed = 16;
+    for (std::size_t k = 0; k < 1024 * 1024; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>(seed >> 24);
+    }
+    put("noise.dat", noise);
+    RunOptions limited;
+    limited.memory_limit = 9 * 1000 * 1024;
+    const RunResult version = run({"--version"}, limited);
+    ASSERT_EQ(version.status, 0) << version.err;
+    for (const char* command : {"dump", "graph"}) {
+        const RunResult r = run({command, "noise.dat"}, limited);
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES("\r\nAbnormal program termination\r\n", r.err);
     }
 #endif
 }

@@ -24,6 +24,7 @@ struct RunOptions {
     bool close_stderr = false;         // start with descriptor 2 closed (POSIX only)
     std::string binary;                // empty: kestro_binary()
     long file_size_limit = -1;         // bytes, as RLIMIT_FSIZE (POSIX only); -1: none
+    long memory_limit = -1;            // bytes of address space, as RLIMIT_AS (POSIX only)
 };
 
 RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});
