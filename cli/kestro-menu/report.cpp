@@ -14,29 +14,11 @@ std::string printable(std::string_view text, std::size_t limit) {
             out += "...";
             break;
         }
-        const auto b0 = static_cast<unsigned char>(text[at]);
-        std::size_t n = 0;
-        if (b0 >= 0x20 && b0 < 0x7F) {
-            n = 1;
-        } else if (b0 >= 0xC2 && b0 <= 0xF4) {
-            // A whole, shortest, in-range sequence that is no C1 control.
-            n = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
-            std::uint32_t cp = b0 & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
-            bool ok = at + n <= text.size();
-            for (std::size_t k = 1; ok && k < n; ++k) {
-                const auto b = static_cast<unsigned char>(text[at + k]);
-                ok = (b & 0xC0) == 0x80;
-                cp = (cp << 6) | (b & 0x3Fu);
-            }
-            const std::uint32_t min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-            ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
-                 !(cp >= 0x80 && cp <= 0x9F);
-            if (!ok) {
-                n = 0;
-            }
-        }
-        if (n == 0) {
-            put_escape(out, b0);
+        // A character that prints: no control character of ASCII or of C1.
+        std::uint32_t cp = 0;
+        const std::size_t n = utf8_sequence(text.substr(at), cp);
+        if (n == 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            put_escape(out, static_cast<unsigned char>(text[at]));
             ++at;
             continue;
         }

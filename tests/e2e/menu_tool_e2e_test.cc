@@ -44,52 +44,8 @@ const char kVersion[] =
     "kestro-menu 1.1\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
 
-// The name an argument vector gives with -o, in any of its spellings.
-std::string output_name(const std::vector<std::string>& args) {
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if (a == "--") {
-            break;
-        }
-        const bool next =
-            a == "-o" || (a.size() >= 3 && std::string("--output").rfind(a, 0) == 0);
-        if (next && k + 1 < args.size()) {
-            return args[k + 1];
-        }
-        if (a.rfind("--output=", 0) == 0) {
-            return a.substr(9);
-        }
-        if (a.rfind("-o", 0) == 0 && a.size() > 2 && a[1] != '-') {
-            return a.substr(2);
-        }
-    }
-    return "";
-}
-
-class MenuTool : public ::testing::Test {
-protected:
-    // Runs kestro-menu in dir_ and checks that no file changed there but the
-    // -o file: no temporary file left, no input touched.
-    RunResult run(const std::vector<std::string>& args, RunOptions options = {}) {
-        options.cwd = dir_.path().string();
-        options.argv0 = "kestro-menu";
-        options.binary = KESTRO_MENU_BINARY;
-        auto before = snapshot(dir_.path());
-        const RunResult result = run_kestro(args, options);
-        auto after = snapshot(dir_.path());
-        const std::string output = output_name(args);
-        before.erase(output);
-        after.erase(output);
-        EXPECT_TRUE(before == after) << "files changed beside the output";
-        return result;
-    }
-
-    std::string file(const std::string& name) const { return dir_.file(name); }
-    void put(const std::string& name, const std::string& bytes) { write_file(file(name), bytes); }
-    std::string get(const std::string& name) const { return read_file(file(name)); }
-
-    TempDir dir_;
-};
+// kestro-menu run in a directory of its own.
+using MenuTool = MenuToolRun;
 
 std::string sample(const std::string& name) {
     return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/" + name);
@@ -399,12 +355,17 @@ TEST_F(MenuTool, AnOutputThatIsItsOwnInputIsRefused) {
 
 TEST_F(MenuTool, StandardOutputThatIsTheInputGetsNothing) {
     put("MENU.DAT", sample("MENU.DAT"));
-    for (const std::string command : {"dump", "check", "graph"}) {
+    // check's status for a file it cannot look at is 2; 1 means findings.
+    const struct {
+        const char* command;
+        int status;
+    } cases[] = {{"dump", 1}, {"check", 2}, {"graph", 1}};
+    for (const auto& c : cases) {
         RunOptions appended;
         appended.stdout_path = file("MENU.DAT");
         appended.append_stdout = true;
-        const RunResult r = run({command, "MENU.DAT"}, appended);
-        EXPECT_NE(r.status, 0) << command;
+        const RunResult r = run({c.command, "MENU.DAT"}, appended);
+        EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_BYTES("kestro-menu: standard output: refused: it names the input file MENU.DAT\n",
                      r.err);
         EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
