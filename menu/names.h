@@ -10,6 +10,9 @@
 // Trailing NUL bytes are the field's padding and have no text. So a name
 // stays on one line, survives the trimming of blanks around a field, and
 // comes back byte for byte.
+//
+// Here too are the pieces of text that every text of the programs shares:
+// hex digits both ways, the \xHH escape and the UTF-8 sequence.
 #pragma once
 
 #include <cstddef>

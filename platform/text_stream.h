@@ -2,7 +2,8 @@
 // stands, the same bytes on every host system.
 //
 // Files are opened in binary mode and any translation to CR LF happens here,
-// once, for the output file, standard output and standard error alike.
+// once, for the output file, standard output and standard error alike. A
+// stream remembers why its first write failed, for the run to report.
 #pragma once
 
 #include <cstddef>

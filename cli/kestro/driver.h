@@ -1,6 +1,6 @@
-// The program driver: reads the options, builds the data file path, opens
-// the output, has the table loaded and the listing written, and decides the
-// exit status.
+// kestro's driver: reads the options into the settings, builds the data
+// file path, opens the output, has the table loaded and the listing written,
+// and decides the exit status.
 #pragma once
 
 #include "cli/kestro/messages.h"
