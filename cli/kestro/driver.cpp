@@ -1,9 +1,9 @@
 #include "cli/kestro/driver.h"
 
 #include "cli/kestro/messages.h"
-#include "cli/options.h"
 #include "cli/kestro/path.h"
 #include "cli/kestro/settings.h"
+#include "cli/options.h"
 #include "listing/listing.h"
 #include "menu/menu_table.h"
 #include "platform/memory.h"
@@ -84,7 +84,8 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
             stream_puts(standard_error(), kCannotWriteStdout);
             return 1;
         }
-    } else if (open_output_file(file_out, settings.out_name, settings.data_path) != FileResult::kOk) {
+    } else if (open_output_file(file_out, settings.out_name, settings.data_path) !=
+               FileResult::kOk) {
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
         return usage_error();
     } else {
