@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/kestro-menu/driver.h"
+#include "cli/kestro-menu/report.h"
 #include "fixtures/old_description.h"
 #include "menu/description.h"
 #include "menu/menu_file.h"
@@ -48,7 +48,7 @@ void require_well_told(const std::vector<kestro::DescriptionProblem>& problems) 
         if (p.issue < kestro::kFirstWarningIssue && p.issue != kestro::kIssueMoreErrors) {
             ++errors;
         }
-        for (const char c : kestro::problem_text(p)) {
+        for (const char c : kestro::kestro_menu::problem_text(p)) {
             require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         }
     }

@@ -1,5 +1,6 @@
 // Fuzz target: an argument vector through the option scanner and the data
-// path, checking the scanner's invariants as it goes.
+// path, checking the scanner's invariants as it goes: once with kestro's
+// letters, once with long options beside the letters as kestro-menu scans.
 //
 // Input: the words of the vector separated by NUL bytes; the first word is
 // element 0. Scanner messages go to a stream that discards them.
@@ -9,11 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/kestro/driver.h"
-#include "cli/kestro/options.h"
+#include "cli/options.h"
 #include "cli/kestro/path.h"
 #include "platform/text_stream.h"
 
@@ -29,12 +31,27 @@ void check(bool ok) {
     }
 }
 
-}  // namespace
+constexpr kestro::LongOption kLongOptions[] = {
+    {"output", true, 'o'},
+    {"help", false, 'h'},
+    {"version", false, 'V'},
+    {"verbose", false, 'v'},
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+constexpr kestro::OptionTexts kLongTexts{
+    "prog", "%s: '-%c'\n", "%s: '-%c' argument\n", "%s: '%s'\n", "%s: '%s' argument\n",
+    "%s: '%s' no argument\n", nullptr,
+};
+
+// One whole scan, with or without the long options.
+void scan(const std::uint8_t* data, std::size_t size, bool with_long) {
     // Messages go to a stream with no file, which drops them.
     const auto messages = std::make_unique<kestro::TextStream>();
-    kestro::OptionScanner scanner(*messages);
+    kestro::OptionScanner scanner(*messages, with_long ? kLongTexts : kestro::kOptionTexts);
+    const std::span<const kestro::LongOption> long_options =
+        with_long ? std::span<const kestro::LongOption>(kLongOptions)
+                  : std::span<const kestro::LongOption>();
+    const char* option_string = with_long ? "o:hVv" : kestro::kOptionString;
 
     std::vector<std::string> words(1);
     for (std::size_t k = 0; k < size; ++k) {
@@ -68,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every call moves on by a letter or an element at least.
     for (int calls = 0;; ++calls) {
         check(calls <= static_cast<int>(size) + argc + 2);
-        result = scanner.next_option(argc, argv.data(), kestro::kOptionString);
+        result = scanner.next_option(argc, argv.data(), option_string, long_options);
         check(scanner.option_index >= 1 && scanner.option_index <= argc);
         if (result == -1) {
             break;
@@ -76,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(result == '?' || (result >= 1 && result <= 255));
         if (result == 'p' || result == 'd' || result == 'o' || result == 's' ||
             result == 'r') {
+            check(!with_long || result == 'o');
             check(owned(scanner.option_argument));
             if (result == 'p') {
                 dir = scanner.option_argument;
@@ -119,5 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::strlen(path) >= std::strlen(dir) + std::strlen(file));
         std::free(path);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    scan(data, size, false);
+    scan(data, size, true);
     return 0;
 }

@@ -49,7 +49,8 @@ std::size_t compose_menu_line(const MenuTable& table, std::string_view separator
     p = put_bytes(p, separator);
     p = put_bytes(p, r.jump_name);
     p = put_bytes(p, separator);
-    p = put_bytes(p, level_display_name(r.access_level));
+    const char* level = find_level_name(r.access_level);
+    p = put_bytes(p, level != nullptr ? level : "");
     p = put_bytes(p, separator);
     p = put_number(p, r.function_no);
     p = put_bytes(p, separator);
@@ -203,19 +204,6 @@ private:
 };
 
 }  // namespace
-
-const char* level_display_name(std::uint16_t level) {
-    for (const LevelName& entry : kLevelNames) {
-        if (entry.level == level) {
-            return entry.name;
-        }
-    }
-    return "";
-}
-
-void level_name(char* dest, std::uint16_t level) {
-    std::strcpy(dest, level_display_name(level));
-}
 
 void write_header_row(const LineFormat& format, TextStream& out) {
     for (int k = 0; k < 6; ++k) {

@@ -7,7 +7,6 @@
 // function 2 only. Nothing is quoted or escaped.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "menu/menu_table.h"
@@ -21,12 +20,6 @@ struct LineFormat {
     std::string_view separator = "\t";
     std::string_view indent = "\t";
 };
-
-// The display name of an access level, or "" when it names none of the ten.
-const char* level_display_name(std::uint16_t level);
-
-// Copies the display name of level, or "", into dest (at least 20 bytes).
-void level_name(char* dest, std::uint16_t level);
 
 void write_header_row(const LineFormat& format, TextStream& out);
 

@@ -10,8 +10,6 @@ namespace kestro {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // The two forms a description may be in.
 enum class Form {
     kFirst,        // kestro-menu 1.1's, without `format 2`: menus and boards as stored
@@ -155,8 +153,7 @@ std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r,
     line += " | ";
     line += name_to_text(cp, r.jump_name, kJumpNameWidth);
     line += " | 0x";
-    put_hex_byte(line, static_cast<unsigned char>(r.access_level >> 8));
-    put_hex_byte(line, static_cast<unsigned char>(r.access_level & 0xFF));
+    put_hex(line, r.access_level, 4);
     line += " | ";
     line += std::to_string(static_cast<std::uint16_t>(r.function_no));
     line += " | ";
@@ -174,7 +171,7 @@ std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r,
         line += " | ";
         line += kSpareByte;
         line += "=0x";
-        put_hex_byte(line, static_cast<unsigned char>(r.aux_byte));
+        put_hex(line, r.aux_byte, 2);
     }
     if (!all_zero(r.aux_text, kAuxTextWidth)) {
         line += " | ";
@@ -338,15 +335,8 @@ int parse_number(std::string_view s, std::uint32_t max, std::uint32_t& value) {
 
 std::string code_point_text(std::uint32_t cp) {
     std::string out = "U+";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kHexDigits[cp & 0x0F]);
-        cp >>= 4;
-    } while (cp != 0);
-    if (digits.size() < 4) {
-        digits.insert(0, 4 - digits.size(), '0');
-    }
-    return out + digits;
+    put_hex(out, cp, 4);
+    return out;
 }
 
 std::string escape_text(unsigned char b) {
@@ -357,54 +347,12 @@ std::string escape_text(unsigned char b) {
 
 std::string hex_text(unsigned char b) {
     std::string out;
-    put_hex_byte(out, b);
+    put_hex(out, b, 2);
     return out;
 }
 
 std::string range_text(std::uint32_t from, std::uint32_t to) {
     return std::to_string(from) + " to " + std::to_string(to);
-}
-
-// The length of the well-formed UTF-8 sequence at the start of s and its
-// code point, or 0 when it is none (cut, overlong, a surrogate, past
-// U+10FFFF).
-std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t n = 0;
-    std::uint32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2;
-        cp = b0 & 0x1Fu;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3;
-        cp = b0 & 0x0Fu;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4;
-        cp = b0 & 0x07u;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[k]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return n;
 }
 
 // A sub-menu written as a jump name: resolved once every record is read.
@@ -982,7 +930,7 @@ std::string dump_description(Cp932& cp, const MenuFile& file, SubMenuStyle style
         out += kPartialWord;
         for (const char c : file.partial) {
             out += ' ';
-            put_hex_byte(out, static_cast<unsigned char>(c));
+            put_hex(out, static_cast<unsigned char>(c), 2);
         }
         out += '\n';
     }

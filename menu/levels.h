@@ -1,6 +1,7 @@
 // The ten access levels that have a name, as the Shift-JIS bytes that the
-// listing writes. The decoded text stands beside each. Every other value,
-// a combination of these included, has none.
+// listing writes, and the one lookup that the listing and the views use.
+// The decoded text stands beside each. Every other value, a combination of
+// these included, has none.
 #pragma once
 
 #include <cstdint>

@@ -47,8 +47,7 @@ std::vector<bool> reached_from_top(const MenuFile& file) {
 
 std::string hex_level(std::uint16_t level) {
     std::string text = "0x";
-    put_hex_byte(text, static_cast<unsigned char>(level >> 8));
-    put_hex_byte(text, static_cast<unsigned char>(level & 0xFF));
+    put_hex(text, level, 4);
     return text;
 }
 

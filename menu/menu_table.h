@@ -46,6 +46,15 @@ inline constexpr FieldSpan kRecordLayout[kFieldCount] = {
     {52, 12},  // carried text, never used
 };
 
+// The widths of the three text fields, for the code that takes a field as
+// its bytes.
+inline constexpr auto kMenuNameWidth =
+    static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width);
+inline constexpr auto kJumpNameWidth =
+    static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width);
+inline constexpr auto kAuxTextWidth =
+    static_cast<std::size_t>(kRecordLayout[kFieldAuxText].width);
+
 // One decoded record. Each text holds its field's bytes and a NUL that is
 // always written, so a name that fills its field is still a string.
 struct MenuRecord {

@@ -1,6 +1,6 @@
-// Code page 932 (Shift-JIS) and UTF-8 converted into each other, exactly,
-// by the system's own tables: the one place that knows how each system
-// converts.
+// Code page 932 (Shift-JIS): which bytes start a two-byte character, and
+// the conversion to and from UTF-8, exact, by the system's own tables: the
+// one place that knows how each system converts.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,13 @@
 #include <string_view>
 
 namespace kestro {
+
+// Whether a byte starts a two-byte character of code page 932: 0x81 to 0x9F
+// and 0xE0 to 0xFC. The byte after it belongs to the character, whatever it
+// is, also one that looks like a backslash.
+constexpr bool is_lead_byte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Conversion between code page 932 and UTF-8, exact in both directions: no
 // best-fit look-alikes, no replacement characters. On Windows through the

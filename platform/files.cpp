@@ -50,39 +50,39 @@ namespace {
 // says "not found", so a longer part is told here, the same everywhere.
 constexpr std::size_t kLongestNamePart = 255;
 
-int from_read_error(DWORD error) {
+FileResult from_read_error(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
-        return kFileNotFound;
+        return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return kFileDenied;
+        return FileResult::kDenied;
     case ERROR_FILENAME_EXCED_RANGE:
-        return kFileNameTooLong;
+        return FileResult::kPathTooLong;
     default:
-        return kFileReadFailed;
+        return FileResult::kReadFailed;
     }
 }
 
-int from_write_error(DWORD error) {
+FileResult from_write_error(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
-        return kFileNotFound;
+        return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
-        return kFileDenied;
+        return FileResult::kDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return kFileNoSpace;
+        return FileResult::kNoSpace;
     case ERROR_FILENAME_EXCED_RANGE:
-        return kFileNameTooLong;
+        return FileResult::kPathTooLong;
     default:
-        return kFileWriteFailed;
+        return FileResult::kWriteFailed;
     }
 }
 
@@ -97,7 +97,7 @@ bool has_overlong_part(const std::wstring& name) {
     return false;
 }
 
-int write_handle(HANDLE h, std::string_view bytes) {
+FileResult write_handle(HANDLE h, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -107,12 +107,12 @@ int write_handle(HANDLE h, std::string_view bytes) {
             return from_write_error(GetLastError());
         }
         if (done == 0) {
-            return kFileWriteFailed;
+            return FileResult::kWriteFailed;
         }
         p += done;
         left -= done;
     }
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 // The part of a name up to and with its last separator ('\', '/' or the
@@ -152,27 +152,27 @@ std::wstring full_name(const std::wstring& name) {
     return full;
 }
 
-int write_in_place(const std::wstring& name, std::string_view bytes) {
+FileResult write_in_place(const std::wstring& name, std::string_view bytes) {
     HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return from_write_error(GetLastError());
     }
-    int status = write_handle(h, bytes);
-    if (!CloseHandle(h) && status == kFileOk) {
-        status = kFileWriteFailed;
+    FileResult status = write_handle(h, bytes);
+    if (!CloseHandle(h) && status == FileResult::kOk) {
+        status = FileResult::kWriteFailed;
     }
     return status;
 }
 
 // Reads an open handle to its end. A disk file that is a directory is
 // refused, and only a disk file has an identity.
-int read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIdentity& identity) {
+FileResult read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
     FileIdentity opened;
     if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)) {
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return kFileIsDirectory;
+            return FileResult::kIsDirectory;
         }
         opened = identity_of_handle(h);
     }
@@ -191,13 +191,13 @@ int read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIdentity& i
             break;
         }
         if (got > limit - data.size()) {
-            return kFileTooLarge;
+            return FileResult::kTooLarge;
         }
         data.append(chunk, got);
     }
     bytes.swap(data);
     identity = opened;
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 // Opened for no access at all: only to learn what the name stands for.
@@ -216,13 +216,13 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 // attributes; the temporary file was made with them for Wine, which keeps
 // the new file's). Where ReplaceFileW has removed the old file but could not
 // rename the new one, the move finishes what it began.
-int put_in_place(const std::wstring& temp, const std::wstring& target, bool replacing) {
+FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bool replacing) {
     if (replacing) {
         const std::wstring full_target = full_name(target);
         const std::wstring full_temp = full_name(temp);
         if (ReplaceFileW(full_target.c_str(), full_temp.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return kFileOk;
+            return FileResult::kOk;
         }
         const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
@@ -234,18 +234,18 @@ int put_in_place(const std::wstring& temp, const std::wstring& target, bool repl
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return from_write_error(GetLastError());
     }
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 }  // namespace
 
-int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
                     FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     const std::wstring name = wide_name(path);
     if (has_overlong_part(name)) {
-        return kFileNameTooLong;
+        return FileResult::kPathTooLong;
     }
     // Backup semantics open a directory too, so that it can be named as one.
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
@@ -254,17 +254,17 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
     if (h == INVALID_HANDLE_VALUE) {
         return from_read_error(GetLastError());
     }
-    const int status = read_handle(h, limit, bytes, identity);
+    const FileResult status = read_handle(h, limit, bytes, identity);
     (void)CloseHandle(h);  // read only: closing cannot lose data
     return status;
 }
 
-int read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
+FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(0));
     if (h == INVALID_HANDLE_VALUE) {
-        return kFileReadFailed;
+        return FileResult::kReadFailed;
     }
     return read_handle(h, limit, bytes, identity);
 }
@@ -301,11 +301,11 @@ bool names_file(const char* path, const FileIdentity& identity) {
     return same;
 }
 
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
                      std::string* about) {
     const std::wstring name = wide_name(path);
     if (has_overlong_part(name)) {
-        return kFileNameTooLong;
+        return FileResult::kPathTooLong;
     }
     HANDLE h = open_to_look(name);
     bool replacing = false;
@@ -321,13 +321,13 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         }
         if (have_info) {
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                return kFileIsDirectory;
+                return FileResult::kIsDirectory;
             }
             if (same_file(found, guard)) {
-                return kFileIsGuarded;
+                return FileResult::kIsGuarded;
             }
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-                return kFileDenied;
+                return FileResult::kDenied;
             }
             kept = info.dwFileAttributes & kKeptAttributes;
         }
@@ -349,7 +349,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
                 if (about != nullptr) {
                     *about = directory_shown(prefix);
                 }
-                return kFileDirectoryDenied;
+                return FileResult::kDirectoryDenied;
             }
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
                 return from_write_error(error);
@@ -357,19 +357,19 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
         }
     }
     if (t == INVALID_HANDLE_VALUE) {
-        return kFileWriteFailed;
+        return FileResult::kWriteFailed;
     }
-    int status = write_handle(t, bytes);
-    if (status == kFileOk && !FlushFileBuffers(t)) {
+    FileResult status = write_handle(t, bytes);
+    if (status == FileResult::kOk && !FlushFileBuffers(t)) {
         status = from_write_error(GetLastError());
     }
-    if (!CloseHandle(t) && status == kFileOk) {
-        status = kFileWriteFailed;
+    if (!CloseHandle(t) && status == FileResult::kOk) {
+        status = FileResult::kWriteFailed;
     }
-    if (status == kFileOk) {
+    if (status == FileResult::kOk) {
         status = put_in_place(temp, name, replacing);
     }
-    if (status != kFileOk) {
+    if (status != FileResult::kOk) {
         (void)DeleteFileW(temp.c_str());
     }
     return status;
@@ -379,49 +379,7 @@ int write_whole_file(const char* path, std::string_view bytes, const FileIdentit
 
 namespace {
 
-int from_read_error(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return kFileNotFound;
-    case EACCES:
-    case EPERM:
-        return kFileDenied;
-    case EISDIR:
-        return kFileIsDirectory;
-    case ENAMETOOLONG:
-        return kFileNameTooLong;
-    default:
-        return kFileReadFailed;
-    }
-}
-
-int from_write_error(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return kFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return kFileDenied;
-    case EISDIR:
-        return kFileIsDirectory;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return kFileNoSpace;
-    case EFBIG:
-        return kFileSizeLimit;
-    case ENAMETOOLONG:
-        return kFileNameTooLong;
-    default:
-        return kFileWriteFailed;
-    }
-}
-
-int write_fd(int fd, std::string_view bytes) {
+FileResult write_fd(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -430,33 +388,33 @@ int write_fd(int fd, std::string_view bytes) {
             continue;
         }
         if (n < 0) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
         if (n == 0) {
-            return kFileWriteFailed;
+            return FileResult::kWriteFailed;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 // Reads an open descriptor to its end, from where it stands. A regular file
 // that holds more than the limit from there is refused before any read.
-int read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& identity) {
+FileResult read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& identity) {
     // The opened file is asked, not the name: no gap between check and use.
     struct stat st {};
     if (fstat(fd, &st) != 0) {
-        return from_read_error(errno);
+        return read_failure(errno);
     }
     if (S_ISDIR(st.st_mode)) {
-        return kFileIsDirectory;
+        return FileResult::kIsDirectory;
     }
     if (S_ISREG(st.st_mode)) {
         const off_t at = lseek(fd, 0, SEEK_CUR);
         const off_t left = st.st_size - (at > 0 ? at : 0);
         if (left > 0 && static_cast<std::uint64_t>(left) > limit) {
-            return kFileTooLarge;
+            return FileResult::kTooLarge;
         }
     }
     std::string data;
@@ -467,29 +425,29 @@ int read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& identit
             continue;
         }
         if (n < 0) {
-            return from_read_error(errno);
+            return read_failure(errno);
         }
         if (n == 0) {
             break;
         }
         if (static_cast<std::size_t>(n) > limit - data.size()) {
-            return kFileTooLarge;
+            return FileResult::kTooLarge;
         }
         data.append(chunk, static_cast<std::size_t>(n));
     }
     bytes.swap(data);
     identity = identity_of_descriptor(fd);
-    return kFileOk;
+    return FileResult::kOk;
 }
 
-int write_in_place(const char* path, std::string_view bytes) {
+FileResult write_in_place(const char* path, std::string_view bytes) {
     const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return from_write_error(errno);
+        return write_failure(errno);
     }
-    int status = write_fd(fd, bytes);
-    if (close(fd) != 0 && status == kFileOk) {
-        status = from_write_error(errno);
+    FileResult status = write_fd(fd, bytes);
+    if (close(fd) != 0 && status == FileResult::kOk) {
+        status = write_failure(errno);
     }
     return status;
 }
@@ -529,12 +487,12 @@ void set_directory(Target& target) {
 
 // Finds what `path` stands for and whether it may be written, before
 // anything is made.
-int find_target(const char* path, const FileIdentity& guard, Target& target, std::string* about) {
+FileResult find_target(const char* path, const FileIdentity& guard, Target& target, std::string* about) {
     target.path = path;
     struct stat& st = target.old;
     if (stat(path, &st) != 0) {
         if (errno != ENOENT) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
         // A link to nothing: which file to make is not the link's to say.
         struct stat link {};
@@ -545,33 +503,33 @@ int find_target(const char* path, const FileIdentity& guard, Target& target, std
                 held.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
                 *about = held;
             }
-            return kFileLinkTargetMissing;
+            return FileResult::kLinkTargetMissing;
         }
         target.kind = Target::Kind::kNewFile;
         set_directory(target);
-        return kFileOk;
+        return FileResult::kOk;
     }
     if (S_ISDIR(st.st_mode)) {
-        return kFileIsDirectory;
+        return FileResult::kIsDirectory;
     }
     if (names_same_file(path, guard)) {
-        return kFileIsGuarded;
+        return FileResult::kIsGuarded;
     }
     // A mode that lets no one write says the file is not to be changed;
     // root's access() would pass it all the same.
     if ((st.st_mode & 0222) == 0) {
-        return kFileDenied;
+        return FileResult::kDenied;
     }
     if (!S_ISREG(st.st_mode)) {
         target.kind = Target::Kind::kInPlace;
-        return kFileOk;
+        return FileResult::kOk;
     }
     // The file a symbolic link names is replaced, and the link stays.
     struct stat link {};
     if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
         char* real = realpath(path, nullptr);
         if (real == nullptr) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
         target.path = real;
         std::free(real);
@@ -579,11 +537,11 @@ int find_target(const char* path, const FileIdentity& guard, Target& target, std
     // A rename would replace a file that its permissions keep from being
     // written; an ordinary write would be refused, and so is this.
     if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return from_write_error(errno);
+        return write_failure(errno);
     }
     target.kind = Target::Kind::kReplace;
     set_directory(target);
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 // The temporary file that SIGINT, SIGTERM or SIGHUP must not leave behind.
@@ -690,16 +648,16 @@ private:
 // Gives the new file what the replaced one had: first the owner and group,
 // where the process may give them (else the group alone, else neither, as
 // sed -i does), then the mode, which a change of owner may have cut.
-int keep_owner_and_mode(int fd, const struct stat& old) {
+FileResult keep_owner_and_mode(int fd, const struct stat& old) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
         (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
-    return fchmod(fd, old.st_mode & 0777) == 0 ? kFileOk : from_write_error(errno);
+    return fchmod(fd, old.st_mode & 0777) == 0 ? FileResult::kOk : write_failure(errno);
 }
 
 // Writes the bytes to a new file beside the target and renames it over the
 // target once they are all on the disk.
-int replace_through_temp(const Target& target, std::string_view bytes, std::string* about) {
+FileResult replace_through_temp(const Target& target, std::string_view bytes, std::string* about) {
     const bool replacing = target.kind == Target::Kind::kReplace;
     TempFileGuard guard;
     std::string temp;
@@ -713,39 +671,39 @@ int replace_through_temp(const Target& target, std::string_view bytes, std::stri
             if (about != nullptr) {
                 *about = target.directory;
             }
-            return kFileDirectoryDenied;
+            return FileResult::kDirectoryDenied;
         }
         if (fd < 0 && errno != EEXIST) {
-            return from_write_error(errno);
+            return write_failure(errno);
         }
     }
     if (fd < 0) {
-        return kFileWriteFailed;
+        return FileResult::kWriteFailed;
     }
-    int status = write_fd(fd, bytes);
-    if (status == kFileOk && replacing) {
+    FileResult status = write_fd(fd, bytes);
+    if (status == FileResult::kOk && replacing) {
         status = keep_owner_and_mode(fd, target.old);
     }
-    if (status == kFileOk && fsync(fd) != 0) {
-        status = from_write_error(errno);
+    if (status == FileResult::kOk && fsync(fd) != 0) {
+        status = write_failure(errno);
     }
-    if (close(fd) != 0 && status == kFileOk) {
-        status = from_write_error(errno);
+    if (close(fd) != 0 && status == FileResult::kOk) {
+        status = write_failure(errno);
     }
-    if (status == kFileOk && guard.rename_to(target.path) != 0) {
-        status = from_write_error(errno);
+    if (status == FileResult::kOk && guard.rename_to(target.path) != 0) {
+        status = write_failure(errno);
     }
-    if (status != kFileOk) {
+    if (status != FileResult::kOk) {
         guard.remove();
         return status;
     }
     sync_directory(target.directory);
-    return kFileOk;
+    return FileResult::kOk;
 }
 
 }  // namespace
 
-int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
                     FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
@@ -754,14 +712,14 @@ int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
         fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return from_read_error(errno);
+        return read_failure(errno);
     }
-    const int status = read_fd(fd, limit, bytes, identity);
+    const FileResult status = read_fd(fd, limit, bytes, identity);
     (void)close(fd);  // read only: closing cannot lose data
     return status;
 }
 
-int read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
+FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     return read_fd(STDIN_FILENO, limit, bytes, identity);
@@ -793,11 +751,11 @@ bool names_file(const char* path, const FileIdentity& identity) {
     return names_same_file(path, identity);
 }
 
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
                      std::string* about) {
     Target target;
-    const int found = find_target(path, guard, target, about);
-    if (found != kFileOk) {
+    const FileResult found = find_target(path, guard, target, about);
+    if (found != FileResult::kOk) {
         return found;
     }
     if (target.kind == Target::Kind::kInPlace) {

@@ -17,35 +17,21 @@
 #include <string_view>
 
 #include "platform/file_identity.h"
+#include "platform/file_result.h"
 
 namespace kestro {
 
-// Results of read_whole_file and write_whole_file.
-inline constexpr int kFileOk = 0;
-inline constexpr int kFileNotFound = -1;     // no such file, or a directory on the way is missing
-inline constexpr int kFileDenied = -2;       // no permission, or a read-only file system
-inline constexpr int kFileIsDirectory = -3;  // a directory where a file is needed
-inline constexpr int kFileTooLarge = -4;     // read: more bytes than the limit
-inline constexpr int kFileNoSpace = -5;      // write: the device or the quota is full
-inline constexpr int kFileSizeLimit = -6;    // write: beyond the process's file size limit
-inline constexpr int kFileIsGuarded = -7;    // write: the target is the guarded file
-inline constexpr int kFileReadFailed = -8;   // read: any other failure
-inline constexpr int kFileWriteFailed = -9;  // write: any other failure
-inline constexpr int kFileNameTooLong = -10;      // the name, or a part of it, is too long
-inline constexpr int kFileLinkTargetMissing = -11;  // write: a symbolic link to nothing
-inline constexpr int kFileDirectoryDenied = -12;  // write: no new file may be made in the directory
-
 // Reads the whole file at path into bytes. A file of more than `limit` bytes
-// is kFileTooLarge and a directory kFileIsDirectory; pipes and devices are
+// is kTooLarge and a directory kIsDirectory; pipes and devices are
 // read to their end like files. `identity` is that of the opened file
 // (unknown where the system has none for it). On failure `bytes` is empty
 // and `identity` unknown.
-int read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity);
+FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+                           FileIdentity& identity);
 
 // Reads standard input to its end, as read_whole_file reads a file: from
 // where it stands, more than `limit` bytes refused.
-int read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity);
+FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity);
 
 // Whether `path` names an existing regular file that holds a byte 0 (no text
 // file does). A device, a pipe, a directory or a name of nothing is false.
@@ -67,16 +53,16 @@ bool names_file(const char* path, const FileIdentity& identity);
 // and group (on Windows its attributes and access list); a symbolic link is
 // followed, so the link stays and the file it names is replaced. An existing
 // file whose mode gives no one write permission (on Windows: read-only) is
-// kFileDenied, whoever runs the process. An existing device or pipe
+// kDenied, whoever runs the process. An existing device or pipe
 // (/dev/null, a FIFO) is written in place, as it cannot be replaced. A
-// directory is kFileIsDirectory. When the target is the file `guard`
-// identifies, by any name or link, the result is kFileIsGuarded and nothing
+// directory is kIsDirectory. When the target is the file `guard`
+// identifies, by any name or link, the result is kIsGuarded and nothing
 // is created.
 //
 // Where the reason needs it, `about` is set to what it is about: the
-// directory for kFileDirectoryDenied, the name the link holds for
-// kFileLinkTargetMissing.
-int write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
-                     std::string* about = nullptr);
+// directory for kDirectoryDenied, the name the link holds for
+// kLinkTargetMissing.
+FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+                            std::string* about = nullptr);
 
 }  // namespace kestro

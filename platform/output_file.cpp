@@ -114,16 +114,16 @@ void close_data_file(DataFile& data) {
 // names the file that is held open, it named that file throughout (a held
 // file's number cannot pass to another), so an output that is another file
 // was not the data file when it was opened.
-int open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data) {
+FileResult open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data) {
     for (int round = 0; round < kGuardRounds; ++round) {
         std::FILE* file = open_uncut(name);
         if (file == nullptr) {
-            return kOpenFailed;
+            return FileResult::kWriteFailed;
         }
         const FileIdentity opened = identity_of_stream(file);
         if (same_file(opened, data.identity)) {
             (void)std::fclose(file);
-            return kOpenIsGuarded;
+            return FileResult::kIsGuarded;
         }
         // Without a data file nothing is read, so nothing will be written:
         // the name as it was before is all there is to compare.
@@ -132,23 +132,23 @@ int open_output_file(TextStream& out, const char* name, const char* data_path, D
             const FileIdentity now = identity_of_path(data_path);
             if (same_file(opened, now)) {
                 (void)std::fclose(file);
-                return kOpenIsGuarded;
+                return FileResult::kIsGuarded;
             }
             settled = same_file(now, data.identity);
         }
         if (settled) {
             (void)std::setvbuf(file, nullptr, _IONBF, 0);
             out.file = file;
-            out.failed = false;
+            out.result = FileResult::kOk;
             out.used = 0;
             spare_standard_error(opened);
-            return kOpenOk;
+            return FileResult::kOk;
         }
         (void)std::fclose(file);
         close_data_file(data);
         data = open_data_file(data_path);
     }
-    return kOpenFailed;
+    return FileResult::kWriteFailed;
 }
 
 int cut_output_file(TextStream& out) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/file_identity.h"
+#include "platform/file_result.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
@@ -32,14 +33,9 @@ DataFile open_data_file(const char* path);
 // Closes a data file that is not handed to a load.
 void close_data_file(DataFile& data);
 
-// Results of open_output_file.
-inline constexpr int kOpenOk = 0;
-inline constexpr int kOpenFailed = -1;
-inline constexpr int kOpenIsGuarded = -2;
-
 // Opens the output file `name` for writing in binary mode into `out`,
 // creating it where it is missing but cutting nothing yet: an existing file
-// keeps its bytes until cut_output_file. Returns kOpenIsGuarded, having
+// keeps its bytes until cut_output_file. Returns kIsGuarded, having
 // changed nothing, when the opened file is the data file: the one `data`
 // holds open, or, where that could not be opened, the file that data_path
 // named before the output was opened (so an output that creates the file by
@@ -49,11 +45,11 @@ inline constexpr int kOpenIsGuarded = -2;
 // When data_path comes to name another file while the output is opened (a
 // program replaces the data file by a rename), the output may have been the
 // data file in between; both are then opened again, and `data` holds the
-// new data file. Returns kOpenFailed when the file cannot be opened, when
+// new data file. Returns kWriteFailed when the file cannot be opened, when
 // its identity cannot be had, and when the data file keeps changing.
 //
 // A standard error that is the opened output takes no message from here on.
-int open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data);
+FileResult open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data);
 
 // Cuts an output file that open_output_file opened to nothing, once the run
 // is sure to write it. Devices and pipes are left as they are. Returns 0, or

@@ -2,15 +2,18 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
-#endif
 
-#include "platform/text_stream.h"
+#include <csignal>
+#endif
 
 namespace kestro {
 
@@ -18,12 +21,56 @@ namespace {
 
 constexpr char kAbnormalEnd[] = "\r\nAbnormal program termination\r\n";
 
+// A descriptor that was closed when the process started is opened again on
+// the null device, for reading only: a write to it still fails, as it would
+// have, and no file that the program opens later can take its number.
+void reopen_if_closed(int fd) {
+#ifdef _WIN32
+    if (_get_osfhandle(fd) >= 0) {
+        return;
+    }
+    const int null_fd = _open("NUL", _O_RDONLY | _O_BINARY);
+    if (null_fd >= 0 && null_fd != fd) {
+        (void)_dup2(null_fd, fd);
+        (void)_close(null_fd);
+    }
+#else
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+        return;
+    }
+    // The lowest free descriptor is this one, since those below are open.
+    const int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+        (void)dup2(null_fd, fd);
+        (void)close(null_fd);
+    }
+#endif
+}
+
 }  // namespace
 
-void end_process(int status) {
-    (void)stream_flush(standard_output());
-    (void)stream_flush(standard_error());
-    std::exit(status);
+void start_process(LineEnds line_ends) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        reopen_if_closed(fd);
+    }
+#ifdef _WIN32
+    // The C runtime would turn each LF into CR LF a second time.
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    (void)_setmode(_fileno(stderr), _O_BINARY);
+#else
+    // Windows has no file size limit for a process, and so no such signal.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // Our own buffer collects the bytes; a second one in stdio would only
+    // copy them again.
+    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
+    TextStream& out = standard_output();
+    out.file = stdout;
+    out.line_ends = line_ends;
+    TextStream& err = standard_error();
+    err.file = stderr;
+    err.line_ends = line_ends;
+    err.flush_each_call = true;
 }
 
 void abnormal_end() {

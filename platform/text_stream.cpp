@@ -5,17 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace kestro {
 
@@ -25,9 +16,9 @@ namespace {
 // wait for the rest, unless the stream is flushed.
 void drain_to_console(TextStream& s, bool all) {
     const std::size_t n = all ? s.used : whole_characters(std::string_view(s.buffer, s.used));
-    if (!s.failed &&
+    if (s.result == FileResult::kOk &&
         (std::fflush(s.file) != 0 || write_console_text(s.file, std::string_view(s.buffer, n)) != 0)) {
-        s.failed = true;
+        s.result = FileResult::kWriteFailed;
     }
     std::memmove(s.buffer, s.buffer + n, s.used - n);
     s.used -= n;
@@ -43,9 +34,9 @@ void drain(TextStream& s, bool all = false) {
         drain_to_console(s, all);
         return;
     }
-    if (s.file != nullptr && !s.failed &&
+    if (s.file != nullptr && s.result == FileResult::kOk &&
         std::fwrite(s.buffer, 1, s.used, s.file) != s.used) {
-        s.failed = true;
+        s.result = write_failure(errno);
     }
     s.used = 0;
 }
@@ -120,32 +111,6 @@ void end_call(TextStream& s) {
     }
 }
 
-// A descriptor that was closed when the process started is opened again on
-// the null device, for reading only: a write to it still fails, as it would
-// have, and no file that the tool opens later can take its number.
-void reopen_if_closed(int fd) {
-#ifdef _WIN32
-    if (_get_osfhandle(fd) >= 0) {
-        return;
-    }
-    const int null_fd = _open("NUL", _O_RDONLY | _O_BINARY);
-    if (null_fd >= 0 && null_fd != fd) {
-        (void)_dup2(null_fd, fd);
-        (void)_close(null_fd);
-    }
-#else
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-        return;
-    }
-    // The lowest free descriptor is this one, since those below are open.
-    const int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd >= 0 && null_fd != fd) {
-        (void)dup2(null_fd, fd);
-        (void)close(null_fd);
-    }
-#endif
-}
-
 // The two streams that live for the whole process. Their buffers are the
 // only state the tool keeps outside what its callers own.
 TextStream standard_out;
@@ -159,27 +124,6 @@ TextStream& standard_output() {
 
 TextStream& standard_error() {
     return standard_err;
-}
-
-void start_process(LineEnds line_ends) {
-    for (int fd = 0; fd <= 2; ++fd) {
-        reopen_if_closed(fd);
-    }
-#ifdef _WIN32
-    // The C runtime would turn each LF into CR LF a second time.
-    (void)_setmode(_fileno(stdout), _O_BINARY);
-    (void)_setmode(_fileno(stderr), _O_BINARY);
-#endif
-    // Our own buffer collects the bytes; a second one in stdio would only
-    // copy them again.
-    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
-    TextStream& out = standard_output();
-    out.file = stdout;
-    out.line_ends = line_ends;
-    TextStream& err = standard_error();
-    err.file = stderr;
-    err.line_ends = line_ends;
-    err.flush_each_call = true;
 }
 
 void show_utf8_on_consoles() {
@@ -208,6 +152,13 @@ void stream_write_translated(TextStream& s, const char* bytes, std::size_t n) {
 
 void stream_puts(TextStream& s, const char* text) {
     stream_write(s, text, std::strlen(text));
+}
+
+void stream_write_pieces(TextStream& s, const std::string_view* pieces, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        append_text(s, pieces[k].data(), pieces[k].size());
+    }
+    end_call(s);
 }
 
 void stream_format(TextStream& s, const char* format, ...) {
@@ -248,10 +199,10 @@ void stream_format(TextStream& s, const char* format, ...) {
 
 int stream_flush(TextStream& s) {
     drain(s, true);
-    if (s.file != nullptr && std::fflush(s.file) != 0) {
-        s.failed = true;
+    if (s.file != nullptr && std::fflush(s.file) != 0 && s.result == FileResult::kOk) {
+        s.result = write_failure(errno);
     }
-    return s.failed ? -1 : 0;
+    return s.result == FileResult::kOk ? 0 : -1;
 }
 
 }  // namespace kestro

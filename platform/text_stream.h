@@ -2,11 +2,15 @@
 // stands, the same bytes on every host system.
 //
 // Files are opened in binary mode and any translation to CR LF happens here,
-// once, for the output file, standard output and standard error alike.
+// once, for the output file, standard output and standard error alike. A
+// stream remembers why its first write failed, for the run to report.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
+
+#include "platform/file_result.h"
 
 namespace kestro {
 
@@ -22,9 +26,9 @@ enum class LineEnds {
 struct TextStream {
     std::FILE* file = nullptr;
     LineEnds line_ends = LineEnds::kCrLf;
-    // Set by the first write or flush that the system refused; never cleared,
-    // so a run can report it once at the end.
-    bool failed = false;
+    // kOk until the first write or flush that the system refused, then why;
+    // never cleared, so a run can report it once at the end.
+    FileResult result = FileResult::kOk;
     // Standard error is flushed after every call, so that each message is out
     // before anything else happens.
     bool flush_each_call = false;
@@ -35,17 +39,11 @@ struct TextStream {
     char buffer[kStreamBufferSize];
 };
 
-// The process's standard output and standard error. start_process prepares
-// them; they are the only streams that live for the whole process.
+// The process's standard output and standard error. start_process
+// (platform/process.h) prepares them; they are the only streams that live
+// for the whole process.
 TextStream& standard_output();
 TextStream& standard_error();
-
-// Makes the process ready before anything is opened or written: descriptors
-// 0, 1 and 2 are open (on the null device, for reading only, where they were
-// closed, so that no file of the tool's takes their place and writes to a
-// closed standard stream still fail), and the standard streams are in binary
-// mode with the given line ends.
-void start_process(LineEnds line_ends);
 
 // For kestro-menu, whose texts are UTF-8: where standard output or standard
 // error is a Windows console, it is given the text as characters, so that it
@@ -80,13 +78,17 @@ inline char* stream_room(TextStream& s, std::size_t n) {
 // Writes a NUL-terminated string.
 void stream_puts(TextStream& s, const char* text);
 
+// Writes `count` pieces one after another as one call, so that standard
+// error takes a message made of pieces in one write.
+void stream_write_pieces(TextStream& s, const std::string_view* pieces, std::size_t count);
+
 // Writes a template in which %s takes a string, %c a byte, %d an int and %%
 // a percent sign; every other byte stands for itself. No field widths, no
 // buffer: arguments of any length are written whole.
 void stream_format(TextStream& s, const char* format, ...);
 
 // Hands the buffered bytes to the system. Returns 0, or -1 when this or any
-// earlier write on the stream failed.
+// earlier write on the stream failed (`result` then says why).
 int stream_flush(TextStream& s);
 
 }  // namespace kestro

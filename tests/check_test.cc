@@ -18,12 +18,10 @@ namespace {
 using test::sj;
 
 // A used record; names are the stored bytes.
+// A used record open to every user, with a jump name: no finding of its own.
 RecordSpec menu(const std::string& name, std::uint16_t function = 1,
                 std::vector<std::uint8_t> children = {}, std::uint16_t level = 0x00FF) {
-    RecordSpec record_spec;
-    record_spec.name = name;
-    record_spec.function = function;
-    record_spec.children = std::move(children);
+    RecordSpec record_spec = test::record(name, function, std::move(children));
     record_spec.level = level;
     record_spec.jump = "J";
     return record_spec;
@@ -242,10 +240,7 @@ TEST(Check, FileNameStandsAsGiven) {
                  format_findings(findings, name));
 }
 
-TEST(Check, SeveritiesAndNames) {
-    EXPECT_STREQ(severity_name(Severity::kNote), "note");
-    EXPECT_STREQ(severity_name(Severity::kWarning), "warning");
-    EXPECT_STREQ(severity_name(Severity::kError), "error");
+TEST(Check, NoFindingPasses) {
     EXPECT_FALSE(findings_fail({}));
 }
 

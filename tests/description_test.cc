@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/kestro-menu/driver.h"
+#include "cli/kestro-menu/report.h"
 #include "fixtures/menu_builder.h"
 #include "fixtures/old_description.h"
+#include "menu/levels.h"
 #include "menu/description.h"
 #include "menu/levels.h"
 #include "menu/menu_file.h"
@@ -50,7 +51,7 @@ std::string records_of(const std::string& dump) {
 std::string problems_of(const std::vector<DescriptionProblem>& problems) {
     std::string out;
     for (const DescriptionProblem& p : problems) {
-        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") + problem_text(p) + "\n";
+        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") + kestro_menu::problem_text(p) + "\n";
     }
     return out;
 }
@@ -620,13 +621,13 @@ TEST(SampleHost, AsKestroMenu11WroteItStillBuildsTheSameFile) {
 }
 
 TEST(Printable, KeepsCharactersThatPrintAndEscapesTheRest) {
-    EXPECT_EQ(printable("abc ÄÖ 掲示板 😀"), "abc ÄÖ 掲示板 😀");
-    EXPECT_EQ(printable("a\tb\nc\x7F\xC2\x85"), "a\\x09b\\x0Ac\\x7F\\xC2\\x85");  // C1 too
-    EXPECT_EQ(printable("\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE3\x81"),
+    EXPECT_EQ(kestro_menu::printable("abc ÄÖ 掲示板 😀"), "abc ÄÖ 掲示板 😀");
+    EXPECT_EQ(kestro_menu::printable("a\tb\nc\x7F\xC2\x85"), "a\\x09b\\x0Ac\\x7F\\xC2\\x85");  // C1 too
+    EXPECT_EQ(kestro_menu::printable("\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE3\x81"),
               "\\xC0\\xAF\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80\\xE3\\x81");
-    EXPECT_EQ(printable("C:\\dat\\x"), "C:\\dat\\x");
-    EXPECT_EQ(printable(std::string(10, 'a'), 4), "aaaa...");
-    EXPECT_EQ(printable("ああああ", 4), "ああ...");
+    EXPECT_EQ(kestro_menu::printable("C:\\dat\\x"), "C:\\dat\\x");
+    EXPECT_EQ(kestro_menu::printable(std::string(10, 'a'), 4), "aaaa...");
+    EXPECT_EQ(kestro_menu::printable("ああああ", 4), "ああ...");
 }
 
 }  // namespace

@@ -50,15 +50,15 @@ TEST_F(Files, ReadTakesUpToTheLimitAndRefusesMore) {
     const struct {
         std::string name;
         std::size_t limit;
-        int result;
+        FileResult result;
         std::size_t size;
     } cases[] = {
-        {"f", 1000, kFileOk, 1000},
-        {"f", 999, kFileTooLarge, 0},
-        {"f", 0, kFileTooLarge, 0},
-        {"d", 1000, kFileIsDirectory, 0},
-        {"missing", 1000, kFileNotFound, 0},
-        {"missing/f", 1000, kFileNotFound, 0},
+        {"f", 1000, FileResult::kOk, 1000},
+        {"f", 999, FileResult::kTooLarge, 0},
+        {"f", 0, FileResult::kTooLarge, 0},
+        {"d", 1000, FileResult::kIsDirectory, 0},
+        {"missing", 1000, FileResult::kNotFound, 0},
+        {"missing/f", 1000, FileResult::kNotFound, 0},
     };
     for (const auto& c : cases) {
         std::string bytes = "old";
@@ -66,18 +66,18 @@ TEST_F(Files, ReadTakesUpToTheLimitAndRefusesMore) {
         EXPECT_EQ(read_whole_file(path(c.name).c_str(), c.limit, bytes, identity), c.result)
             << c.name << " " << c.limit;
         EXPECT_EQ(bytes.size(), c.size) << c.name;
-        EXPECT_EQ(identity.known, c.result == kFileOk) << c.name;
+        EXPECT_EQ(identity.known, c.result == FileResult::kOk) << c.name;
     }
 }
 
 TEST_F(Files, WriteReplacesWholeAndLeavesNothingElse) {
     FileIdentity none;
-    ASSERT_EQ(write_whole_file(path("new").c_str(), "first", none), kFileOk);
+    ASSERT_EQ(write_whole_file(path("new").c_str(), "first", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("new")), "first");
-    ASSERT_EQ(write_whole_file(path("new").c_str(), "", none), kFileOk);
+    ASSERT_EQ(write_whole_file(path("new").c_str(), "", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("new")), "");
     test::write_file(path("old"), std::string(5000, 'o'));
-    ASSERT_EQ(write_whole_file(path("old").c_str(), "second", none), kFileOk);
+    ASSERT_EQ(write_whole_file(path("old").c_str(), "second", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("old")), "second");
     EXPECT_EQ(names().size(), std::string("new old ").size()) << names();
 }
@@ -85,8 +85,8 @@ TEST_F(Files, WriteReplacesWholeAndLeavesNothingElse) {
 TEST_F(Files, WriteRefusesWhatItCannotReplace) {
     fs::create_directory(path("d"));
     FileIdentity none;
-    EXPECT_EQ(write_whole_file(path("d").c_str(), "x", none), kFileIsDirectory);
-    EXPECT_EQ(write_whole_file(path("missing/f").c_str(), "x", none), kFileNotFound);
+    EXPECT_EQ(write_whole_file(path("d").c_str(), "x", none), FileResult::kIsDirectory);
+    EXPECT_EQ(write_whole_file(path("missing/f").c_str(), "x", none), FileResult::kNotFound);
     EXPECT_EQ(names(), "d ");
 }
 
@@ -94,7 +94,7 @@ TEST_F(Files, WriteRefusesTheGuardedFileByAnyName) {
     test::write_file(path("in"), "input");
     std::string bytes;
     FileIdentity input;
-    ASSERT_EQ(read_whole_file(path("in").c_str(), 100, bytes, input), kFileOk);
+    ASSERT_EQ(read_whole_file(path("in").c_str(), 100, bytes, input), FileResult::kOk);
     fs::create_directory(path("d"));
     fs::create_hard_link(path("in"), path("hard"));
     std::vector<std::string> names_of_input = {path("in"), path("d/../in"), path("hard")};
@@ -105,7 +105,7 @@ TEST_F(Files, WriteRefusesTheGuardedFileByAnyName) {
     }
     for (const std::string& name : names_of_input) {
         EXPECT_TRUE(names_same_file(name.c_str(), input)) << name;
-        EXPECT_EQ(write_whole_file(name.c_str(), "output", input), kFileIsGuarded) << name;
+        EXPECT_EQ(write_whole_file(name.c_str(), "output", input), FileResult::kIsGuarded) << name;
         EXPECT_EQ(test::read_file(path("in")), "input");
     }
     EXPECT_FALSE(names_same_file(path("missing").c_str(), input));
@@ -119,12 +119,12 @@ constexpr uid_t kNobody = 65534;
 
 // Runs `write` in a child process, as nobody when the test runs as root
 // (whom permissions do not bind), and gives its result and `about`.
-std::pair<int, std::string> as_another_user(
-    const std::function<int(std::string& about)>& write) {
+std::pair<FileResult, std::string> as_another_user(
+    const std::function<FileResult(std::string& about)>& write) {
     int channel[2];
     if (pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe";
-        return {0, ""};
+        return {FileResult::kOk, ""};
     }
     const pid_t pid = fork();
     if (pid == 0) {
@@ -134,7 +134,7 @@ std::pair<int, std::string> as_another_user(
             _exit(126);
         }
         std::string about;
-        const std::string result = std::to_string(write(about)) + " " + about;
+        const std::string result = std::to_string(static_cast<int>(write(about))) + " " + about;
         (void)!::write(channel[1], result.data(), result.size());
         _exit(0);
     }
@@ -151,9 +151,9 @@ std::pair<int, std::string> as_another_user(
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish";
     const std::size_t space = got.find(' ');
     if (space == std::string::npos) {
-        return {0, ""};
+        return {FileResult::kOk, ""};
     }
-    return {std::stoi(got.substr(0, space)), got.substr(space + 1)};
+    return {static_cast<FileResult>(std::stoi(got.substr(0, space))), got.substr(space + 1)};
 }
 
 #endif
@@ -166,7 +166,7 @@ TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
     test::write_file(path("real"), "old");
     ASSERT_EQ(chmod(path("real").c_str(), 0640), 0);
     fs::create_symlink("real", path("link"));
-    ASSERT_EQ(write_whole_file(path("link").c_str(), "new", FileIdentity{}), kFileOk);
+    ASSERT_EQ(write_whole_file(path("link").c_str(), "new", FileIdentity{}), FileResult::kOk);
     EXPECT_TRUE(fs::is_symlink(path("link")));
     EXPECT_EQ(test::read_file(path("real")), "new");
     struct stat st {};
@@ -178,10 +178,10 @@ TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
 TEST_F(Files, DevicesAreWrittenInPlace) {
 #ifdef _WIN32
     // Windows has no device that is always full, as /dev/full is.
-    EXPECT_EQ(write_whole_file("NUL", "x", FileIdentity{}), kFileOk);
+    EXPECT_EQ(write_whole_file("NUL", "x", FileIdentity{}), FileResult::kOk);
 #else
-    EXPECT_EQ(write_whole_file("/dev/null", "x", FileIdentity{}), kFileOk);
-    EXPECT_EQ(write_whole_file("/dev/full", "x", FileIdentity{}), kFileNoSpace);
+    EXPECT_EQ(write_whole_file("/dev/null", "x", FileIdentity{}), FileResult::kOk);
+    EXPECT_EQ(write_whole_file("/dev/full", "x", FileIdentity{}), FileResult::kNoSpace);
 #endif
 }
 
@@ -191,23 +191,23 @@ TEST_F(Files, AWriteProtectedFileIsRefusedWhoeverRuns) {
 #ifdef _WIN32
     const struct {
         DWORD attributes;
-        int result;
+        FileResult result;
     } cases[] = {
-        {FILE_ATTRIBUTE_READONLY, kFileDenied},
-        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, kFileDenied},
-        {FILE_ATTRIBUTE_NORMAL, kFileOk},
+        {FILE_ATTRIBUTE_READONLY, FileResult::kDenied},
+        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FileResult::kDenied},
+        {FILE_ATTRIBUTE_NORMAL, FileResult::kOk},
     };
 #else
     const struct {
         mode_t attributes;
-        int result;
+        FileResult result;
     } cases[] = {
-        {0444, kFileDenied},
-        {0400, kFileDenied},
-        {0555, kFileDenied},
-        {0000, kFileDenied},
-        {0644, kFileOk},
-        {0200, kFileOk},  // its owner may write it
+        {0444, FileResult::kDenied},
+        {0400, FileResult::kDenied},
+        {0555, FileResult::kDenied},
+        {0000, FileResult::kDenied},
+        {0644, FileResult::kOk},
+        {0200, FileResult::kOk},  // its owner may write it
     };
 #endif
     for (const auto& c : cases) {
@@ -225,7 +225,7 @@ TEST_F(Files, AWriteProtectedFileIsRefusedWhoeverRuns) {
 #else
         ASSERT_EQ(chmod(path("f").c_str(), 0644), 0);
 #endif
-        EXPECT_EQ(test::read_file(path("f")), c.result == kFileOk ? "new" : "old") << c.attributes;
+        EXPECT_EQ(test::read_file(path("f")), c.result == FileResult::kOk ? "new" : "old") << c.attributes;
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(Files, AReplacedFileKeepsWhatItHad) {
           DWORD{FILE_ATTRIBUTE_ARCHIVE}}) {
         test::write_file(path("f"), "old");
         ASSERT_TRUE(SetFileAttributesA(path("f").c_str(), attributes));
-        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), kFileOk);
+        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), FileResult::kOk);
         EXPECT_EQ(test::read_file(path("f")), "new");
         EXPECT_EQ(GetFileAttributesA(path("f").c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
                   attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
@@ -271,7 +271,7 @@ TEST_F(Files, AReplacedFileKeepsWhatItHad) {
         test::write_file(path("f"), "old");
         ASSERT_EQ(chown(path("f").c_str(), owner, group), 0);
         ASSERT_EQ(chmod(path("f").c_str(), mode), 0);
-        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), kFileOk);
+        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), FileResult::kOk);
         struct stat st {};
         ASSERT_EQ(stat(path("f").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, owner);
@@ -287,10 +287,10 @@ TEST_F(Files, NamesThatAreTooLongAreSaidToBe) {
     const std::string long_name(300, 'n');
     std::string bytes;
     FileIdentity identity;
-    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity), kFileNameTooLong);
-    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}), kFileNameTooLong);
+    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity), FileResult::kPathTooLong);
+    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}), FileResult::kPathTooLong);
     EXPECT_EQ(write_whole_file(path(long_name + "/f").c_str(), "x", FileIdentity{}),
-              kFileNameTooLong);
+              FileResult::kPathTooLong);
     EXPECT_EQ(names(), "");
 }
 
@@ -298,16 +298,16 @@ TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
     // Names outside every ANSI code page: the wide functions on Windows.
     for (const std::string name : {"한국.DAT", "ﾃｱ.txt", "Ω 神.txt"}) {
         const std::string full = path(name);
-        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}), kFileOk)
+        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}), FileResult::kOk)
             << name;
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "bytes of " + name);
         std::string bytes;
         FileIdentity identity;
-        ASSERT_EQ(read_whole_file(full.c_str(), 100, bytes, identity), kFileOk) << name;
+        ASSERT_EQ(read_whole_file(full.c_str(), 100, bytes, identity), FileResult::kOk) << name;
         EXPECT_EQ(bytes, "bytes of " + name);
         EXPECT_TRUE(names_file(full.c_str(), identity));
-        EXPECT_EQ(write_whole_file(full.c_str(), "again", identity), kFileIsGuarded);
-        ASSERT_EQ(write_whole_file(full.c_str(), "again", FileIdentity{}), kFileOk);
+        EXPECT_EQ(write_whole_file(full.c_str(), "again", identity), FileResult::kIsGuarded);
+        ASSERT_EQ(write_whole_file(full.c_str(), "again", FileIdentity{}), FileResult::kOk);
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "again");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
@@ -351,7 +351,7 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
     fs::create_symlink("nowhere/f.txt", path("dangling"));
     std::string about;
     EXPECT_EQ(write_whole_file(path("dangling").c_str(), "x", FileIdentity{}, &about),
-              kFileLinkTargetMissing);
+              FileResult::kLinkTargetMissing);
     EXPECT_EQ(about, "nowhere/f.txt");
 
     // A directory that takes no new file, for a new file and for one that
@@ -366,7 +366,7 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
         const auto [result, what] = as_another_user([&](std::string& about_it) {
             return write_whole_file(name.c_str(), "new", FileIdentity{}, &about_it);
         });
-        EXPECT_EQ(result, kFileDirectoryDenied) << name;
+        EXPECT_EQ(result, FileResult::kDirectoryDenied) << name;
         EXPECT_EQ(what, path("ro")) << name;
     }
     EXPECT_EQ(test::read_file(path("ro/old")), "old");
@@ -400,7 +400,7 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
             (void)signal(signal_number, SIG_IGN);
         }
         const std::string bytes(size, 'n');
-        _exit(write_whole_file(target.c_str(), bytes, FileIdentity{}) == kFileOk ? 0 : 1);
+        _exit(write_whole_file(target.c_str(), bytes, FileIdentity{}) == FileResult::kOk ? 0 : 1);
     }
     alignas(inotify_event) char events[4096];
     pollfd wait_for{watch, POLLIN, 0};

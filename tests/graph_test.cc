@@ -29,12 +29,10 @@ namespace {
 
 using test::sj;
 
+// A used record open to every user, with a jump name.
 RecordSpec menu(const std::string& name, std::vector<std::uint8_t> children = {},
                 std::uint16_t level = 0x00FF, const std::string& jump = "J") {
-    RecordSpec record_spec;
-    record_spec.name = name;
-    record_spec.function = 1;
-    record_spec.children = std::move(children);
+    RecordSpec record_spec = test::record(name, 1, std::move(children));
     record_spec.level = level;
     record_spec.jump = jump;
     return record_spec;

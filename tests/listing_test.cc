@@ -1,9 +1,8 @@
-// Level names and line formatting in process, on a captured stream.
+// Level names, and the listings in process on a captured stream.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "listing/listing.h"
+#include "menu/levels.h"
 #include "menu/menu_table.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
@@ -14,7 +13,7 @@ namespace {
 
 using test::sj;
 
-TEST(LevelName, TenValuesHaveNames) {
+TEST(LevelName, TenValuesHaveNamesAndNoOtherHasOne) {
     const struct {
         std::uint16_t level;
         const char* name;
@@ -26,10 +25,9 @@ TEST(LevelName, TenValuesHaveNames) {
         {0xFFFF, ""},             {0x00F0, ""},            {0xF0FF, ""},
     };
     for (const auto& c : cases) {
-        char dest[128];
-        std::memset(dest, 'x', sizeof dest);
-        level_name(dest, c.level);
-        EXPECT_EQ(std::string(dest), sj(c.name)) << c.level;
+        const char* name = find_level_name(c.level);
+        EXPECT_EQ(std::string(name != nullptr ? name : ""), sj(c.name)) << c.level;
+        EXPECT_EQ(name == nullptr, *c.name == '\0') << c.level;
     }
 }
 
@@ -40,13 +38,6 @@ protected:
         decode_menu_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                           table);
     }
-    static RecordSpec named(const std::string& name, std::vector<std::uint8_t> children = {}) {
-        RecordSpec record_spec;
-        record_spec.name = name;
-        record_spec.function = 1;
-        record_spec.children = std::move(children);
-        return record_spec;
-    }
     test::Capture capture_;
 };
 
@@ -54,11 +45,11 @@ TEST_F(ListingInProcess, EachListingShowsItsOwnTableAndFormat) {
     MenuTable table{};
     std::string separator = "<=>";
     const LineFormat format{separator, "\t"};
-    load(table, {named("A", {1}), named("B")});
+    load(table, {test::record("A", 1, {1}), test::record("B")});
     list_tree(table, format, capture_.stream());
     // Another table into the same object, and the separator rewritten in
     // place: nothing of the first listing may come back.
-    load(table, {named("C")});
+    load(table, {test::record("C")});
     separator[1] = '#';
     list_tree(table, format, capture_.stream());
     list_flat(table, format, capture_.stream());
@@ -71,7 +62,7 @@ TEST_F(ListingInProcess, IndentRunsLongerThanOneCopy) {
     // 240 levels of a 200-byte indent do not fit one prepared run.
     std::vector<RecordSpec> chain;
     for (int i = 0; i < 240; ++i) {
-        chain.push_back(named("N", {static_cast<std::uint8_t>(i < 239 ? i + 1 : 239)}));
+        chain.push_back(test::record("N", 1, {static_cast<std::uint8_t>(i < 239 ? i + 1 : 239)}));
     }
     MenuTable table{};
     load(table, chain);

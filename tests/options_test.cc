@@ -1,5 +1,6 @@
 // The option scanner, one table row per command line: the whole scan as a
-// trace, the vector afterwards and what reached standard error.
+// trace, the vector afterwards and what reached standard error; kestro's
+// letters, and long options beside letters as kestro-menu has them.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "cli/kestro/driver.h"
-#include "cli/kestro/options.h"
+#include "cli/options.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
 
@@ -138,7 +139,7 @@ TEST_P(ScannerTest, ScansAsTheTableSays) {
     const ScanCase& row = GetParam();
     ArgVector args("prog", split(row.words));
     test::Capture err;
-    OptionScanner scanner(err.stream());
+    OptionScanner scanner(err.stream(), kOptionTexts);
     EXPECT_EQ(trace_scan(scanner, args), row.trace);
     EXPECT_EQ(args.words(), row.words_after);
     EXPECT_EQ(args.argv()[args.argc()], nullptr);
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScannerTest, ::testing::ValuesIn(kScanCases));
 TEST(Scanner, NewScanAfterTheEndRepeatsTheResults) {
     ArgVector args("prog", split("x -i y -o out"));
     test::Capture err;
-    OptionScanner scanner(err.stream());
+    OptionScanner scanner(err.stream(), kOptionTexts);
     EXPECT_EQ(trace_scan(scanner, args), "i@2 o=out@4 end@4");
     EXPECT_EQ(trace_scan(scanner, args), "i@2 o=out@4 end@4");
     EXPECT_EQ(args.words(), "-i -o out x y");
@@ -162,13 +163,13 @@ TEST(Scanner, NewVectorAfterAnAbandonedScan) {
     ArgVector first("prog", split("a b -ihihih c"));
     ArgVector second("prog", split("-h x"));
     test::Capture err;
-    OptionScanner scanner(err.stream());
+    OptionScanner scanner(err.stream(), kOptionTexts);
     for (int k = 0; k < 3; ++k) {
         (void)scanner.next_option(first.argc(), first.argv(), kOptionString);
     }
     scanner.restart();
     EXPECT_EQ(trace_scan(scanner, second), "h@2 end@2");
-    OptionScanner fresh(err.stream());
+    OptionScanner fresh(err.stream(), kOptionTexts);
     EXPECT_EQ(trace_scan(fresh, second), "h@2 end@2");
     EXPECT_EQ(err.bytes(), "");
 }
@@ -177,7 +178,7 @@ TEST(Scanner, MessagesBeginWithElementZeroAsGiven) {
     for (const std::string argv0 : {"", "C:\\BIN\\KESTRO.EXE"}) {
         ArgVector args(argv0, {"-q"});
         test::Capture err;
-        OptionScanner scanner(err.stream());
+        OptionScanner scanner(err.stream(), kOptionTexts);
         trace_scan(scanner, args);
         EXPECT_BYTES(argv0 + ": unrecognized option '-q'\r\n", err.bytes());
     }
@@ -186,9 +187,119 @@ TEST(Scanner, MessagesBeginWithElementZeroAsGiven) {
 TEST(Scanner, LetterBytesAreUnsigned) {
     ArgVector args("prog", {"-\x81"});
     test::Capture err;
-    OptionScanner scanner(err.stream());
+    OptionScanner scanner(err.stream(), kOptionTexts);
     EXPECT_EQ(scanner.next_option(args.argc(), args.argv(), kOptionString), '?');
     EXPECT_BYTES("prog: unrecognized option '-\x81'\r\n", err.bytes());
+}
+
+// Long options beside letters, as kestro-menu scans them: "version" and
+// "verbose" share a beginning, so "--ver" names neither.
+constexpr LongOption kLongOptions[] = {
+    {"output", true, 'o'},
+    {"help", false, 'h'},
+    {"version", false, 'V'},
+    {"verbose", false, 'v'},
+};
+
+constexpr OptionTexts kLongTexts{
+    "prog",
+    "%s: unknown option '-%c'\n",
+    "%s: option '-%c' requires an argument\n",
+    "%s: unknown option '%s'\n",
+    "%s: option '%s' requires an argument\n",
+    "%s: option '%s' doesn't allow an argument\n",
+    nullptr,
+};
+
+// Like trace_scan, with the long options; 'o' is the letter with an argument.
+std::string trace_long_scan(OptionScanner& scanner, ArgVector& args) {
+    std::string trace;
+    for (int calls = 0; calls < 100; ++calls) {
+        const int c = scanner.next_option(args.argc(), args.argv(), "o:hVv", kLongOptions);
+        std::string step = c == -1 ? "end" : c == '?' ? "?" : std::string(1, static_cast<char>(c));
+        if (c == 'o') {
+            EXPECT_TRUE(args.owns(scanner.option_argument));
+            step += "=" + std::string(scanner.option_argument);
+        }
+        trace += (trace.empty() ? "" : " ") + step + "@" + std::to_string(scanner.option_index);
+        if (c == -1) {
+            break;
+        }
+    }
+    return trace;
+}
+
+const ScanCase kLongScanCases[] = {
+    {"--output=x dump", "o=x@2 end@2", "--output=x dump", ""},
+    {"--output= dump", "o=@2 end@2", "--output= dump", ""},
+    {"dump --output x in", "o=x@3 end@3", "--output x dump in", ""},
+    {"a --out b c", "o=b@3 end@3", "--out b a c", ""},
+    {"--o x", "o=x@3 end@3", "--o x", ""},
+    {"--output --help", "o=--help@3 end@3", "--output --help", ""},
+    {"--help", "h@2 end@2", "--help", ""},
+    {"--he x", "h@2 end@2", "--he x", ""},
+    {"--vers --verb", "V@2 v@3 end@3", "--vers --verb", ""},
+    {"--version", "V@2 end@2", "--version", ""},
+    {"-oV --version", "o=V@2 V@3 end@3", "-oV --version", ""},
+    {"x -- --help", "end@2", "-- x --help", ""},
+    {"--ver", "?@2 end@2", "--ver", "prog: unknown option '--ver'\n"},
+    {"--bogus=1", "?@2 end@2", "--bogus=1", "prog: unknown option '--bogus'\n"},
+    {"---x", "?@2 end@2", "---x", "prog: unknown option '---x'\n"},
+    {"--=x", "?@2 end@2", "--=x", "prog: unknown option '--'\n"},
+    {"--help=yes", "?@2 end@2", "--help=yes",
+     "prog: option '--help' doesn't allow an argument\n"},
+    {"a --output", "?@2 end@2", "--output a", "prog: option '--output' requires an argument\n"},
+    {"-x", "?@2 end@2", "-x", "prog: unknown option '-x'\n"},
+    {"a -o", "?@2 end@2", "-o a", "prog: option '-o' requires an argument\n"},
+};
+
+class LongScannerTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(LongScannerTest, ScansAsTheTableSays) {
+    const ScanCase& row = GetParam();
+    ArgVector args("argv0", split(row.words));
+    test::Capture err;
+    OptionScanner scanner(err.stream(), kLongTexts);
+    EXPECT_EQ(trace_long_scan(scanner, args), row.trace);
+    EXPECT_EQ(args.words(), row.words_after);
+    EXPECT_BYTES(test::crlf(row.messages), err.bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongScannerTest, ::testing::ValuesIn(kLongScanCases));
+
+// The caller's way of showing an option: here a '^' before each byte, and no
+// more than the scanner has room for.
+std::size_t show_marked(const char* bytes, std::size_t n, char* shown) {
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < n && used + 2 <= kShownOptionSize; ++k) {
+        shown[used++] = '^';
+        shown[used++] = bytes[k];
+    }
+    return used;
+}
+
+TEST(Scanner, MessagesShowOptionsAsTheCallerSays) {
+    OptionTexts texts = kLongTexts;
+    texts.show = show_marked;
+    std::string cut;  // what is left of "--nnn..." once shown
+    for (std::size_t k = 0; k < kShownOptionSize / 2; ++k) {
+        cut += k < 2 ? "^-" : "^n";
+    }
+    const struct {
+        std::string word;
+        std::string message;
+    } cases[] = {
+        {"-\x81", "prog: unknown option '-^\x81'\r\n"},
+        {"--no=x", "prog: unknown option '^-^-^n^o'\r\n"},
+        {"--" + std::string(1000, 'n'), "prog: unknown option '" + cut + "'\r\n"},
+    };
+    for (const auto& c : cases) {
+        ArgVector args("argv0", {c.word});
+        test::Capture err;
+        OptionScanner scanner(err.stream(), texts);
+        EXPECT_EQ(scanner.next_option(args.argc(), args.argv(), "o:hVv", kLongOptions), '?');
+        EXPECT_BYTES(c.message, err.bytes());
+    }
 }
 
 TEST(Scanner, RotateMovesTheLastSlotToTheFront) {

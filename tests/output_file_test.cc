@@ -78,11 +78,11 @@ TEST_F(OutputFileTest, OutputThatIsTheDataFileIsRefusedByAnyName) {
     test::write_file(path("other.txt"), "kept until cut");
     const struct {
         std::string name;
-        int result;
+        FileResult result;
     } cases[] = {
-        {"MENU.DAT", kOpenIsGuarded}, {"hard.dat", kOpenIsGuarded},
-        {"d/../MENU.DAT", kOpenIsGuarded}, {"other.txt", kOpenOk},
-        {"new.txt", kOpenOk},
+        {"MENU.DAT", FileResult::kIsGuarded}, {"hard.dat", FileResult::kIsGuarded},
+        {"d/../MENU.DAT", FileResult::kIsGuarded}, {"other.txt", FileResult::kOk},
+        {"new.txt", FileResult::kOk},
     };
     for (const auto& c : cases) {
         DataFile data = open_data_file(path("MENU.DAT").c_str());
@@ -90,7 +90,7 @@ TEST_F(OutputFileTest, OutputThatIsTheDataFileIsRefusedByAnyName) {
         EXPECT_EQ(open_output_file(out, path(c.name).c_str(), path("MENU.DAT").c_str(), data),
                   c.result)
             << c.name;
-        if (c.result == kOpenOk) {
+        if (c.result == FileResult::kOk) {
             EXPECT_EQ(close_output_file(out), 0);
         }
         close_data_file(data);
@@ -105,13 +105,13 @@ TEST_F(OutputFileTest, DataFileReplacedBeforeTheOutputOpensIsOpenedAgain) {
     const std::string new_bytes = build_menu_file({test::record("NEW")});
     const struct {
         std::string output;
-        int result;
+        FileResult result;
     } cases[] = {
         // The file that was opened for reading, under its new name.
-        {"old.dat", kOpenIsGuarded},
+        {"old.dat", FileResult::kIsGuarded},
         // The file that the data path names now.
-        {"MENU.DAT", kOpenIsGuarded},
-        {"other.txt", kOpenOk},
+        {"MENU.DAT", FileResult::kIsGuarded},
+        {"other.txt", FileResult::kOk},
     };
     for (const auto& c : cases) {
         test::write_file(path("MENU.DAT"), old_bytes);
@@ -131,7 +131,7 @@ TEST_F(OutputFileTest, DataFileReplacedBeforeTheOutputOpensIsOpenedAgain) {
             << c.output;
         EXPECT_BYTES(old_bytes, test::read_file(path("old.dat")));
         EXPECT_BYTES(new_bytes, test::read_file(path("MENU.DAT")));
-        if (c.result == kOpenOk) {
+        if (c.result == FileResult::kOk) {
             EXPECT_EQ(close_output_file(out), 0);
             // What is read is what the data path names now.
             EXPECT_TRUE(names_same_file(path("MENU.DAT").c_str(), data.identity));
@@ -151,7 +151,7 @@ TEST_F(OutputFileTest, OutputThatMakesAMissingDataFileIsNotRefused) {
     EXPECT_FALSE(data.identity.known);
     TextStream out;
     ASSERT_EQ(open_output_file(out, path("MENU.DAT").c_str(), path("MENU.DAT").c_str(), data),
-              kOpenOk);
+              FileResult::kOk);
     EXPECT_EQ(close_output_file(out), 0);
     EXPECT_EQ(load_menu_stream(data.file, table_), -1);
     EXPECT_EQ(test::read_file(path("MENU.DAT")), "");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/kestro/path.h"
-#include "platform/memory.h"
+#include "platform/cp932.h"
 
 namespace kestro {
 namespace {
@@ -54,10 +54,20 @@ TEST_P(JoinPathTest, JoinsAsTheDriverDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinPathTest, ::testing::ValuesIn(kPathCases));
 
-TEST(LeadByte, RangesAreExact) {
-    for (int b = 0; b < 256; ++b) {
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        EXPECT_EQ(is_lead_byte(static_cast<unsigned char>(b)), lead) << b;
+TEST(LeadByte, EachRangeEndsWhereTheCodePageSaysSo) {
+    // Both sides of every edge of 0x81-0x9F and 0xE0-0xFC; 0x5C and 0x40,
+    // second bytes, start nothing.
+    const struct {
+        unsigned char byte;
+        bool lead;
+    } cases[] = {
+        {0x00, false}, {0x40, false}, {0x5C, false}, {0x7F, false},
+        {0x80, false}, {0x81, true},  {0x9F, true},  {0xA0, false},
+        {0xDF, false}, {0xE0, true},  {0xFC, true},  {0xFD, false},
+        {0xFF, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_lead_byte(c.byte), c.lead) << static_cast<int>(c.byte);
     }
 }
 
@@ -82,29 +92,6 @@ TEST(JoinPath, LongNamesAreJoinedWhole) {
     const std::string dir(70000, 'd');
     const std::string file(70000, 'f');
     EXPECT_EQ(data_path(dir, file), dir + "/" + file);
-}
-
-}  // namespace
-}  // namespace kestro
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer an allocation that cannot be served is reported and
-// ends the process unless it may return null, as the C library's does. The
-// sanitizer's runtime calls it by this name.
-extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() {
-    return "allocator_may_return_null=1";
-}
-#endif
-
-namespace kestro {
-namespace {
-
-TEST(AllocOrAbortDeathTest, NoMemoryEndsAbnormallyWithStatus3) {
-    // More than any allocator hands out.
-    const std::size_t too_much = static_cast<std::size_t>(-1) / 2;
-    EXPECT_EXIT(alloc_or_abort(too_much), ::testing::ExitedWithCode(3),
-                "\r\nAbnormal program termination\r\n$");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "platform/console.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/text_stream.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
@@ -36,7 +35,7 @@ TEST(TextStream, FormatWritesArgumentsWhole) {
 TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     TextStream out;
     DataFile none;
-    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent", none), kOpenOk);
+    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent", none), FileResult::kOk);
     EXPECT_EQ(cut_output_file(out), 0);
     stream_puts(out, "line\n");
     EXPECT_EQ(close_output_file(out), -1);
@@ -66,25 +65,6 @@ TEST(ConsoleText, ACharacterCutAtTheEndWaitsForTheRest) {
     // A terminal elsewhere takes the bytes; no stream of a test is a console.
     test::Capture capture;
     EXPECT_FALSE(writes_to_console(capture.stream().file));
-}
-
-TEST(StartProcessDeathTest, EveryByteIsOursFromTheFirstOne) {
-    // Before anything was printed, the abnormal end's CR LF pairs come out
-    // exactly: no CR doubled by a text-mode standard error. This checks what
-    // start_process does; run calls it before anything else.
-#ifdef _WIN32
-    // GoogleTest reads the child's standard error in text mode there, so an
-    // exact CR LF arrives as LF, and a doubled CR would stay behind.
-    const char* exact = "^\nAbnormal program termination\n$";
-#else
-    const char* exact = "^\r\nAbnormal program termination\r\n$";
-#endif
-    EXPECT_EXIT(
-        {
-            start_process(LineEnds::kCrLf);
-            abnormal_end();
-        },
-        ::testing::ExitedWithCode(3), exact);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "views/check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "menu/links.h"
@@ -30,17 +29,16 @@ std::string number(std::size_t n) {
     return std::to_string(n);
 }
 
-std::string hex_byte(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+std::string hex_byte(unsigned char value) {
+    std::string text = "0x";
+    put_hex(text, value, 2);
     return text;
 }
 
 // "menu N (name)", or "menu N" for a record without a name.
 std::string menu_phrase(CheckRun& run, std::size_t slot) {
     const MenuRecord& r = run.file.records[slot];
-    const std::string name = name_to_text(
-        run.cp, r.menu_name, static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width));
+    const std::string name = name_to_text(run.cp, r.menu_name, kMenuNameWidth);
     std::string phrase = "menu " + number(slot + 1);
     if (!name.empty()) {
         phrase += " (" + name + ")";
@@ -56,10 +54,8 @@ struct NameBytes {
 };
 
 void names_of(const MenuRecord& r, NameBytes (&names)[2]) {
-    names[0] = {"menu name", r.menu_name,
-                static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width)};
-    names[1] = {"jump name", r.jump_name,
-                static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width)};
+    names[0] = {"menu name", r.menu_name, kMenuNameWidth};
+    names[1] = {"jump name", r.jump_name, kJumpNameWidth};
 }
 
 // Where a name first holds a byte that starts no code page 932 character

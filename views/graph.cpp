@@ -1,6 +1,5 @@
 #include "views/graph.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -50,10 +49,8 @@ enum class Place { kTop, kReached, kUnreachable, kIgnored };
 
 // The node statement of a used record, indented for its place.
 std::string record_node(Cp932& cp, const MenuRecord& r, std::size_t slot, Place place) {
-    const std::string name = name_to_text(
-        cp, r.menu_name, static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width));
-    const std::string jump = name_to_text(
-        cp, r.jump_name, static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width));
+    const std::string name = name_to_text(cp, r.menu_name, kMenuNameWidth);
+    const std::string jump = name_to_text(cp, r.jump_name, kJumpNameWidth);
     std::vector<std::string> lines;
     lines.push_back(name.empty() ? number(slot + 1) : number(slot + 1) + " " + name);
     if (!jump.empty()) {
@@ -127,9 +124,8 @@ std::string dot_quote(std::string_view text) {
         } else if (c == '&') {
             out += "&amp;";
         } else if (b < 0x20 || b == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\\\x%02X", static_cast<unsigned>(b));
-            out += escape;
+            out += "\\\\x";
+            put_hex(out, b, 2);
         } else {
             out += c;
         }

@@ -6,7 +6,7 @@
 
 #include "menu/description.h"
 
-namespace kestro {
+namespace kestro::kestro_menu {
 
 inline constexpr char kMenuProgram[] = "kestro-menu";
 
@@ -47,9 +47,6 @@ inline constexpr char kGraphSummary[] =
 // The command line; each is followed by the usage text.
 inline constexpr char kMissingCommand[] = "missing command";
 inline constexpr char kUnknownCommand[] = "unknown command '%s'";
-inline constexpr char kUnknownOption[] = "unknown option '%s'";
-inline constexpr char kOptionNeedsArgument[] = "option '%s' requires an argument";
-inline constexpr char kOptionTakesNoArgument[] = "option '%s' doesn't allow an argument";
 inline constexpr char kOutputTwice[] = "option '-o' is given twice";
 inline constexpr char kOutputEmpty[] = "option '-o' needs a file name, not an empty one";
 inline constexpr char kOutputMissing[] = "%s needs -o FILE: its output is binary";
@@ -57,6 +54,14 @@ inline constexpr char kOutputNotTaken[] = "%s takes no -o";
 inline constexpr char kNumericNotTaken[] = "%s takes no --numeric";
 inline constexpr char kMissingOperand[] = "missing operand";
 inline constexpr char kExtraOperand[] = "extra operand '%s'";
+
+// The option scanner's, whole lines: %s is the program, then the option,
+// '-%c' a letter, '%s' a long option as given.
+inline constexpr char kUnknownLetter[] = "%s: unknown option '-%c'\n";
+inline constexpr char kLetterNeedsArgument[] = "%s: option '-%c' requires an argument\n";
+inline constexpr char kUnknownName[] = "%s: unknown option '%s'\n";
+inline constexpr char kNameNeedsArgument[] = "%s: option '%s' requires an argument\n";
+inline constexpr char kNameTakesNoArgument[] = "%s: option '%s' doesn't allow an argument\n";
 
 // Files, after "kestro-menu: FILE: ".
 inline constexpr char kCannotRead[] = "cannot read: %s";
@@ -148,4 +153,4 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
      "counted from 0; dump writes the new form"),
 };
 
-}  // namespace kestro
+}  // namespace kestro::kestro_menu

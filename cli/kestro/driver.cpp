@@ -1,24 +1,23 @@
 #include "cli/kestro/driver.h"
 
 #include "cli/kestro/messages.h"
-#include "cli/kestro/options.h"
 #include "cli/kestro/path.h"
 #include "cli/kestro/settings.h"
+#include "cli/options.h"
 #include "listing/listing.h"
 #include "menu/menu_table.h"
 #include "platform/memory.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
 
 namespace {
 
-// Writes the usage text to standard error and ends the process with status 1.
-[[noreturn]] void usage_exit() {
+// Writes the usage text to standard error; the status of a usage error.
+int usage_error() {
     stream_puts(standard_error(), kUsageText);
-    end_process(1);
+    return 1;
 }
 
 // Reads the options into the settings. Returns -1 to go on, or the exit
@@ -54,7 +53,7 @@ int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& set
             stream_puts(standard_error(), kVersionBanner);
             return 0;
         default:
-            usage_exit();
+            return usage_error();
         }
     }
 }
@@ -93,10 +92,10 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
             return 1;
         }
     } else if (open_output_file(file_out, settings.out_name, settings.data_path, data) !=
-               kOpenOk) {
+               FileResult::kOk) {
         close_data_file(data);
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
-        usage_exit();
+        return usage_error();
     } else {
         settings.out = &file_out;
     }
@@ -115,7 +114,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     if (to_file && cut_output_file(file_out) != 0) {
         (void)close_output_file(file_out);
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
-        usage_exit();
+        return usage_error();
     }
 
     const LineFormat format{settings.separator, settings.indent};
@@ -133,22 +132,21 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    start_process(LineEnds::kCrLf);
     if (argc < 2) {
-        usage_exit();
+        return usage_error();
     }
     char default_data_dir[] = "";
     char default_data_file[] = "MENU.DAT";
     RunSettings settings;
     settings.data_dir = default_data_dir;
     settings.data_file = default_data_file;
-    OptionScanner scanner(standard_error());
+    OptionScanner scanner(standard_error(), kOptionTexts);
     const int status = read_options(argc, argv, scanner, settings);
     if (status >= 0) {
         return status;
     }
     if (scanner.option_index < argc) {
-        usage_exit();
+        return usage_error();
     }
 
     // The path comes first so that an output name which refers to the data

@@ -1,5 +1,6 @@
-// Every text the command line writes, as the Shift-JIS bytes that reach the
-// terminal. The decoded text stands in the comment above each constant.
+// Every text that kestro's command line writes, the option scanner's two
+// messages included, as the Shift-JIS bytes that reach the terminal. The
+// decoded text stands in the comment above each constant.
 #pragma once
 
 namespace kestro {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cp932.h"
 #include "platform/memory.h"
 
 namespace kestro {
@@ -27,10 +28,6 @@ bool ends_in_separator(const char* dir) {
 }
 
 }  // namespace
-
-bool is_lead_byte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 char* find_char(char* s, int c) {
     if (c == 0) {

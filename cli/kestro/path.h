@@ -1,14 +1,12 @@
 // Shift-JIS aware byte-string helpers that build the data file path.
 //
-// A byte in 0x81-0x9F or 0xE0-0xFC starts a two-byte character whose second
-// byte may look like a backslash; these functions never take it for one.
+// The second byte of a two-byte character (is_lead_byte, platform/cp932.h)
+// may look like a backslash; these functions never take it for one.
 #pragma once
 
 #include <cstddef>
 
 namespace kestro {
-
-bool is_lead_byte(unsigned char byte);
 
 // The first single-byte character equal to c, or null. For c == 0, the
 // terminating NUL.

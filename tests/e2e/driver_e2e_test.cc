@@ -390,6 +390,28 @@ TEST_F(DriverTest, FailedWritesAreReported) {
     EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"), no_stdout.err);
 }
 
+TEST_F(DriverTest, AFileSizeLimitFailsTheWriteAsAFullDeviceDoes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit to set for a process";
+#else
+    // Each line is over 10,000 bytes with these separators, against a limit
+    // of 1,024 bytes: the limit ends the write, never the process.
+    RunOptions limited;
+    limited.file_size_limit = 1024;
+    const std::string wide(2000, ' ');
+    const RunResult to_file = run({"-h", "-s", wide, "-o", "out.txt"}, limited);
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_BYTES(sj("kestro: Error: ファイル out.txt に書き込めません\r\n"), to_file.err);
+
+    const TempDir elsewhere;
+    limited.stdout_path = elsewhere.file("list.txt");
+    const RunResult to_stdout = run({"-s", wide}, limited);
+    EXPECT_EQ(to_stdout.status, 1);
+    EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"), to_stdout.err);
+#endif
+}
+
 TEST_F(DriverTest, LongArgumentsWorkWhole) {
 #ifdef _WIN32
     // A Windows command line holds at most 32,767 characters.

@@ -47,26 +47,49 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
     return files;
 }
 
-RunResult KestroRun::run(const std::vector<std::string>& args, RunOptions options) {
+std::string output_name(const std::vector<std::string>& args) {
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--") {
+            break;
+        }
+        const bool next =
+            a == "-o" || (a.size() >= 3 && std::string("--output").rfind(a, 0) == 0);
+        if (next && k + 1 < args.size()) {
+            return args[k + 1];
+        }
+        if (a.rfind("--output=", 0) == 0) {
+            return a.substr(9);
+        }
+        if (a.rfind("-o", 0) == 0 && a.size() > 2 && a[1] != '-') {
+            return a.substr(2);
+        }
+    }
+    return "";
+}
+
+RunResult ProgramRun::run(const std::vector<std::string>& args, RunOptions options) {
     if (options.cwd.empty()) {
         options.cwd = dir_.path().string();
     }
     if (!options.argv0) {
-        options.argv0 = "kestro";
+        options.argv0 = program_ == Program::kKestro ? "kestro" : "kestro-menu";
+    }
+    if (program_ == Program::kKestroMenu) {
+        if (options.binary.empty()) {
+            options.binary = KESTRO_MENU_BINARY;
+        }
+        // kestro-menu takes its words as UTF-8, also on Windows.
+        options.utf8_arguments = true;
     }
     auto before = snapshot(dir_.path());
     const RunResult result = run_kestro(args, options);
     auto after = snapshot(dir_.path());
-    // The output may be written; whatever else kestro touches is a fault.
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if (a.rfind("-o", 0) == 0) {
-            const std::string name = a.size() > 2 ? a.substr(2)
-                                     : k + 1 < args.size() ? args[k + 1] : "";
-            before.erase(snapshot_key(name));
-            after.erase(snapshot_key(name));
-        }
-    }
+    // The output may be written; whatever else the program touches is a
+    // fault. Its key is spelled as snapshot spells names ("./-" is "-").
+    const std::string output = snapshot_key(utf8_path(output_name(args)).lexically_normal());
+    before.erase(output);
+    after.erase(output);
     EXPECT_TRUE(before == after) << "files changed beside the output";
     return result;
 }

@@ -1,5 +1,6 @@
-// Shared expectations of the end-to-end tests: the tool's texts written as
-// readable UTF-8, and a fixture that runs kestro in a directory of its own.
+// Shared expectations of the end-to-end tests: kestro's texts written as
+// readable UTF-8, and the one fixture that runs either program in a
+// directory of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,16 +37,46 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir);
 // whatever characters it holds.
 std::string snapshot_key(const std::filesystem::path& name);
 
-class KestroRun : public ::testing::Test {
+// The name that an argument vector gives with -o, in any of its spellings
+// ("-o F", "-oF", "--output F", "--output=F", "--out F"); "" for none.
+std::string output_name(const std::vector<std::string>& args);
+
+enum class Program {
+    kKestro,
+    kKestroMenu,
+};
+
+class ProgramRun : public ::testing::Test {
 protected:
-    // Runs kestro in dir_ with element 0 "kestro", so messages are stable,
-    // and checks that no file changed there but the one named by -o.
+    explicit ProgramRun(Program program) : program_(program) {}
+
+    // Runs the program, by default in dir_ and with element 0 its plain name
+    // so that messages are stable, and checks that no file changed there but
+    // the one named by -o: no temporary file left, no input touched.
     RunResult run(const std::vector<std::string>& args, RunOptions options = {});
+
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    void put(const std::string& name, const std::string& bytes) { write_file(file(name), bytes); }
+    std::string get(const std::string& name) const { return read_file(file(name)); }
     void write_menu(const std::vector<RecordSpec>& records,
                     const std::string& name = "MENU.DAT") {
-        write_file(dir_.file(name), build_menu_file(records));
+        put(name, build_menu_file(records));
     }
+
     TempDir dir_;
+
+private:
+    Program program_;
+};
+
+class KestroRun : public ProgramRun {
+protected:
+    KestroRun() : ProgramRun(Program::kKestro) {}
+};
+
+class MenuToolRun : public ProgramRun {
+protected:
+    MenuToolRun() : ProgramRun(Program::kKestroMenu) {}
 };
 
 }  // namespace kestro::test

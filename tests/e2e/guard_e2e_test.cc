@@ -149,7 +149,7 @@ bool holds(const std::string& path, const std::string& bytes) {
     return read_file(path) == bytes;
 }
 
-bool put(const std::string& path, const std::string& bytes) {
+bool put_file(const std::string& path, const std::string& bytes) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
         return false;
@@ -178,7 +178,7 @@ TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
                 ++harmed;
             }
             std::error_code busy;  // Windows refuses to replace an open file
-            if (put(fresh, data)) {
+            if (put_file(fresh, data)) {
                 std::filesystem::rename(fresh, path, busy);
                 if (!busy) {
                     ++renames;

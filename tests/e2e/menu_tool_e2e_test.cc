@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,53 +48,8 @@ const char kVersion[] =
     "kestro-menu 1.1\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
 
-// The name an argument vector gives with -o, in any of its spellings.
-std::string output_name(const std::vector<std::string>& args) {
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if (a == "--") {
-            break;
-        }
-        const bool next =
-            a == "-o" || (a.size() >= 3 && std::string("--output").rfind(a, 0) == 0);
-        if (next && k + 1 < args.size()) {
-            return args[k + 1];
-        }
-        if (a.rfind("--output=", 0) == 0) {
-            return a.substr(9);
-        }
-        if (a.rfind("-o", 0) == 0 && a.size() > 2 && a[1] != '-') {
-            return a.substr(2);
-        }
-    }
-    return "";
-}
-
-class MenuTool : public ::testing::Test {
-protected:
-    // Runs kestro-menu in dir_ and checks that no file changed there but the
-    // -o file: no temporary file left, no input touched.
-    RunResult run(const std::vector<std::string>& args, RunOptions options = {}) {
-        options.cwd = dir_.path().string();
-        options.argv0 = "kestro-menu";
-        options.binary = KESTRO_MENU_BINARY;
-        options.utf8_arguments = true;
-        auto before = snapshot(dir_.path());
-        const RunResult result = run_kestro(args, options);
-        auto after = snapshot(dir_.path());
-        const std::string output = snapshot_key(utf8_path(output_name(args)).lexically_normal());
-        before.erase(output);
-        after.erase(output);
-        EXPECT_TRUE(before == after) << "files changed beside the output";
-        return result;
-    }
-
-    std::string file(const std::string& name) const { return dir_.file(name); }
-    void put(const std::string& name, const std::string& bytes) { write_file(file(name), bytes); }
-    std::string get(const std::string& name) const { return read_file(file(name)); }
-
-    TempDir dir_;
-};
+// kestro-menu run in a directory of its own.
+using MenuTool = MenuToolRun;
 
 std::string sample(const std::string& name) {
     return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/" + name);
@@ -175,6 +131,9 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "-o", "", "M.DAT"}, "option '-o' needs a file name, not an empty one"},
         {{"-x", "dump", "M.DAT"}, "unknown option '-x'"},
         {{"dump", "-xV"}, "unknown option '-x'"},
+        // The letter itself, made printable as any text of the user's.
+        {{"-\t", "dump", "M.DAT"}, "unknown option '-\\x09'"},
+        {{"dump", "--" + std::string(100, 'n')}, "unknown option '--" + std::string(62, 'n') + "...'"},
         {{"dump", "--bogus", "M.DAT"}, "unknown option '--bogus'"},
         {{"dump", "--bogus=1", "M.DAT"}, "unknown option '--bogus'"},
         {{"dump", "M.DAT", "-o"}, "option '-o' requires an argument"},
@@ -629,12 +588,17 @@ TEST_F(MenuTool, AnOutputThatIsItsOwnInputIsRefused) {
 
 TEST_F(MenuTool, StandardOutputThatIsTheInputGetsNothing) {
     put("MENU.DAT", sample("MENU.DAT"));
-    for (const std::string command : {"dump", "check", "graph"}) {
+    // check's status for a file it cannot look at is 2; 1 means findings.
+    const struct {
+        const char* command;
+        int status;
+    } cases[] = {{"dump", 1}, {"check", 2}, {"graph", 1}};
+    for (const auto& c : cases) {
         RunOptions appended;
         appended.stdout_path = file("MENU.DAT");
         appended.append_stdout = true;
-        const RunResult r = run({command, "MENU.DAT"}, appended);
-        EXPECT_NE(r.status, 0) << command;
+        const RunResult r = run({c.command, "MENU.DAT"}, appended);
+        EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_BYTES("kestro-menu: standard output: refused: it names the input file MENU.DAT\n",
                      r.err);
         EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
@@ -685,7 +649,10 @@ TEST_F(MenuTool, AWriteThatFailsPartWayLeavesTheOldFile) {
 TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
     put("MENU.DAT", sample("MENU.DAT"));
     put("t.txt", sample("sample-host.txt"));
+    // The same reason for the device, whether named or the shell's doing.
     const std::string full = "kestro-menu: /dev/full: cannot write: no space left on the device\n";
+    const std::string out_full =
+        "kestro-menu: standard output: cannot write: no space left on the device\n";
     const std::string out_failed = "kestro-menu: standard output: cannot write: write error\n";
     RunOptions to_full;
     to_full.stdout_path = "/dev/full";
@@ -709,8 +676,12 @@ TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
         {{"dump", "-o", "/dev/full", "MENU.DAT"}, {}, 1, full},
         {{"build", "-o", "/dev/full", "t.txt"}, {}, 1, full},
         {{"build", "-o", "/dev/null", "t.txt"}, {}, 0, ""},
-        {{"dump", "MENU.DAT"}, to_full, 1, out_failed},
-        {{"--help"}, to_full, 1, out_failed},
+        {{"dump", "MENU.DAT"}, to_full, 1, out_full},
+        {{"graph", "MENU.DAT"}, to_full, 1, out_full},
+        {{"check", "MENU.DAT"}, to_full, 2, out_full},
+        {{"build", "-o", "-", "t.txt"}, to_full, 1, out_full},
+        {{"--help"}, to_full, 1, out_full},
+        {{"--version"}, to_full, 1, out_full},
 #endif
     };
     for (const Case& c : cases) {
@@ -718,6 +689,37 @@ TEST_F(MenuTool, FullDevicesAndClosedOutputsAreReported) {
         EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
     }
+}
+
+TEST_F(MenuTool, RunningOutOfMemoryEndsAsKestroDoes) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no limit on a process's address space to set at its start; "
+                    "the unit test StartProcessDeathTest.OperatorNewWithoutMemoryEndsAbnormally "
+                    "covers the same end there";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than the limit";
+#else
+    // A megabyte of noise, whose text escapes nearly every byte: megabytes
+    // more than the 9 MB of address space allowed, in which the program
+    // itself starts and prints its version.
+    std::string noise;
+    std::uint32_t seed = 16;
+    for (std::size_t k = 0; k < 1024 * 1024; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>(seed >> 24);
+    }
+    put("noise.dat", noise);
+    RunOptions limited;
+    limited.memory_limit = 9 * 1000 * 1024;
+    const RunResult version = run({"--version"}, limited);
+    ASSERT_EQ(version.status, 0) << version.err;
+    for (const char* command : {"dump", "graph"}) {
+        const RunResult r = run({command, "noise.dat"}, limited);
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES("\r\nAbnormal program termination\r\n", r.err);
+    }
+#endif
 }
 
 TEST_F(MenuTool, AReplacedFileKeepsItsPermissions) {

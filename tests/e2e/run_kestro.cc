@@ -195,13 +195,14 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         if (options.close_stderr) {
             close(2);
         }
-        if (options.file_size_limit >= 0) {
-            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
-                               static_cast<rlim_t>(options.file_size_limit)};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        const auto limit = [](int resource, long bytes) {
+            const rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            if (bytes >= 0 && setrlimit(resource, &value) != 0) {
                 _exit(126);
             }
-        }
+        };
+        limit(RLIMIT_FSIZE, options.file_size_limit);
+        limit(RLIMIT_AS, options.memory_limit);
         execv(binary.c_str(), argv.data());
         _exit(127);
     }

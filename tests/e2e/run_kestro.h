@@ -38,6 +38,7 @@ struct RunOptions {
     // line on Windows, as kestro-menu takes them; otherwise they are bytes
     // in the ANSI code page, as kestro takes them.
     bool utf8_arguments = false;
+    long memory_limit = -1;            // bytes of address space, as RLIMIT_AS (POSIX only)
 };
 
 // Whether run_kestro's as_another_user runs as a user other than the test's.

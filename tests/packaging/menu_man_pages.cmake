@@ -7,7 +7,7 @@
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P menu_man_pages.cmake
 file(READ "${SOURCE_DIR}/cli/kestro-menu/driver.cpp" tool)
 string(REGEX MATCHALL "\\{\"[a-z]+\", k[A-Za-z]+Synopsis" rows "${tool}")
-string(REGEX MATCHALL "\\{\"[a-z]+\", [a-z_]+_argument" options "${tool}")
+string(REGEX MATCHALL "\\{\"[a-z]+\", (true|false), '" options "${tool}")
 if(NOT rows OR NOT options)
     message(FATAL_ERROR "command table or long options not found in cli/kestro-menu/driver.cpp")
 endif()

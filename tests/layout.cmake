@@ -1,0 +1,43 @@
+# Checks the layout of the production code: only platform/ talks to the
+# system (no <windows.h>, <iconv.h>, <csignal>, fopen, fwrite, fflush,
+# signal( or exit( elsewhere), and every #include points down the folders,
+# cli/ -> views/ or listing/ -> menu/ -> platform/, with views/ and
+# listing/ apart and each program's folder apart from the other's.
+# cmake -DSOURCE_DIR=... -P layout.cmake
+set(rank_platform 0)
+set(rank_menu 1)
+set(rank_listing 2)
+set(rank_views 2)
+set(rank_cli 3)
+set(faults "")
+foreach(folder platform menu listing views cli)
+    file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h"
+         "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(source ${sources})
+        file(STRINGS "${SOURCE_DIR}/${source}" lines)
+        foreach(line ${lines})
+            if(NOT folder STREQUAL "platform" AND
+               line MATCHES "<windows\\.h>|<iconv\\.h>|<csignal>|fopen|fwrite|fflush|signal\\(|[^_]exit\\(")
+                string(APPEND faults "${source}: talks to the system outside platform/: ${line}\n")
+            endif()
+            if(line MATCHES "^#include \"([a-z_-]+)/([^\"]*)\"")
+                set(to "${CMAKE_MATCH_1}")
+                set(path "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+                if(NOT DEFINED rank_${to})
+                    string(APPEND faults "${source}: includes ${path}, outside the production code\n")
+                elseif(NOT to STREQUAL folder AND NOT rank_${to} LESS rank_${folder})
+                    string(APPEND faults "${source}: includes ${path}, which is not below it\n")
+                elseif(folder STREQUAL "cli" AND source MATCHES "^cli/([^/]+)/" )
+                    set(program "${CMAKE_MATCH_1}")
+                    if(path MATCHES "^cli/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL program)
+                        string(APPEND faults "${source}: includes ${path}, the other program's\n")
+                    endif()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "${faults}")
+endif()
+message(STATUS "platform/ alone talks to the system, and every include points down")
