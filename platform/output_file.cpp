@@ -189,6 +189,7 @@ void spare_standard_error(const FileIdentity& guarded) {
     if (err.file != nullptr && may_change(kStandardErrorFd, guarded)) {
         err.file = nullptr;
         err.used = 0;
+        err.spared = true;
     }
 }
 

@@ -75,7 +75,8 @@ void start_process(LineEnds line_ends) {
 
 void abnormal_end() {
     const char* p = kAbnormalEnd;
-    std::size_t left = sizeof kAbnormalEnd - 1;
+    // Nothing for a standard error that is the data file or the output.
+    std::size_t left = standard_error().spared ? 0 : sizeof kAbnormalEnd - 1;
     while (left > 0) {
 #ifdef _WIN32
         const int n = _write(2, p, static_cast<unsigned>(left));

@@ -24,7 +24,8 @@ void start_process(LineEnds line_ends);
 // the C++ runtime.
 void start_process_with_operator_new(LineEnds line_ends);
 
-// Writes "\r\nAbnormal program termination\r\n" straight to descriptor 2 and
+// Writes "\r\nAbnormal program termination\r\n" straight to descriptor 2
+// (nothing where standard error was spared: it is the data file) and
 // ends the process with status 3, flushing nothing.
 [[noreturn]] void abnormal_end();
 

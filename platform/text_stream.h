@@ -35,6 +35,10 @@ struct TextStream {
     // The bytes are UTF-8 text for a Windows console, which is given them as
     // characters (show_utf8_on_consoles).
     bool utf8_console = false;
+    // The file behind the stream must take no more bytes (a standard error
+    // that is the data file): the stream has no file, and the abnormal end
+    // writes nothing there either.
+    bool spared = false;
     std::size_t used = 0;
     char buffer[kStreamBufferSize];
 };

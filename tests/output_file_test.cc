@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "menu/menu_table.h"
 #include "platform/file_identity.h"
 #include "platform/output_file.h"
+#include "platform/process.h"
 #include "tests/support/test_support.h"
 #include "fixtures/menu_builder.h"
 
@@ -155,6 +157,26 @@ TEST_F(OutputFileTest, OutputThatMakesAMissingDataFileIsNotRefused) {
     EXPECT_EQ(close_output_file(out), 0);
     EXPECT_EQ(load_menu_stream(data.file, table_), -1);
     EXPECT_EQ(test::read_file(path("MENU.DAT")), "");
+}
+
+TEST_F(OutputFileTest, RunningOutOfMemoryWritesNothingToASparedStandardError) {
+    // Standard error is the data file ("2>>MENU.DAT"): once it is spared, not
+    // even the abnormal end's message may reach it.
+    const std::string bytes = build_menu_file({test::record("TOP")});
+    test::write_file(path("MENU.DAT"), bytes);
+    const std::string data_path = path("MENU.DAT");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(data_path.c_str(), "ab", stderr) == nullptr) {
+                std::_Exit(1);
+            }
+            start_process(LineEnds::kCrLf);
+            DataFile data = open_data_file(data_path.c_str());
+            close_data_file(data);
+            abnormal_end();
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_BYTES(bytes, test::read_file(path("MENU.DAT")));
 }
 
 }  // namespace

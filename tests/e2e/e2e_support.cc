@@ -86,8 +86,12 @@ RunResult ProgramRun::run(const std::vector<std::string>& args, RunOptions optio
     const RunResult result = run_kestro(args, options);
     auto after = snapshot(dir_.path());
     // The output may be written; whatever else the program touches is a
-    // fault. Its key is spelled as snapshot spells names ("./-" is "-").
-    const std::string output = snapshot_key(utf8_path(output_name(args)).lexically_normal());
+    // fault. Its key is spelled as snapshot spells names ("./-" is "-"); the
+    // name is UTF-8 to kestro-menu, and in the ANSI code page to kestro.
+    const std::string name = output_name(args);
+    const std::filesystem::path output_path =
+        program_ == Program::kKestroMenu ? utf8_path(name) : std::filesystem::path(name);
+    const std::string output = snapshot_key(output_path.lexically_normal());
     before.erase(output);
     after.erase(output);
     EXPECT_TRUE(before == after) << "files changed beside the output";
