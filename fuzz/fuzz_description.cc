@@ -37,7 +37,7 @@ bool has_error(const std::vector<kestro::DescriptionProblem>& problems) {
 void require_printable(const std::vector<kestro::DescriptionProblem>& problems) {
     for (const kestro::DescriptionProblem& p : problems) {
         require(p.issue >= 0 && p.issue < kestro::kIssueCount);
-        for (const char c : kestro::kestro_menu::problem_text(p)) {
+        for (const char c : kestro::kestro_menu::problem_text(kestro::Catalog(), p)) {
             require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         }
     }

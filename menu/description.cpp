@@ -253,8 +253,7 @@ struct LineParser {
         case kNumberBad:
             return fail(kIssueNotANumber, field, std::string(text));
         default:
-            return fail(kIssueOutOfRange, field, std::string(text),
-                        "0 to " + std::to_string(max));
+            return fail(kIssueOutOfRange, field, std::string(text), std::to_string(max));
         }
     }
 

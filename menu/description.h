@@ -68,7 +68,7 @@ enum DescriptionIssue : int {
     kIssueMissingField,       // field name
     kIssueEmptyNumber,        // field name
     kIssueNotANumber,         // field name, text
-    kIssueOutOfRange,         // field name, text, range
+    kIssueOutOfRange,         // field name, text, the largest number
     kIssueSlotTwice,          // slot, line of its first use
     kIssueControlInName,      // field name, U+XXXX, its escape
     kIssueBadEscape,          // field name, the text that is no escape

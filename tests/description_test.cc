@@ -31,7 +31,8 @@ std::string dump_bytes(Cp932& cp, const std::string& bytes) {
 std::string problems_of(const std::vector<DescriptionProblem>& problems) {
     std::string out;
     for (const DescriptionProblem& p : problems) {
-        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") + kestro_menu::problem_text(p) + "\n";
+        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") +
+               kestro_menu::problem_text(Catalog(), p) + "\n";
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "menu/links.h"
 #include "menu/levels.h"
+#include "views/texts.h"
 
 namespace kestro {
 
@@ -13,6 +14,7 @@ namespace kestro {
 struct CheckRun {
     Cp932& cp;
     const MenuFile& file;
+    const Catalog& texts;
     std::vector<bool> reached;
     const CheckKind* kind;
     std::vector<Finding> findings;
@@ -23,6 +25,8 @@ struct CheckRun {
 };
 
 namespace {
+
+namespace t = view_texts;
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -41,11 +45,8 @@ std::string menu_phrase(CheckRun& run, std::size_t slot) {
     const MenuRecord& r = run.file.records[slot];
     const std::string name = name_to_text(
         run.cp, r.menu_name, static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width));
-    std::string phrase = "menu " + number(slot + 1);
-    if (!name.empty()) {
-        phrase += " (" + name + ")";
-    }
-    return phrase;
+    return name.empty() ? compose(run.texts.text(t::kMenu), {number(slot + 1)})
+                        : compose(run.texts.text(t::kNamedMenu), {number(slot + 1), name});
 }
 
 // One of the two names that the listing shows, with the width of its field.
@@ -56,9 +57,9 @@ struct NameBytes {
 };
 
 void names_of(const MenuRecord& r, NameBytes (&names)[2]) {
-    names[0] = {"menu name", r.menu_name,
+    names[0] = {t::kMenuName, r.menu_name,
                 static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width)};
-    names[1] = {"jump name", r.jump_name,
+    names[1] = {t::kJumpName, r.jump_name,
                 static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width)};
 }
 
@@ -103,19 +104,27 @@ NameScan scan_name(Cp932& cp, const NameBytes& name) {
     return scan;
 }
 
-const char* control_byte_name(unsigned char b) {
+// "0x09 (tab)": the byte, and the name of the control characters that
+// are most likely to be met.
+std::string control_byte(const Catalog& texts, unsigned char b) {
+    const char* name = nullptr;
     switch (b) {
     case 0x00:
-        return " (NUL)";
+        name = "NUL";
+        break;
     case 0x09:
-        return " (tab)";
+        name = texts.text(t::kTab);
+        break;
     case 0x0A:
-        return " (line feed)";
+        name = texts.text(t::kLineFeed);
+        break;
     case 0x0D:
-        return " (carriage return)";
+        name = texts.text(t::kCarriageReturn);
+        break;
     default:
-        return "";
+        return hex_byte(b);
     }
+    return hex_byte(b) + " (" + name + ")";
 }
 
 // Calls f(slot) for each used record that the host reads.
@@ -154,53 +163,52 @@ void for_each_reference_to(const CheckRun& run, LinkTarget target, F f) {
 
 // "menu 3 (NAME) refers to WHAT in position 2", both menus named.
 std::string refers_to(CheckRun& run, const Reference& ref, const std::string& what) {
-    return menu_phrase(run, ref.from) + " refers to " + what + " in position " +
-           number(ref.position);
+    return compose(run.texts.text(t::kRefersTo),
+                   {menu_phrase(run, ref.from), what, number(ref.position)});
 }
 
-std::string slot_phrase(std::size_t slot) {
-    return "slot " + number(slot) + " (menu " + number(slot + 1) + ")";
+std::string slot_phrase(const Catalog& texts, std::size_t slot) {
+    return compose(texts.text(t::kSlot), {number(slot), number(slot + 1)});
 }
 
 void check_empty_top(CheckRun& run) {
     if (run.file.records.empty()) {
-        run.add(1,
-                "the file holds no whole record, so there is no top menu (menu 1) and "
-                "the tree listing is empty");
+        run.add(1, run.texts.text(t::kNoWholeRecord));
     } else if (!is_used(run.file.records[0])) {
-        run.add(1, "the top menu (menu 1) is empty (function 0), so the tree listing is empty");
+        run.add(1, run.texts.text(t::kTopMenuEmpty));
     }
 }
 
 void check_unreachable(CheckRun& run) {
     for_each_used(run, [&](std::size_t slot) {
         if (!run.reached[slot]) {
-            run.add(slot + 1, menu_phrase(run, slot) +
-                                  " is not reached by any chain of references from the top "
-                                  "menu; the tree listing leaves it out");
+            run.add(slot + 1, compose(run.texts.text(t::kUnreachable), {menu_phrase(run, slot)}));
         }
     });
 }
 
 void check_empty_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kEmpty, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, "empty " + slot_phrase(ref.to)));
+        const std::string what =
+            compose(run.texts.text(t::kEmptySlot), {slot_phrase(run.texts, ref.to)});
+        run.add(ref.from + 1, refers_to(run, ref, what));
     });
 }
 
 void check_absent_reference(CheckRun& run) {
     const std::size_t last = run.file.records.size() - 1;
     for_each_reference_to(run, LinkTarget::kAbsent, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, slot_phrase(ref.to)) +
-                                  ", past the end of the file, whose last slot is " + number(last));
+        run.add(ref.from + 1,
+                compose(run.texts.text(t::kPastTheEnd),
+                        {refers_to(run, ref, slot_phrase(run.texts, ref.to)), number(last)}));
     });
 }
 
 void check_no_slot_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kNoSlot, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, number(ref.to)) +
-                                  ", which names no slot (a reference names slot 1 to " +
-                                  number(kMaxRecords - 1) + ")");
+        run.add(ref.from + 1,
+                compose(run.texts.text(t::kNamesNoSlot),
+                        {refers_to(run, ref, number(ref.to)), number(kMaxRecords - 1)}));
     });
 }
 
@@ -208,9 +216,8 @@ void check_unnamed_level(CheckRun& run) {
     for_each_used(run, [&](std::size_t slot) {
         const std::uint16_t level = run.file.records[slot].access_level;
         if (find_level_name(level) == nullptr) {
-            run.add(slot + 1, menu_phrase(run, slot) + " has access level " + hex_level(level) +
-                                  ", which names none of the ten levels; the listing shows no "
-                                  "level name");
+            run.add(slot + 1, compose(run.texts.text(t::kUnnamedLevel),
+                                      {menu_phrase(run, slot), hex_level(level)}));
         }
     });
 }
@@ -222,11 +229,11 @@ void check_bad_shift_jis(CheckRun& run) {
         for (const NameBytes& name : names) {
             const std::size_t at = scan_name(run.cp, name).bad_at;
             if (at != kNone) {
-                run.add(slot + 1, menu_phrase(run, slot) +
-                                      " has bytes that are not Shift-JIS text in its " +
-                                      name.label + ": " +
-                                      hex_byte(static_cast<unsigned char>(name.bytes[at])) +
-                                      " at byte " + number(at + 1));
+                run.add(slot + 1,
+                        compose(run.texts.text(t::kNotShiftJis),
+                                {menu_phrase(run, slot), run.texts.text(name.label),
+                                 hex_byte(static_cast<unsigned char>(name.bytes[at])),
+                                 number(at + 1)}));
             }
         }
     });
@@ -240,9 +247,9 @@ void check_control_byte(CheckRun& run) {
             const std::size_t at = scan_name(run.cp, name).control_at;
             if (at != kNone) {
                 const auto b = static_cast<unsigned char>(name.bytes[at]);
-                run.add(slot + 1, menu_phrase(run, slot) + " has control byte " + hex_byte(b) +
-                                      control_byte_name(b) + " in its " + name.label + " at byte " +
-                                      number(at + 1));
+                run.add(slot + 1, compose(run.texts.text(t::kControlByte),
+                                          {menu_phrase(run, slot), control_byte(run.texts, b),
+                                           run.texts.text(name.label), number(at + 1)}));
             }
         }
     });
@@ -261,9 +268,9 @@ void check_duplicate_board(CheckRun& run) {
         if (!is_new) {
             // The listing's BBS number: the stored one + 1, in 16 bits.
             const auto listed = static_cast<std::int16_t>(r.bbs_no + 1);
-            run.add(slot + 1, menu_phrase(run, slot) + " has board number " +
-                                  std::to_string(listed) + " (stored as " + std::to_string(stored) +
-                                  "), as " + menu_phrase(run, at->second) + " has");
+            run.add(slot + 1, compose(run.texts.text(t::kDuplicateBoard),
+                                      {menu_phrase(run, slot), std::to_string(listed),
+                                       std::to_string(stored), menu_phrase(run, at->second)}));
         }
     });
 }
@@ -273,9 +280,8 @@ void check_deleted_leftovers(CheckRun& run) {
     for (std::size_t slot = 0; slot < slots; ++slot) {
         const MenuRecord& r = run.file.records[slot];
         if (!is_used(r) && !is_zero_record(r)) {
-            run.add(slot + 1, menu_phrase(run, slot) +
-                                  " is empty (function 0) but its bytes are not all zero: "
-                                  "the leftovers of a deleted menu");
+            run.add(slot + 1,
+                    compose(run.texts.text(t::kDeletedLeftovers), {menu_phrase(run, slot)}));
         }
     }
 }
@@ -291,15 +297,20 @@ void check_ignored_records(CheckRun& run) {
             ++used;
         }
     }
+    const Catalog& texts = run.texts;
     std::string ignored;
     if (count == kMaxRecords + 1) {
-        ignored = "menu " + number(count) + (used == 1 ? ", a used one" : ", an empty one");
+        ignored = compose(texts.text(used == 1 ? t::kIgnoredUsedMenu : t::kIgnoredEmptyMenu),
+                          {number(count)});
+    } else if (used == 0) {
+        ignored = compose(texts.text(t::kIgnoredMenusNoneUsed),
+                          {number(kMaxRecords + 1), number(count)});
     } else {
-        ignored = "menus " + number(kMaxRecords + 1) + " to " + number(count) + ", " +
-                  (used == 0 ? "none" : number(used)) + " of them used";
+        ignored = compose(texts.text(t::kIgnoredMenusUsed),
+                          {number(kMaxRecords + 1), number(count), number(used)});
     }
-    run.add(kMaxRecords + 1, "the host reads the first " + number(kMaxRecords) + " of the file's " +
-                                number(count) + " whole records and ignores " + ignored);
+    run.add(kMaxRecords + 1, compose(texts.text(t::kIgnoredRecords),
+                                     {number(kMaxRecords), number(count), ignored}));
 }
 
 void check_partial_record(CheckRun& run) {
@@ -308,9 +319,7 @@ void check_partial_record(CheckRun& run) {
         return;
     }
     const std::size_t menu = run.file.records.size() + 1;
-    run.add(menu, "the file ends in a partial record of " + number(n) +
-                      (n == 1 ? " byte" : " bytes") + " (menu " + number(menu) +
-                      "), which the host ignores");
+    run.add(menu, compose(run.texts.text(t::kPartialRecord, n), {number(n), number(menu)}));
 }
 
 // The order of this table is the order of the findings of one menu.
@@ -338,21 +347,21 @@ constexpr CheckKind kChecks[] = {
 const char* severity_name(Severity severity) {
     switch (severity) {
     case Severity::kNote:
-        return "note";
+        return view_texts::kNote;
     case Severity::kWarning:
-        return "warning";
+        return view_texts::kWarning;
     case Severity::kError:
-        return "error";
+        return view_texts::kError;
     }
-    return "error";
+    return view_texts::kError;
 }
 
 std::span<const CheckKind> check_kinds() {
     return kChecks;
 }
 
-std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file) {
-    CheckRun run{cp, file, reached_from_top(file), nullptr, {}};
+std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file, const Catalog& texts) {
+    CheckRun run{cp, file, texts, reached_from_top(file), nullptr, {}};
     for (const CheckKind& kind : kChecks) {
         run.kind = &kind;
         kind.run(run);
@@ -365,14 +374,15 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file) {
     return std::move(run.findings);
 }
 
-std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name) {
+std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
+                            const Catalog& texts) {
     std::string out;
     for (const Finding& f : findings) {
         out.append(file_name);
         out += ':';
         out += number(f.menu);
         out += ": ";
-        out += severity_name(f.severity);
+        out += texts.text(severity_name(f.severity));
         out += ": ";
         out += f.message;
         out += " [";

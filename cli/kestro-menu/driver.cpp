@@ -36,6 +36,7 @@ struct Invocation {
     const char* input;   // the one operand
     TextStream& out;
     TextStream& err;
+    const Catalog& texts;  // the user's language
 };
 
 // Whether a subcommand takes -o.
@@ -62,8 +63,9 @@ int run_graph(const Invocation& invocation);
 
 // The subcommands, in the order the usage text lists them. Another one is a
 // row here and a function that takes the invocation and returns the exit
-// status; its synopsis and summary go to cli/kestro-menu/messages.h, and
-// both manual pages need an entry for it (tests/packaging checks).
+// status; its synopsis and summary go to cli/kestro-menu/messages.h (the
+// summary marked for translation, po/README), and both manual pages need an
+// entry for it (tests/packaging checks).
 constexpr Command kCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, run_build},
@@ -88,37 +90,50 @@ std::size_t show_option(const char* bytes, std::size_t n, char* shown) {
     return used;
 }
 
-constexpr OptionTexts kOptionTexts{
-    kMenuProgram,      kUnknownLetter,      kLetterNeedsArgument, kUnknownName,
-    kNameNeedsArgument, kNameTakesNoArgument, show_option,
-};
+// The scanner's messages in the user's language.
+OptionTexts option_texts(const Catalog& texts) {
+    return OptionTexts{
+        kMenuProgram,
+        texts.text(kUnknownLetter),
+        texts.text(kLetterNeedsArgument),
+        texts.text(kUnknownName),
+        texts.text(kNameNeedsArgument),
+        texts.text(kNameTakesNoArgument),
+        show_option,
+    };
+}
 
-std::string usage_text() {
+std::string usage_text(const Catalog& texts) {
     std::string text;
     for (const Command& c : kCommands) {
-        text += text.empty() ? kUsageFirst : kUsageNext;
+        text += texts.text(text.empty() ? kUsageFirst : kUsageNext);
         text += c.synopsis;
         text += '\n';
     }
-    text += kUsageNext;
+    text += texts.text(kUsageNext);
     text += kUsageHelpSynopsis;
     text += '\n';
-    text += kUsageAbout;
+    text += texts.text(kUsageAbout);
     for (const Command& c : kCommands) {
         std::string name = c.name;
         name.resize(std::max<std::size_t>(name.size() + 1, 8), ' ');
-        text += "  " + name + c.summary + "\n";
+        text += "  " + name + texts.text(c.summary) + "\n";
     }
-    text += kUsageOptions;
+    text += texts.text(kUsageOptions);
     return text;
+}
+
+std::string version_text(const Catalog& texts) {
+    return std::string(kMenuVersion) + texts.text(kMenuCopyright);
 }
 
 // Writes the whole text to standard output and hands it to the system; a
 // write that fails is reported by its reason.
-int write_standard_output(TextStream& out, TextStream& err, std::string_view text) {
+int write_standard_output(TextStream& out, TextStream& err, const Catalog& texts,
+                          std::string_view text) {
     stream_write(out, text.data(), text.size());
     if (stream_flush(out) != 0) {
-        report_file(err, kStandardOutput, out.result, FileUse::kWrite);
+        report_file(err, texts, texts.text(kStandardOutput), out.result, FileUse::kWrite);
         return -1;
     }
     return 0;
@@ -126,37 +141,38 @@ int write_standard_output(TextStream& out, TextStream& err, std::string_view tex
 
 // --help and --version: their text on standard output, where a write that
 // fails still fails the run.
-int print_text(TextStream& out, TextStream& err, std::string_view text) {
-    return write_standard_output(out, err, text) == 0 ? kExitOk : kExitFailed;
+int print_text(TextStream& out, TextStream& err, const Catalog& texts, std::string_view text) {
+    return write_standard_output(out, err, texts, text) == 0 ? kExitOk : kExitFailed;
 }
 
 // The usage text after a message that has been written.
-int usage_error(TextStream& err) {
-    const std::string usage = usage_text();
+int usage_error(TextStream& err, const Catalog& texts) {
+    const std::string usage = usage_text(texts);
     stream_write(err, usage.data(), usage.size());
     return kExitUsage;
 }
 
-int usage_error(TextStream& err, const std::string& message) {
+int usage_error(TextStream& err, const Catalog& texts, const std::string& message) {
     report(err, message);
-    return usage_error(err);
+    return usage_error(err, texts);
 }
 
 // Reads a file whole, or says why not.
-int read_input(const char* name, std::size_t limit, TextStream& err, std::string& bytes,
-               FileIdentity& identity) {
+int read_input(const Invocation& invocation, const char* name, std::size_t limit,
+               std::string& bytes, FileIdentity& identity) {
     const FileResult result = read_whole_file(name, limit, bytes, identity);
     if (result != FileResult::kOk) {
-        report_file(err, name, result, FileUse::kRead, limit);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead, limit);
         return -1;
     }
     return 0;
 }
 
 // Reads the data file `name` whole, up to kMenuFileLimit bytes, into `file`.
-int read_menu_data(const char* name, TextStream& err, MenuFile& file, FileIdentity& identity) {
+int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
+                   FileIdentity& identity) {
     std::string bytes;
-    if (read_input(name, kMenuFileLimit, err, bytes, identity) != 0) {
+    if (read_input(invocation, name, kMenuFileLimit, bytes, identity) != 0) {
         return -1;
     }
     decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
@@ -171,15 +187,16 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself.
         if (same_file(identity_of_stream(invocation.out.file), input)) {
-            report_file(invocation.err, kStandardOutput, FileResult::kIsGuarded, FileUse::kWrite,
-                        0, invocation.input);
+            report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                        FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;
         }
-        return write_standard_output(invocation.out, invocation.err, bytes);
+        return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
     const FileResult result = write_whole_file(name, bytes, input);
     if (result != FileResult::kOk) {
-        report_file(invocation.err, name, result, FileUse::kWrite, 0, invocation.input);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kWrite, 0,
+                    invocation.input);
         return -1;
     }
     return 0;
@@ -190,8 +207,8 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
 // again, at the moment it writes.)
 int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
     if (invocation.output != nullptr && names_same_file(invocation.output, input)) {
-        report_file(invocation.err, invocation.output, FileResult::kIsGuarded, FileUse::kWrite, 0,
-                    invocation.input);
+        report_file(invocation.err, invocation.texts, invocation.output, FileResult::kIsGuarded,
+                    FileUse::kWrite, 0, invocation.input);
         return -1;
     }
     return 0;
@@ -199,9 +216,9 @@ int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
 
 // The conversion the names need; without it every name outside ASCII would
 // read as bytes that are no text.
-bool have_cp932(const Cp932& cp, TextStream& err) {
+bool have_cp932(const Cp932& cp, const Invocation& invocation) {
     if (!cp.ready()) {
-        report(err, kNoCp932);
+        report(invocation.err, invocation.texts.text(kNoCp932));
         return false;
     }
     return true;
@@ -210,45 +227,52 @@ bool have_cp932(const Cp932& cp, TextStream& err) {
 // dump and graph: the data file turned into text, written to standard
 // output or to the -o file.
 int write_text_of_data(const Invocation& invocation,
-                       std::string (*text_of)(Cp932& cp, const MenuFile& file)) {
+                       std::string (*text_of)(Cp932& cp, const MenuFile& file,
+                                              const Catalog& texts)) {
     MenuFile file;
     FileIdentity identity;
-    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0) {
+    if (read_menu_data(invocation, invocation.input, file, identity) != 0) {
         return kExitFailed;
     }
     if (refuse_own_input(invocation, identity) != 0) {
         return kExitFailed;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation.err)) {
+    if (!have_cp932(cp, invocation)) {
         return kExitFailed;
     }
-    return write_menu_output(invocation, invocation.output, text_of(cp, file), identity) == 0
+    return write_menu_output(invocation, invocation.output, text_of(cp, file, invocation.texts),
+                             identity) == 0
                ? kExitOk
                : kExitFailed;
 }
 
+// The description is the same bytes in every language.
+std::string description_of(Cp932& cp, const MenuFile& file, const Catalog&) {
+    return dump_description(cp, file);
+}
+
 int run_dump(const Invocation& invocation) {
-    return write_text_of_data(invocation, dump_description);
+    return write_text_of_data(invocation, description_of);
 }
 
 int run_build(const Invocation& invocation) {
     std::string text;
     FileIdentity identity;
-    if (read_input(invocation.input, kDescriptionLimit, invocation.err, text, identity) != 0) {
+    if (read_input(invocation, invocation.input, kDescriptionLimit, text, identity) != 0) {
         return kExitFailed;
     }
     if (refuse_own_input(invocation, identity) != 0) {
         return kExitFailed;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation.err)) {
+    if (!have_cp932(cp, invocation)) {
         return kExitFailed;
     }
     MenuFile file;
     std::vector<DescriptionProblem> problems;
     const int parsed = parse_description(cp, text, file, problems);
-    report_problems(invocation.err, invocation.input, problems);
+    report_problems(invocation.err, invocation.texts, invocation.input, problems);
     if (parsed != 0) {
         return kExitFailed;
     }
@@ -261,13 +285,13 @@ int run_check(const Invocation& invocation) {
     MenuFile file;
     FileIdentity identity;
     Cp932 cp;
-    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0 ||
-        !have_cp932(cp, invocation.err)) {
+    if (read_menu_data(invocation, invocation.input, file, identity) != 0 ||
+        !have_cp932(cp, invocation)) {
         return kCheckExitCannot;
     }
-    const std::vector<Finding> findings = check_menu_file(cp, file);
+    const std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
     // The file stands in each line as it was named, as a compiler's does.
-    const std::string lines = format_findings(findings, invocation.input);
+    const std::string lines = format_findings(findings, invocation.input, invocation.texts);
     if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
         return kCheckExitCannot;
     }
@@ -280,10 +304,11 @@ int run_graph(const Invocation& invocation) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const Catalog& texts) {
     TextStream& out = standard_output();
     TextStream& err = standard_error();
-    OptionScanner scanner(err, kOptionTexts);
+    const OptionTexts scanner_texts = option_texts(texts);
+    OptionScanner scanner(err, scanner_texts);
     const char* output = nullptr;
     for (;;) {
         const int c = scanner.next_option(argc, argv, kShortOptions, kLongOptions);
@@ -293,27 +318,27 @@ int run(int argc, char** argv) {
         switch (c) {
         case 'o':
             if (output != nullptr) {
-                return usage_error(err, kOutputTwice);
+                return usage_error(err, texts, texts.text(kOutputTwice));
             }
             if (*scanner.option_argument == '\0') {
-                return usage_error(err, kOutputEmpty);
+                return usage_error(err, texts, texts.text(kOutputEmpty));
             }
             output = scanner.option_argument;
             break;
         case 'h':
-            return print_text(out, err, usage_text());
+            return print_text(out, err, texts, usage_text(texts));
         case 'V':
-            return print_text(out, err, kMenuVersion);
+            return print_text(out, err, texts, version_text(texts));
         default:
             // The scanner has said what is wrong.
-            return usage_error(err);
+            return usage_error(err, texts);
         }
     }
     // The options now stand in front: the operands are the rest, in order.
     char** const operands = argv + scanner.option_index;
     const int operand_count = argc - scanner.option_index;
     if (operand_count == 0) {
-        return usage_error(err, kMissingCommand);
+        return usage_error(err, texts, texts.text(kMissingCommand));
     }
     const Command* command = nullptr;
     for (const Command& c : kCommands) {
@@ -322,21 +347,25 @@ int run(int argc, char** argv) {
         }
     }
     if (command == nullptr) {
-        return usage_error(err, compose(kUnknownCommand, {printable(operands[0], kEchoLimit)}));
+        return usage_error(err, texts,
+                           compose(texts.text(kUnknownCommand),
+                                   {printable(operands[0], kEchoLimit)}));
     }
     if (output != nullptr && command->output == Output::kNone) {
-        return usage_error(err, compose(kOutputNotTaken, {command->name}));
+        return usage_error(err, texts, compose(texts.text(kOutputNotTaken), {command->name}));
     }
     if (output == nullptr && command->output == Output::kRequired) {
-        return usage_error(err, compose(kOutputMissing, {command->name}));
+        return usage_error(err, texts, compose(texts.text(kOutputMissing), {command->name}));
     }
     if (operand_count < 2) {
-        return usage_error(err, kMissingOperand);
+        return usage_error(err, texts, texts.text(kMissingOperand));
     }
     if (operand_count > 2) {
-        return usage_error(err, compose(kExtraOperand, {printable(operands[2], kEchoLimit)}));
+        return usage_error(err, texts,
+                           compose(texts.text(kExtraOperand),
+                                   {printable(operands[2], kEchoLimit)}));
     }
-    const Invocation invocation{command->name, output, operands[1], out, err};
+    const Invocation invocation{command->name, output, operands[1], out, err, texts};
     return command->run(invocation);
 }
 

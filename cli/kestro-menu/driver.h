@@ -4,12 +4,15 @@
 // its table (cli/kestro-menu/driver.cpp) and returns the exit status.
 #pragma once
 
+#include "platform/catalog.h"
+
 namespace kestro::kestro_menu {
 
 // Runs kestro-menu once with its argument vector, writing to the standard
 // streams, and returns the exit status: 0 for success, 1 for bad input or a
 // file that cannot be read or written (and for check, findings), 2 for a
-// usage error (and for check, a file it cannot look at).
-int run(int argc, char** argv);
+// usage error (and for check, a file it cannot look at). Its messages, usage
+// text and views are worded by `texts`.
+int run(int argc, char** argv, const Catalog& texts);
 
 }  // namespace kestro::kestro_menu

@@ -1,6 +1,8 @@
 // How kestro-menu says what went wrong: every message one line
 // "kestro-menu: text" on standard error, whatever it repeats of the user's
-// bytes made printable, and the one place that words each file result.
+// bytes made printable, and the one place that words each file result. The
+// texts are those of cli/kestro-menu/messages.h in the user's language, as
+// the catalogue `texts` has them.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "menu/description.h"
+#include "platform/catalog.h"
 #include "platform/file_result.h"
 #include "platform/text_stream.h"
 
@@ -22,9 +25,6 @@ inline constexpr std::size_t kEchoLimit = 64;
 // every other byte becomes \xHH; more than `limit` bytes are cut at a
 // character and end in "...".
 std::string printable(std::string_view text, std::size_t limit = 4096);
-
-// `format` with each "%s" replaced by the next of args, in turn.
-std::string compose(const char* format, std::initializer_list<std::string_view> args = {});
 
 // Writes "kestro-menu: text" with a line end, the text as it stands.
 void report(TextStream& err, std::string_view text);
@@ -40,18 +40,18 @@ enum class FileUse {
 // "refused: it names the input file INPUT". `limit` is the size that a read
 // refused more than; `input` the name of the input file. kOk is no failure
 // and has no text.
-std::string file_failure(FileResult result, FileUse use, std::size_t limit,
+std::string file_failure(const Catalog& texts, FileResult result, FileUse use, std::size_t limit,
                          std::string_view input);
 
 // Writes "kestro-menu: NAME: " and the file_failure text.
-void report_file(TextStream& err, std::string_view name, FileResult result, FileUse use,
-                 std::size_t limit = 0, std::string_view input = {});
+void report_file(TextStream& err, const Catalog& texts, std::string_view name, FileResult result,
+                 FileUse use, std::size_t limit = 0, std::string_view input = {});
 
 // The message of one problem of a description, without the prefix.
-std::string problem_text(const DescriptionProblem& problem);
+std::string problem_text(const Catalog& texts, const DescriptionProblem& problem);
 
 // Writes every problem as "kestro-menu: NAME:LINE: text".
-void report_problems(TextStream& err, const char* name,
+void report_problems(TextStream& err, const Catalog& texts, const char* name,
                      const std::vector<DescriptionProblem>& problems);
 
 }  // namespace kestro::kestro_menu
