@@ -10,6 +10,7 @@
 #endif
 
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/test_support.h"
 
@@ -18,6 +19,17 @@ namespace kestro::test {
 namespace {
 
 #ifdef _WIN32
+
+// Whether `entry` ("NAME=value") sets one of kLocaleVariables.
+bool is_locale_entry(const char* entry) {
+    for (const char* name : kLocaleVariables) {
+        const std::size_t n = std::strlen(name);
+        if (_strnicmp(entry, name, n) == 0 && entry[n] == '=') {
+            return true;
+        }
+    }
+    return false;
+}
 
 // One word of a command line as the C runtime splits it again: quoted when
 // it is empty or holds a blank or a quote; backslashes doubled before a
@@ -66,6 +78,21 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out;
     startup.hStdError = err;
+    // The environment without its locale variables, then those of the run;
+    // a block of NUL-terminated entries that ends in an empty one.
+    std::string environment;
+    if (char* const all = GetEnvironmentStringsA(); all != nullptr) {
+        for (const char* e = all; *e != '\0'; e += std::strlen(e) + 1) {
+            if (!is_locale_entry(e)) {
+                environment.append(e, std::strlen(e) + 1);
+            }
+        }
+        FreeEnvironmentStringsA(all);
+    }
+    for (const std::string& entry : options.locale) {
+        environment.append(entry.c_str(), entry.size() + 1);
+    }
+    environment += '\0';
     PROCESS_INFORMATION process{};
     // Under Wine with many tests at once, a start fails now and then for no
     // reason of the binary's; a few more tries tell that from a real fault.
@@ -75,7 +102,8 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
             Sleep(200);
         }
         started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                                 nullptr, options.cwd.empty() ? nullptr : options.cwd.c_str(),
+                                 environment.data(),
+                                 options.cwd.empty() ? nullptr : options.cwd.c_str(),
                                  &startup, &process);
     }
     CloseHandle(out);
@@ -130,6 +158,16 @@ int spawn(const std::string& binary, std::vector<std::string> words,
             const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                                static_cast<rlim_t>(options.file_size_limit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
+        for (const char* name : kLocaleVariables) {
+            unsetenv(name);
+        }
+        for (const std::string& entry : options.locale) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos ||
+                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
                 _exit(126);
             }
         }

@@ -24,6 +24,15 @@ struct RunOptions {
     bool close_stderr = false;         // start with descriptor 2 closed (POSIX only)
     std::string binary;                // empty: kestro_binary()
     long file_size_limit = -1;         // bytes, as RLIMIT_FSIZE (POSIX only); -1: none
+    // The locale variables of the run, "NAME=value" ("LANG=ja_JP.UTF-8");
+    // the others of kLocaleVariables are unset, so that a run speaks English
+    // whatever the environment of the tests, unless it is given a language.
+    std::vector<std::string> locale;
+};
+
+// The variables that choose a program's language and character set.
+inline constexpr const char* kLocaleVariables[] = {
+    "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG",
 };
 
 RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& options = {});
