@@ -158,7 +158,7 @@ FileResult read_whole_file(const char* path, std::size_t limit, std::string& byt
                 break;  // the writing end of a pipe closed: its end
             }
             (void)CloseHandle(h);
-            return read_failure(error);
+            return from_read_error(error);
         }
         if (got == 0) {
             break;
