@@ -61,8 +61,11 @@ foreach(po IN LISTS catalogues)
         message(FATAL_ERROR "msgmerge ${po} failed:\n${errors}")
     endif()
     entries("${merged}" --untranslated "po/${name} has no translation of" failed)
-    entries("${po}" --only-fuzzy "po/${name} has fuzzy translations (check them, then remove \"#, fuzzy\")" failed)
-    entries("${merged}" --only-obsolete "po/${name} has stale translations, of texts the sources no longer have (remove them)" failed)
+    entries("${po}" --only-fuzzy
+            "po/${name} has fuzzy translations (check them, then remove \"#, fuzzy\")" failed)
+    entries("${merged}" --only-obsolete
+            "po/${name} has stale translations, of texts the sources no longer have (remove them)"
+            failed)
     execute_process(COMMAND "${MSGFMT}" --check --output-file=/dev/null "${po}"
                     RESULT_VARIABLE status ERROR_VARIABLE errors)
     if(NOT status EQUAL 0)

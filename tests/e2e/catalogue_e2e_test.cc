@@ -276,8 +276,10 @@ TEST_F(Catalogue, GraphLabelsInJapanese) {
            "    subgraph \"cluster_unreachable\" {\n"
            "        graph [label=\"最上位のメニューから到達できない\", style=\"dashed\", "
                "color=\"#808080\", fontcolor=\"#808080\"];\n"
-           "        \"m4\" [label=\"4 LOST\\n制限なし\\n到達できない\", style=\"rounded,dashed\"];\n"
-           "        \"m6\" [label=\"6 DUP\\n制限なし\\n到達できない\", style=\"rounded,dashed\"];\n"
+           "        \"m4\" [label=\"4 LOST\\n制限なし\\n到達できない\", "
+               "style=\"rounded,dashed\"];\n"
+           "        \"m6\" [label=\"6 DUP\\n制限なし\\n到達できない\", "
+               "style=\"rounded,dashed\"];\n"
            "    }\n"
            "    \"slot2\" [label=\"スロット 2 (メニュー 3)\\n空\"" + marked +
            "    \"slot4\" [label=\"スロット 4 (メニュー 5)\\n空\"" + marked +
