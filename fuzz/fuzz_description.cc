@@ -48,7 +48,7 @@ void require_well_told(const std::vector<kestro::DescriptionProblem>& problems) 
         if (p.issue < kestro::kFirstWarningIssue && p.issue != kestro::kIssueMoreErrors) {
             ++errors;
         }
-        for (const char c : kestro::kestro_menu::problem_text(p)) {
+        for (const char c : kestro::kestro_menu::problem_text(kestro::Catalog(), p)) {
             require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         }
     }

@@ -198,7 +198,8 @@ class ProblemLog {
 public:
     explicit ProblemLog(std::vector<DescriptionProblem>& kept) : kept_(kept) {}
 
-    void add(int issue, int line, std::string a = {}, std::string b = {}, std::string c = {}) {
+    void add(int issue, int line, std::string a = {}, std::string b = {}, std::string c = {},
+             std::string d = {}) {
         if (issue < kFirstWarningIssue) {
             ++errors_;
             // Lines come in order, and a later step adds errors to earlier
@@ -215,6 +216,7 @@ public:
         p.args[0] = std::move(a);
         p.args[1] = std::move(b);
         p.args[2] = std::move(c);
+        p.args[3] = std::move(d);
         kept_.push_back(std::move(p));
     }
 
@@ -351,10 +353,6 @@ std::string hex_text(unsigned char b) {
     return out;
 }
 
-std::string range_text(std::uint32_t from, std::uint32_t to) {
-    return std::to_string(from) + " to " + std::to_string(to);
-}
-
 // A sub-menu written as a jump name: resolved once every record is read.
 struct NameReference {
     int line;
@@ -371,8 +369,9 @@ struct LineParser {
     Form form;
     int line;
 
-    bool fail(int issue, std::string a = {}, std::string b = {}, std::string c = {}) {
-        log.add(issue, line, std::move(a), std::move(b), std::move(c));
+    bool fail(int issue, std::string a = {}, std::string b = {}, std::string c = {},
+              std::string d = {}) {
+        log.add(issue, line, std::move(a), std::move(b), std::move(c), std::move(d));
         return false;
     }
 
@@ -391,7 +390,8 @@ struct LineParser {
         default:
             break;
         }
-        return fail(kIssueOutOfRange, field, std::string(text), range_text(min, max));
+        return fail(kIssueOutOfRange, field, std::string(text), std::to_string(min),
+                    std::to_string(max));
     }
 
     bool number(std::string_view text, const char* field, std::uint32_t max, std::uint32_t& value) {
@@ -490,7 +490,8 @@ struct LineParser {
             case kNumberOk:
                 break;
             case kNumberTooLarge:
-                return fail(kIssueSubMenuOutOfRange, std::string(word), range_text(1, kMaxReference));
+                return fail(kIssueSubMenuOutOfRange, std::string(word), "1",
+                            std::to_string(kMaxReference));
             default:
                 return fail(kIssueBadSubMenu, std::string(word));
             }
@@ -504,7 +505,8 @@ struct LineParser {
         case kNumberOk:
             break;
         case kNumberTooLarge:
-            return fail(kIssueSubMenuOutOfRange, std::string(word), range_text(2, kMaxReferencedMenu));
+            return fail(kIssueSubMenuOutOfRange, std::string(word), "2",
+                            std::to_string(kMaxReferencedMenu));
         default:
             return fail(kIssueSubMenuNotNumber, std::string(word));
         }

@@ -93,7 +93,7 @@ enum DescriptionIssue : int {
     kIssueMissingOldField,    // field name (the fields of kestro-menu 1.1)
     kIssueEmptyNumber,        // field name
     kIssueNotANumber,         // field name, text
-    kIssueOutOfRange,         // field name, text, range
+    kIssueOutOfRange,         // field name, text, smallest, largest
     kIssueMenuTwice,          // menu number, line of its first use
     kIssueControlInName,      // field name, U+XXXX, its escape
     kIssueBadEscape,          // field name, the text that is no escape
@@ -106,7 +106,7 @@ enum DescriptionIssue : int {
     kIssueSubMenuTop,         // the text that names menu 1
     kIssueBadSubMenu,         // text (a description of kestro-menu 1.1)
     kIssueSubMenuNotNumber,   // text
-    kIssueSubMenuOutOfRange,  // text, range
+    kIssueSubMenuOutOfRange,  // text, smallest, largest
     kIssueNoSuchJumpName,     // jump name
     kIssueSharedJumpName,     // jump name, line, other line
     kIssueNamePastReference,  // jump name, its menu number
@@ -139,7 +139,7 @@ struct DescriptionProblem {
     int line = 0;  // from 1; 0 for the description as a whole
     // Texts from the description as they stand there, which may be any
     // bytes; whoever shows them makes them printable.
-    std::string args[3];
+    std::string args[4];
 };
 
 // How a dump writes a sub-menu: by the jump name of the menu it leads to

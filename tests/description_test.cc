@@ -51,7 +51,8 @@ std::string records_of(const std::string& dump) {
 std::string problems_of(const std::vector<DescriptionProblem>& problems) {
     std::string out;
     for (const DescriptionProblem& p : problems) {
-        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") + kestro_menu::problem_text(p) + "\n";
+        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") +
+               kestro_menu::problem_text(Catalog(), p) + "\n";
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "menu/links.h"
 #include "menu/levels.h"
+#include "views/texts.h"
 
 namespace kestro {
 
@@ -12,6 +13,7 @@ namespace kestro {
 struct CheckRun {
     Cp932& cp;
     const MenuFile& file;
+    const Catalog& texts;
     std::vector<bool> reached;
     const CheckKind* kind;
     std::vector<Finding> findings;
@@ -22,6 +24,8 @@ struct CheckRun {
 };
 
 namespace {
+
+namespace t = view_texts;
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -39,11 +43,8 @@ std::string hex_byte(unsigned char value) {
 std::string menu_phrase(CheckRun& run, std::size_t slot) {
     const MenuRecord& r = run.file.records[slot];
     const std::string name = name_to_text(run.cp, r.menu_name, kMenuNameWidth);
-    std::string phrase = "menu " + number(slot + 1);
-    if (!name.empty()) {
-        phrase += " (" + name + ")";
-    }
-    return phrase;
+    return name.empty() ? compose(run.texts.text(t::kMenu), {number(slot + 1)})
+                        : compose(run.texts.text(t::kNamedMenu), {number(slot + 1), name});
 }
 
 // One of the two names that the listing shows, with the width of its field.
@@ -54,8 +55,8 @@ struct NameBytes {
 };
 
 void names_of(const MenuRecord& r, NameBytes (&names)[2]) {
-    names[0] = {"menu name", r.menu_name, kMenuNameWidth};
-    names[1] = {"jump name", r.jump_name, kJumpNameWidth};
+    names[0] = {t::kMenuName, r.menu_name, kMenuNameWidth};
+    names[1] = {t::kJumpName, r.jump_name, kJumpNameWidth};
 }
 
 // Where a name first holds a byte that starts no code page 932 character
@@ -99,19 +100,27 @@ NameScan scan_name(Cp932& cp, const NameBytes& name) {
     return scan;
 }
 
-const char* control_byte_name(unsigned char b) {
+// "0x09 (tab)": the byte, and the name of the control characters that
+// are most likely to be met.
+std::string control_byte(const Catalog& texts, unsigned char b) {
+    const char* name = nullptr;
     switch (b) {
     case 0x00:
-        return " (NUL)";
+        name = "NUL";
+        break;
     case 0x09:
-        return " (tab)";
+        name = texts.text(t::kTab);
+        break;
     case 0x0A:
-        return " (line feed)";
+        name = texts.text(t::kLineFeed);
+        break;
     case 0x0D:
-        return " (carriage return)";
+        name = texts.text(t::kCarriageReturn);
+        break;
     default:
-        return "";
+        return hex_byte(b);
     }
+    return hex_byte(b) + " (" + name + ")";
 }
 
 // Calls f(slot) for each used record that the host reads.
@@ -150,56 +159,53 @@ void for_each_reference_to(const CheckRun& run, LinkTarget target, F f) {
 
 // "menu 3 (NAME) refers to WHAT in position 2", both menus named.
 std::string refers_to(CheckRun& run, const Reference& ref, const std::string& what) {
-    return menu_phrase(run, ref.from) + " refers to " + what + " in position " +
-           number(ref.position);
+    return compose(run.texts.text(t::kRefersTo),
+                   {menu_phrase(run, ref.from), what, number(ref.position)});
 }
 
 // The menu a reference value leads to: the value is its menu number - 1.
-std::string target_phrase(std::size_t ref) {
-    return "menu " + number(ref + 1);
+std::string target_phrase(const Catalog& texts, std::size_t ref) {
+    return compose(texts.text(t::kMenu), {number(ref + 1)});
 }
 
 void check_empty_top(CheckRun& run) {
     if (run.file.records.empty()) {
-        run.add(1,
-                "the file holds no whole record, so there is no top menu (menu 1) and "
-                "the tree listing is empty");
+        run.add(1, run.texts.text(t::kNoWholeRecord));
     } else if (!is_used(run.file.records[0])) {
-        run.add(1, "the top menu (menu 1) is empty (function 0), so the tree listing is empty");
+        run.add(1, run.texts.text(t::kTopMenuEmpty));
     }
 }
 
 void check_unreachable(CheckRun& run) {
     for_each_used(run, [&](std::size_t slot) {
         if (!run.reached[slot]) {
-            run.add(slot + 1, menu_phrase(run, slot) +
-                                  " is not reached by any chain of references from the top "
-                                  "menu; the tree listing leaves it out");
+            run.add(slot + 1, compose(run.texts.text(t::kUnreachable), {menu_phrase(run, slot)}));
         }
     });
 }
 
 void check_empty_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kEmpty, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, "empty " + target_phrase(ref.to)));
+        const std::string what = compose(run.texts.text(t::kEmptyMenu), {number(ref.to + 1)});
+        run.add(ref.from + 1, refers_to(run, ref, what));
     });
 }
 
 void check_absent_reference(CheckRun& run) {
     const std::size_t last = run.file.records.size() - 1;
     for_each_reference_to(run, LinkTarget::kAbsent, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, target_phrase(ref.to)) +
-                                  ", past the end of the file, whose last menu is " +
-                                  number(last + 1));
+        run.add(ref.from + 1,
+                compose(run.texts.text(t::kPastTheEnd),
+                        {refers_to(run, ref, target_phrase(run.texts, ref.to)), number(last + 1)}));
     });
 }
 
 void check_no_slot_reference(CheckRun& run) {
     for_each_reference_to(run, LinkTarget::kNoSlot, [&](const Reference& ref) {
-        run.add(ref.from + 1, refers_to(run, ref, target_phrase(ref.to)) +
-                                  ", past the " + number(kMaxRecords) +
-                                  " menus that the host has (a reference leads to menu 2 to " +
-                                  number(kMaxRecords) + ")");
+        run.add(ref.from + 1,
+                compose(run.texts.text(t::kPastTheHost),
+                        {refers_to(run, ref, target_phrase(run.texts, ref.to)),
+                         number(kMaxRecords), number(kMaxRecords)}));
     });
 }
 
@@ -207,9 +213,8 @@ void check_unnamed_level(CheckRun& run) {
     for_each_used(run, [&](std::size_t slot) {
         const std::uint16_t level = run.file.records[slot].access_level;
         if (find_level_name(level) == nullptr) {
-            run.add(slot + 1, menu_phrase(run, slot) + " has access level " + hex_level(level) +
-                                  ", which names none of the ten levels; the listing shows no "
-                                  "level name");
+            run.add(slot + 1, compose(run.texts.text(t::kUnnamedLevel),
+                                      {menu_phrase(run, slot), hex_level(level)}));
         }
     });
 }
@@ -221,11 +226,11 @@ void check_bad_shift_jis(CheckRun& run) {
         for (const NameBytes& name : names) {
             const std::size_t at = scan_name(run.cp, name).bad_at;
             if (at != kNone) {
-                run.add(slot + 1, menu_phrase(run, slot) +
-                                      " has bytes that are not Shift-JIS text in its " +
-                                      name.label + ": " +
-                                      hex_byte(static_cast<unsigned char>(name.bytes[at])) +
-                                      " at byte " + number(at + 1));
+                run.add(slot + 1,
+                        compose(run.texts.text(t::kNotShiftJis),
+                                {menu_phrase(run, slot), run.texts.text(name.label),
+                                 hex_byte(static_cast<unsigned char>(name.bytes[at])),
+                                 number(at + 1)}));
             }
         }
     });
@@ -239,9 +244,9 @@ void check_control_byte(CheckRun& run) {
             const std::size_t at = scan_name(run.cp, name).control_at;
             if (at != kNone) {
                 const auto b = static_cast<unsigned char>(name.bytes[at]);
-                run.add(slot + 1, menu_phrase(run, slot) + " has control byte " + hex_byte(b) +
-                                      control_byte_name(b) + " in its " + name.label + " at byte " +
-                                      number(at + 1));
+                run.add(slot + 1, compose(run.texts.text(t::kControlByte),
+                                          {menu_phrase(run, slot), control_byte(run.texts, b),
+                                           run.texts.text(name.label), number(at + 1)}));
             }
         }
     });
@@ -260,9 +265,9 @@ void check_duplicate_board(CheckRun& run) {
         if (!is_new) {
             // The listing's BBS number: the stored one + 1, in 16 bits.
             const auto listed = static_cast<std::int16_t>(r.bbs_no + 1);
-            run.add(slot + 1, menu_phrase(run, slot) + " has board number " +
-                                  std::to_string(listed) + ", as " +
-                                  menu_phrase(run, at->second) + " has");
+            run.add(slot + 1, compose(run.texts.text(t::kDuplicateBoard),
+                                      {menu_phrase(run, slot), std::to_string(listed),
+                                       menu_phrase(run, at->second)}));
         }
     });
 }
@@ -272,9 +277,8 @@ void check_deleted_leftovers(CheckRun& run) {
     for (std::size_t slot = 0; slot < slots; ++slot) {
         const MenuRecord& r = run.file.records[slot];
         if (!is_used(r) && !is_zero_record(r)) {
-            run.add(slot + 1, menu_phrase(run, slot) +
-                                  " is empty (function 0) but its bytes are not all zero: "
-                                  "the leftovers of a deleted menu");
+            run.add(slot + 1,
+                    compose(run.texts.text(t::kDeletedLeftovers), {menu_phrase(run, slot)}));
         }
     }
 }
@@ -290,15 +294,20 @@ void check_ignored_records(CheckRun& run) {
             ++used;
         }
     }
+    const Catalog& texts = run.texts;
     std::string ignored;
     if (count == kMaxRecords + 1) {
-        ignored = "menu " + number(count) + (used == 1 ? ", a used one" : ", an empty one");
+        ignored = compose(texts.text(used == 1 ? t::kIgnoredUsedMenu : t::kIgnoredEmptyMenu),
+                          {number(count)});
+    } else if (used == 0) {
+        ignored = compose(texts.text(t::kIgnoredMenusNoneUsed),
+                          {number(kMaxRecords + 1), number(count)});
     } else {
-        ignored = "menus " + number(kMaxRecords + 1) + " to " + number(count) + ", " +
-                  (used == 0 ? "none" : number(used)) + " of them used";
+        ignored = compose(texts.text(t::kIgnoredMenusUsed),
+                          {number(kMaxRecords + 1), number(count), number(used)});
     }
-    run.add(kMaxRecords + 1, "the host reads the first " + number(kMaxRecords) + " of the file's " +
-                                number(count) + " whole records and ignores " + ignored);
+    run.add(kMaxRecords + 1, compose(texts.text(t::kIgnoredRecords),
+                                     {number(kMaxRecords), number(count), ignored}));
 }
 
 void check_partial_record(CheckRun& run) {
@@ -307,9 +316,7 @@ void check_partial_record(CheckRun& run) {
         return;
     }
     const std::size_t menu = run.file.records.size() + 1;
-    run.add(menu, "the file ends in a partial record of " + number(n) +
-                      (n == 1 ? " byte" : " bytes") + " (menu " + number(menu) +
-                      "), which the host ignores");
+    run.add(menu, compose(run.texts.text(t::kPartialRecord, n), {number(n), number(menu)}));
 }
 
 // The order of this table is the order of the findings of one menu.
@@ -337,21 +344,21 @@ constexpr CheckKind kChecks[] = {
 const char* severity_name(Severity severity) {
     switch (severity) {
     case Severity::kNote:
-        return "note";
+        return view_texts::kNote;
     case Severity::kWarning:
-        return "warning";
+        return view_texts::kWarning;
     case Severity::kError:
-        return "error";
+        return view_texts::kError;
     }
-    return "error";
+    return view_texts::kError;
 }
 
 std::span<const CheckKind> check_kinds() {
     return kChecks;
 }
 
-std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file) {
-    CheckRun run{cp, file, reached_from_top(file), nullptr, {}};
+std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file, const Catalog& texts) {
+    CheckRun run{cp, file, texts, reached_from_top(file), nullptr, {}};
     for (const CheckKind& kind : kChecks) {
         run.kind = &kind;
         kind.run(run);
@@ -364,14 +371,15 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file) {
     return std::move(run.findings);
 }
 
-std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name) {
+std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
+                            const Catalog& texts) {
     std::string out;
     for (const Finding& f : findings) {
         out.append(file_name);
         out += ':';
         out += number(f.menu);
         out += ": ";
-        out += severity_name(f.severity);
+        out += texts.text(severity_name(f.severity));
         out += ": ";
         out += f.message;
         out += " [";

@@ -16,6 +16,7 @@
 
 #include "menu/menu_file.h"
 #include "menu/names.h"
+#include "platform/catalog.h"
 
 namespace kestro {
 
@@ -25,14 +26,15 @@ enum class Severity {
     kError,    // the host cannot work with it as it stands
 };
 
-// "note", "warning" or "error".
+// "note", "warning" or "error", in English.
 const char* severity_name(Severity severity);
 
 struct Finding {
     std::size_t menu;  // slot + 1
     Severity severity;
     const char* name;  // the kind's short name, e.g. "unreachable"
-    // UTF-8, one line; names in it are converted by name_to_text.
+    // UTF-8, one line, in the language of the check's texts; names in it
+    // are converted by name_to_text.
     std::string message;
 };
 
@@ -49,12 +51,17 @@ struct CheckKind {
 // Every kind, in the order in which they run.
 std::span<const CheckKind> check_kinds();
 
-// Every finding of the file, sorted by menu number.
-std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file);
+// Every finding of the file, sorted by menu number, its message worded by
+// `texts` (English unless told).
+std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file,
+                                     const Catalog& texts = Catalog());
 
 // The findings as lines "FILE:N: severity: message [name]", UTF-8 with LF
-// line ends; file_name stands as given (the command line's spelling).
-std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name);
+// line ends, the severity worded by `texts`; file_name stands as given (the
+// command line's spelling), and the kind's name is the same in every
+// language.
+std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
+                            const Catalog& texts = Catalog());
 
 // Whether any finding is a warning or an error: the check then fails.
 bool findings_fail(const std::vector<Finding>& findings);

@@ -5,10 +5,13 @@
 
 #include "menu/links.h"
 #include "menu/levels.h"
+#include "views/texts.h"
 
 namespace kestro {
 
 namespace {
+
+namespace t = view_texts;
 
 // A family that carries Japanese, with generic fall-backs after it: dot
 // measures the text with the first it finds, and an SVG viewer reads the
@@ -48,7 +51,8 @@ std::string target_id(std::uint16_t ref) {
 enum class Place { kTop, kReached, kUnreachable, kIgnored };
 
 // The node statement of a used record, indented for its place.
-std::string record_node(Cp932& cp, const MenuRecord& r, std::size_t slot, Place place) {
+std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, std::size_t slot,
+                        Place place) {
     const std::string name = name_to_text(cp, r.menu_name, kMenuNameWidth);
     const std::string jump = name_to_text(cp, r.jump_name, kJumpNameWidth);
     std::vector<std::string> lines;
@@ -60,22 +64,22 @@ std::string record_node(Cp932& cp, const MenuRecord& r, std::size_t slot, Place 
     if (level != nullptr) {
         lines.push_back(name_to_text(cp, level, std::strlen(level)));
     } else {
-        lines.push_back("level " + hex_level(r.access_level));
+        lines.push_back(compose(texts.text(t::kLevel), {hex_level(r.access_level)}));
     }
     std::string attributes;
     switch (place) {
     case Place::kTop:
-        lines.push_back("top menu");
+        lines.push_back(texts.text(t::kTopMenu));
         attributes = ", style=\"rounded,filled,bold\", fillcolor=\"#E3ECFA\", penwidth=\"2\"";
         break;
     case Place::kReached:
         break;
     case Place::kUnreachable:
-        lines.push_back("unreachable");
+        lines.push_back(texts.text(t::kUnreachableMark));
         attributes = ", style=\"rounded,dashed\"";
         break;
     case Place::kIgnored:
-        lines.push_back("ignored by the host");
+        lines.push_back(texts.text(t::kIgnoredMark));
         attributes = ", style=\"rounded,dashed\"";
         break;
     }
@@ -85,19 +89,20 @@ std::string record_node(Cp932& cp, const MenuRecord& r, std::size_t slot, Place 
 
 // The node of a reference value that leads to no used record; for 0, the
 // empty top menu.
-std::string target_node(const MenuFile& file, std::uint16_t ref) {
+std::string target_node(const Catalog& texts, const MenuFile& file, std::uint16_t ref) {
     std::vector<std::string> lines;
-    lines.push_back("menu " + number(ref + 1u));
+    lines.push_back(compose(texts.text(t::kMenu), {number(ref + 1u)}));
     if (ref >= kMaxRecords) {
-        lines.push_back("past the host's " + number(kMaxRecords));
+        lines.push_back(compose(texts.text(t::kPastTheHostMark), {number(kMaxRecords)}));
     } else {
-        lines.push_back(link_target(file, ref) == LinkTarget::kAbsent ? "past the end of the file"
-                                                                      : "empty");
+        lines.push_back(texts.text(link_target(file, ref) == LinkTarget::kAbsent
+                                       ? t::kPastTheEndMark
+                                       : t::kEmptyMark));
     }
     std::string attributes = std::string(", style=\"dashed\", color=\"") + kMarked +
                              "\", fontcolor=\"" + kMarked + "\", fontsize=\"9\"";
     if (ref == 0) {
-        lines.push_back("top menu");
+        lines.push_back(texts.text(t::kTopMenu));
         attributes += ", penwidth=\"2\"";
     }
     return "    " + target_id(ref) + " [label=" + label(lines) + attributes + "];\n";
@@ -133,7 +138,7 @@ std::string dot_quote(std::string_view text) {
     return out + "\"";
 }
 
-std::string menu_graph(Cp932& cp, const MenuFile& file) {
+std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts) {
     const std::vector<bool> reached = reached_from_top(file);
     const std::size_t count = file.records.size();
 
@@ -147,9 +152,9 @@ std::string menu_graph(Cp932& cp, const MenuFile& file) {
 
     // The top menu first, then what it reaches, in slot order.
     if (count > 0 && is_used(file.records[0])) {
-        out += record_node(cp, file.records[0], 0, Place::kTop);
+        out += record_node(cp, texts, file.records[0], 0, Place::kTop);
     } else {
-        out += target_node(file, 0);
+        out += target_node(texts, file, 0);
     }
     std::string unreachable;
     std::string ignored;
@@ -159,15 +164,15 @@ std::string menu_graph(Cp932& cp, const MenuFile& file) {
             continue;
         }
         if (slot >= static_cast<std::size_t>(kMaxRecords)) {
-            ignored += record_node(cp, r, slot, Place::kIgnored);
+            ignored += record_node(cp, texts, r, slot, Place::kIgnored);
         } else if (!reached[slot]) {
-            unreachable += record_node(cp, r, slot, Place::kUnreachable);
+            unreachable += record_node(cp, texts, r, slot, Place::kUnreachable);
         } else {
-            out += record_node(cp, r, slot, Place::kReached);
+            out += record_node(cp, texts, r, slot, Place::kReached);
         }
     }
-    out += cluster("cluster_unreachable", "not reached from the top menu", unreachable);
-    out += cluster("cluster_ignored", "past menu 240: ignored by the host", ignored);
+    out += cluster("cluster_unreachable", texts.text(t::kUnreachableCluster), unreachable);
+    out += cluster("cluster_ignored", texts.text(t::kIgnoredCluster), ignored);
 
     // One node for each value that some reference leads nowhere with, in
     // value order.
@@ -185,7 +190,7 @@ std::string menu_graph(Cp932& cp, const MenuFile& file) {
     }
     for (std::uint16_t ref = 1; ref < 256; ++ref) {
         if (leads_nowhere[ref]) {
-            out += target_node(file, ref);
+            out += target_node(texts, file, ref);
         }
     }
 

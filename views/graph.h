@@ -10,7 +10,8 @@
 // Names are converted as name_to_text converts them, and every ID and label
 // is a quoted DOT string with nothing in it that DOT or Graphviz would read
 // as syntax, an escape or an entity: any file gives a graph that dot takes
-// without an error or a warning. The text depends on the file alone.
+// without an error or a warning. The text depends on the file alone, and
+// on the language of its labels.
 #pragma once
 
 #include <string>
@@ -18,10 +19,12 @@
 
 #include "menu/menu_file.h"
 #include "menu/names.h"
+#include "platform/catalog.h"
 
 namespace kestro {
 
-std::string menu_graph(Cp932& cp, const MenuFile& file);
+// The graph of `file`, its labels worded by `texts` (English unless told).
+std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts = Catalog());
 
 // `text` as a quoted DOT string that Graphviz shows as the text itself:
 // '"' and '\' escaped, '&' as the entity "&amp;" (Graphviz would read

@@ -38,6 +38,7 @@ struct Invocation {
     TextStream& out;
     TextStream& err;
     bool numeric;  // dump --numeric: every sub-menu by its number
+    const Catalog& texts;  // the user's language
 };
 
 // Whether a subcommand takes -o.
@@ -64,8 +65,9 @@ int run_graph(const Invocation& invocation);
 
 // The subcommands, in the order the usage text lists them. Another one is a
 // row here and a function that takes the invocation and returns the exit
-// status; its synopsis and summary go to cli/kestro-menu/messages.h, and
-// both manual pages need an entry for it (tests/packaging checks).
+// status; its synopsis and summary go to cli/kestro-menu/messages.h (the
+// summary marked for translation, po/README), and both manual pages need an
+// entry for it (tests/packaging checks).
 constexpr Command kCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, run_build},
@@ -91,37 +93,50 @@ std::size_t show_option(const char* bytes, std::size_t n, char* shown) {
     return used;
 }
 
-constexpr OptionTexts kOptionTexts{
-    kMenuProgram,      kUnknownLetter,      kLetterNeedsArgument, kUnknownName,
-    kNameNeedsArgument, kNameTakesNoArgument, show_option,
-};
+// The scanner's messages in the user's language.
+OptionTexts option_texts(const Catalog& texts) {
+    return OptionTexts{
+        kMenuProgram,
+        texts.text(kUnknownLetter),
+        texts.text(kLetterNeedsArgument),
+        texts.text(kUnknownName),
+        texts.text(kNameNeedsArgument),
+        texts.text(kNameTakesNoArgument),
+        show_option,
+    };
+}
 
-std::string usage_text() {
+std::string usage_text(const Catalog& texts) {
     std::string text;
     for (const Command& c : kCommands) {
-        text += text.empty() ? kUsageFirst : kUsageNext;
+        text += texts.text(text.empty() ? kUsageFirst : kUsageNext);
         text += c.synopsis;
         text += '\n';
     }
-    text += kUsageNext;
+    text += texts.text(kUsageNext);
     text += kUsageHelpSynopsis;
     text += '\n';
-    text += kUsageAbout;
+    text += texts.text(kUsageAbout);
     for (const Command& c : kCommands) {
         std::string name = c.name;
         name.resize(std::max<std::size_t>(name.size() + 1, 8), ' ');
-        text += "  " + name + c.summary + "\n";
+        text += "  " + name + texts.text(c.summary) + "\n";
     }
-    text += kUsageOptions;
+    text += texts.text(kUsageOptions);
     return text;
+}
+
+std::string version_text(const Catalog& texts) {
+    return std::string(kMenuVersion) + texts.text(kMenuCopyright);
 }
 
 // Writes the whole text to standard output and hands it to the system; a
 // write that fails is reported by its reason.
-int write_standard_output(TextStream& out, TextStream& err, std::string_view text) {
+int write_standard_output(TextStream& out, TextStream& err, const Catalog& texts,
+                          std::string_view text) {
     stream_write(out, text.data(), text.size());
     if (stream_flush(out) != 0) {
-        report_file(err, kStandardOutput, out.result, FileUse::kWrite);
+        report_file(err, texts, texts.text(kStandardOutput), out.result, FileUse::kWrite);
         return -1;
     }
     return 0;
@@ -129,20 +144,20 @@ int write_standard_output(TextStream& out, TextStream& err, std::string_view tex
 
 // --help and --version: their text on standard output, where a write that
 // fails still fails the run.
-int print_text(TextStream& out, TextStream& err, std::string_view text) {
-    return write_standard_output(out, err, text) == 0 ? kExitOk : kExitFailed;
+int print_text(TextStream& out, TextStream& err, const Catalog& texts, std::string_view text) {
+    return write_standard_output(out, err, texts, text) == 0 ? kExitOk : kExitFailed;
 }
 
 // The usage text after a message that has been written.
-int usage_error(TextStream& err) {
-    const std::string usage = usage_text();
+int usage_error(TextStream& err, const Catalog& texts) {
+    const std::string usage = usage_text(texts);
     stream_write(err, usage.data(), usage.size());
     return kExitUsage;
 }
 
-int usage_error(TextStream& err, const std::string& message) {
+int usage_error(TextStream& err, const Catalog& texts, const std::string& message) {
     report(err, message);
-    return usage_error(err);
+    return usage_error(err, texts);
 }
 
 // An operand "-" is standard input and "-o -" standard output, as with other
@@ -157,13 +172,13 @@ const char* output_file(const char* name) {
 }
 
 // Reads a file or standard input whole, or says why not.
-int read_input(const char* name, std::size_t limit, TextStream& err, std::string& bytes,
-               FileIdentity& identity) {
+int read_input(const Invocation& invocation, const char* name, std::size_t limit,
+               std::string& bytes, FileIdentity& identity) {
     const FileResult result = is_standard_stream(name)
                                   ? read_standard_input(limit, bytes, identity)
                                   : read_whole_file(name, limit, bytes, identity);
     if (result != FileResult::kOk) {
-        report_file(err, name, result, FileUse::kRead, limit);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead, limit);
         return -1;
     }
     return 0;
@@ -182,13 +197,15 @@ bool begins_as_description(std::string_view bytes) {
 }
 
 // Reads the data file `name` whole, up to kMenuFileLimit bytes, into `file`.
-int read_menu_data(const char* name, TextStream& err, MenuFile& file, FileIdentity& identity) {
+int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
+                   FileIdentity& identity) {
     std::string bytes;
-    if (read_input(name, kMenuFileLimit, err, bytes, identity) != 0) {
+    if (read_input(invocation, name, kMenuFileLimit, bytes, identity) != 0) {
         return -1;
     }
     if (begins_as_description(bytes)) {
-        report(err, shown_name(name) + ": " + kInputIsDescription);
+        report(invocation.err,
+               shown_name(invocation.texts, name) + ": " + invocation.texts.text(kInputIsDescription));
         return -1;
     }
     decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
@@ -204,16 +221,17 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself.
         if (same_file(identity_of_stream(invocation.out.file), input)) {
-            report_file(invocation.err, kStandardOutput, FileResult::kIsGuarded, FileUse::kWrite,
-                        0, invocation.input);
+            report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                        FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;
         }
-        return write_standard_output(invocation.out, invocation.err, bytes);
+        return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
     std::string about;
     const FileResult result = write_whole_file(name, bytes, input, &about);
     if (result != FileResult::kOk) {
-        report_file(invocation.err, name, result, FileUse::kWrite, 0, invocation.input, about);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kWrite, 0,
+                    invocation.input, about);
         return -1;
     }
     return 0;
@@ -225,8 +243,8 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
 int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
     const char* file = output_file(invocation.output);
     if (file != nullptr && names_file(file, input)) {
-        report_file(invocation.err, file, FileResult::kIsGuarded, FileUse::kWrite, 0,
-                    invocation.input);
+        report_file(invocation.err, invocation.texts, file, FileResult::kIsGuarded,
+                    FileUse::kWrite, 0, invocation.input);
         return -1;
     }
     return 0;
@@ -237,7 +255,7 @@ int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
 int refuse_data_file_as_output(const Invocation& invocation) {
     const char* file = output_file(invocation.output);
     if (file != nullptr && file_holds_nul(file)) {
-        report(invocation.err, printable(file) + ": " + kOutputHoldsNul);
+        report(invocation.err, printable(file) + ": " + invocation.texts.text(kOutputHoldsNul));
         return -1;
     }
     return 0;
@@ -245,9 +263,9 @@ int refuse_data_file_as_output(const Invocation& invocation) {
 
 // The conversion the names need; without it every name outside ASCII would
 // read as bytes that are no text.
-bool have_cp932(const Cp932& cp, TextStream& err) {
+bool have_cp932(const Cp932& cp, const Invocation& invocation) {
     if (!cp.ready()) {
-        report(err, kNoCp932);
+        report(invocation.err, invocation.texts.text(kNoCp932));
         return false;
     }
     return true;
@@ -256,10 +274,11 @@ bool have_cp932(const Cp932& cp, TextStream& err) {
 // dump and graph: the data file turned into text, written to standard
 // output or to the -o file.
 int write_text_of_data(const Invocation& invocation,
-                       std::string (*text_of)(Cp932& cp, const MenuFile& file)) {
+                       std::string (*text_of)(Cp932& cp, const MenuFile& file,
+                                              const Catalog& texts)) {
     MenuFile file;
     FileIdentity identity;
-    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0) {
+    if (read_menu_data(invocation, invocation.input, file, identity) != 0) {
         return kExitFailed;
     }
     if (refuse_own_input(invocation, identity) != 0 ||
@@ -267,19 +286,21 @@ int write_text_of_data(const Invocation& invocation,
         return kExitFailed;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation.err)) {
+    if (!have_cp932(cp, invocation)) {
         return kExitFailed;
     }
-    return write_menu_output(invocation, invocation.output, text_of(cp, file), identity) == 0
+    return write_menu_output(invocation, invocation.output, text_of(cp, file, invocation.texts),
+                             identity) == 0
                ? kExitOk
                : kExitFailed;
 }
 
-std::string dump_by_name(Cp932& cp, const MenuFile& file) {
+// The description is the same bytes in every language.
+std::string dump_by_name(Cp932& cp, const MenuFile& file, const Catalog&) {
     return dump_description(cp, file, SubMenuStyle::kByName);
 }
 
-std::string dump_by_number(Cp932& cp, const MenuFile& file) {
+std::string dump_by_number(Cp932& cp, const MenuFile& file, const Catalog&) {
     return dump_description(cp, file, SubMenuStyle::kByNumber);
 }
 
@@ -290,20 +311,20 @@ int run_dump(const Invocation& invocation) {
 int run_build(const Invocation& invocation) {
     std::string text;
     FileIdentity identity;
-    if (read_input(invocation.input, kDescriptionLimit, invocation.err, text, identity) != 0) {
+    if (read_input(invocation, invocation.input, kDescriptionLimit, text, identity) != 0) {
         return kExitFailed;
     }
     if (refuse_own_input(invocation, identity) != 0) {
         return kExitFailed;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation.err)) {
+    if (!have_cp932(cp, invocation)) {
         return kExitFailed;
     }
     MenuFile file;
     std::vector<DescriptionProblem> problems;
     const int parsed = parse_description(cp, text, file, problems);
-    report_problems(invocation.err, invocation.input, problems);
+    report_problems(invocation.err, invocation.texts, invocation.input, problems);
     if (parsed != 0) {
         return kExitFailed;
     }
@@ -316,14 +337,17 @@ int run_check(const Invocation& invocation) {
     MenuFile file;
     FileIdentity identity;
     Cp932 cp;
-    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0 ||
-        !have_cp932(cp, invocation.err)) {
+    if (read_menu_data(invocation, invocation.input, file, identity) != 0 ||
+        !have_cp932(cp, invocation)) {
         return kCheckExitCannot;
     }
-    const std::vector<Finding> findings = check_menu_file(cp, file);
+    const std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
     // The file stands in each line as it was named, as a compiler's does.
     const std::string lines = format_findings(
-        findings, is_standard_stream(invocation.input) ? kStandardInput : invocation.input);
+        findings,
+        is_standard_stream(invocation.input) ? invocation.texts.text(kStandardInput)
+                                             : invocation.input,
+        invocation.texts);
     if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
         return kCheckExitCannot;
     }
@@ -339,13 +363,16 @@ int run_graph(const Invocation& invocation) {
 int run(int argc, char** argv_as_given) {
     // Its texts are UTF-8: a Windows console is given them as characters.
     show_utf8_on_consoles();
+    // In the user's language, where there is a catalogue for it.
+    const Catalog texts = open_catalog(kMenuProgram);
     // Names with every character of theirs, also on Windows.
     Utf8Arguments arguments(argc, argv_as_given);
     argc = arguments.count();
     char** const argv = arguments.vector();
     TextStream& out = standard_output();
     TextStream& err = standard_error();
-    OptionScanner scanner(err, kOptionTexts);
+    const OptionTexts scanner_texts = option_texts(texts);
+    OptionScanner scanner(err, scanner_texts);
     const char* output = nullptr;
     bool numeric = false;
     for (;;) {
@@ -356,10 +383,10 @@ int run(int argc, char** argv_as_given) {
         switch (c) {
         case 'o':
             if (output != nullptr) {
-                return usage_error(err, kOutputTwice);
+                return usage_error(err, texts, texts.text(kOutputTwice));
             }
             if (*scanner.option_argument == '\0') {
-                return usage_error(err, kOutputEmpty);
+                return usage_error(err, texts, texts.text(kOutputEmpty));
             }
             output = scanner.option_argument;
             break;
@@ -367,19 +394,19 @@ int run(int argc, char** argv_as_given) {
             numeric = true;
             break;
         case 'h':
-            return print_text(out, err, usage_text());
+            return print_text(out, err, texts, usage_text(texts));
         case 'V':
-            return print_text(out, err, kMenuVersion);
+            return print_text(out, err, texts, version_text(texts));
         default:
             // The scanner has said what is wrong.
-            return usage_error(err);
+            return usage_error(err, texts);
         }
     }
     // The options now stand in front: the operands are the rest, in order.
     char** const operands = argv + scanner.option_index;
     const int operand_count = argc - scanner.option_index;
     if (operand_count == 0) {
-        return usage_error(err, kMissingCommand);
+        return usage_error(err, texts, texts.text(kMissingCommand));
     }
     const Command* command = nullptr;
     for (const Command& c : kCommands) {
@@ -388,24 +415,28 @@ int run(int argc, char** argv_as_given) {
         }
     }
     if (command == nullptr) {
-        return usage_error(err, compose(kUnknownCommand, {printable(operands[0], kEchoLimit)}));
+        return usage_error(err, texts,
+                           compose(texts.text(kUnknownCommand),
+                                   {printable(operands[0], kEchoLimit)}));
     }
     if (output != nullptr && command->output == Output::kNone) {
-        return usage_error(err, compose(kOutputNotTaken, {command->name}));
+        return usage_error(err, texts, compose(texts.text(kOutputNotTaken), {command->name}));
     }
     if (numeric && command->run != run_dump) {
-        return usage_error(err, compose(kNumericNotTaken, {command->name}));
+        return usage_error(err, texts, compose(texts.text(kNumericNotTaken), {command->name}));
     }
     if (output == nullptr && command->output == Output::kRequired) {
-        return usage_error(err, compose(kOutputMissing, {command->name}));
+        return usage_error(err, texts, compose(texts.text(kOutputMissing), {command->name}));
     }
     if (operand_count < 2) {
-        return usage_error(err, kMissingOperand);
+        return usage_error(err, texts, texts.text(kMissingOperand));
     }
     if (operand_count > 2) {
-        return usage_error(err, compose(kExtraOperand, {printable(operands[2], kEchoLimit)}));
+        return usage_error(err, texts,
+                           compose(texts.text(kExtraOperand),
+                                   {printable(operands[2], kEchoLimit)}));
     }
-    const Invocation invocation{command->name, output, operands[1], out, err, numeric};
+    const Invocation invocation{command->name, output, operands[1], out, err, numeric, texts};
     return command->run(invocation);
 }
 

@@ -2,154 +2,166 @@
 // messages about the command line and files, and one for each thing that
 // can be wrong with a description. UTF-8; "%s" takes the particulars in
 // turn. A message reaches standard error as "kestro-menu: FILE:LINE: text".
+//
+// Each text that a user reads is marked N_() for the message catalogue, and
+// the driver writes it in the user's language (platform/catalog.h; to add
+// one, see po/README). The program's name, the synopses (option names and
+// the names of their operands) and the description's keywords are not
+// marked: they read the same in every language.
 #pragma once
 
 #include "menu/description.h"
+#include "platform/catalog.h"
 
 namespace kestro::kestro_menu {
 
 inline constexpr char kMenuProgram[] = "kestro-menu";
 
-inline constexpr char kMenuVersion[] =
-    "kestro-menu 1.1\n"
-    "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
+// The version text: this line, then the copyright line.
+inline constexpr char kMenuVersion[] = "kestro-menu 1.1\n";
+inline constexpr char kMenuCopyright[] =
+    N_("Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n");
 
 // The usage text: a synopsis line for each command and for --help and
 // --version, the purpose, a line for each command, the options.
-inline constexpr char kUsageFirst[] = "usage: kestro-menu ";
-inline constexpr char kUsageNext[] = "       kestro-menu ";
+inline constexpr char kUsageFirst[] = N_("usage: kestro-menu ");
+// TRANSLATORS: as many blanks as the text before "kestro-menu" in
+// "usage: kestro-menu " takes columns (a Japanese character takes two), so
+// that the synopses stand one under the other.
+inline constexpr char kUsageNext[] = N_("       kestro-menu ");
 inline constexpr char kUsageHelpSynopsis[] = "--help | --version";
 inline constexpr char kUsageAbout[] =
-    "Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
-    "for reading, editing and diffs, and builds the file back from it, byte\n"
-    "for byte; checks a host's menus and draws them.\n"
-    "commands:\n";
+    N_("Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
+       "for reading, editing and diffs, and builds the file back from it, byte\n"
+       "for byte; checks a host's menus and draws them.\n"
+       "commands:\n");
 inline constexpr char kUsageOptions[] =
-    "options:\n"
-    "  -o, --output FILE   the file to write, replaced only once it is complete\n"
-    "      --numeric       dump: write every sub-menu as its menu number\n"
-    "  -h, --help          print this text and end\n"
-    "  -V, --version       print the version and end\n";
+    N_("options:\n"
+       "  -o, --output FILE   the file to write, replaced only once it is complete\n"
+       "      --numeric       dump: write every sub-menu as its menu number\n"
+       "  -h, --help          print this text and end\n"
+       "  -V, --version       print the version and end\n");
 
 inline constexpr char kDumpSynopsis[] = "dump [--numeric] [-o TEXT] MENU.DAT";
 inline constexpr char kDumpSummary[] =
-    "write the description of MENU.DAT to standard output or to TEXT";
+    N_("write the description of MENU.DAT to standard output or to TEXT");
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
 inline constexpr char kBuildSummary[] =
-    "write the menu data file that the description TEXT stands for";
+    N_("write the menu data file that the description TEXT stands for");
 inline constexpr char kCheckSynopsis[] = "check MENU.DAT";
 inline constexpr char kCheckSummary[] =
-    "report what the host would mishandle in MENU.DAT, one finding a line";
+    N_("report what the host would mishandle in MENU.DAT, one finding a line");
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
-    "write the menus of MENU.DAT as a Graphviz DOT graph";
+    N_("write the menus of MENU.DAT as a Graphviz DOT graph");
 
 // The command line; each is followed by the usage text.
-inline constexpr char kMissingCommand[] = "missing command";
-inline constexpr char kUnknownCommand[] = "unknown command '%s'";
-inline constexpr char kOutputTwice[] = "option '-o' is given twice";
-inline constexpr char kOutputEmpty[] = "option '-o' needs a file name, not an empty one";
-inline constexpr char kOutputMissing[] = "%s needs -o FILE: its output is binary";
-inline constexpr char kOutputNotTaken[] = "%s takes no -o";
-inline constexpr char kNumericNotTaken[] = "%s takes no --numeric";
-inline constexpr char kMissingOperand[] = "missing operand";
-inline constexpr char kExtraOperand[] = "extra operand '%s'";
+inline constexpr char kMissingCommand[] = N_("missing command");
+inline constexpr char kUnknownCommand[] = N_("unknown command '%s'");
+inline constexpr char kOutputTwice[] = N_("option '-o' is given twice");
+inline constexpr char kOutputEmpty[] = N_("option '-o' needs a file name, not an empty one");
+inline constexpr char kOutputMissing[] = N_("%s needs -o FILE: its output is binary");
+inline constexpr char kOutputNotTaken[] = N_("%s takes no -o");
+inline constexpr char kNumericNotTaken[] = N_("%s takes no --numeric");
+inline constexpr char kMissingOperand[] = N_("missing operand");
+inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 
 // The option scanner's, whole lines: %s is the program, then the option,
 // '-%c' a letter, '%s' a long option as given.
-inline constexpr char kUnknownLetter[] = "%s: unknown option '-%c'\n";
-inline constexpr char kLetterNeedsArgument[] = "%s: option '-%c' requires an argument\n";
-inline constexpr char kUnknownName[] = "%s: unknown option '%s'\n";
-inline constexpr char kNameNeedsArgument[] = "%s: option '%s' requires an argument\n";
-inline constexpr char kNameTakesNoArgument[] = "%s: option '%s' doesn't allow an argument\n";
+inline constexpr char kUnknownLetter[] = N_("%s: unknown option '-%c'\n");
+inline constexpr char kLetterNeedsArgument[] = N_("%s: option '-%c' requires an argument\n");
+inline constexpr char kUnknownName[] = N_("%s: unknown option '%s'\n");
+inline constexpr char kNameNeedsArgument[] = N_("%s: option '%s' requires an argument\n");
+inline constexpr char kNameTakesNoArgument[] =
+    N_("%s: option '%s' doesn't allow an argument\n");
 
 // Files, after "kestro-menu: FILE: ".
-inline constexpr char kCannotRead[] = "cannot read: %s";
-inline constexpr char kCannotWrite[] = "cannot write: %s";
-inline constexpr char kReasonNotFound[] = "no such file or directory";
-inline constexpr char kReasonDenied[] = "permission denied";
-inline constexpr char kReasonIsDirectory[] = "it is a directory";
-inline constexpr char kReasonTooLarge[] = "larger than %s bytes";
-inline constexpr char kReasonNoSpace[] = "no space left on the device";
-inline constexpr char kReasonSizeLimit[] = "the file size limit was reached";
-inline constexpr char kReasonReadFailed[] = "read error";
-inline constexpr char kReasonWriteFailed[] = "write error";
-inline constexpr char kOutputIsInput[] = "refused: it names the input file %s";
-inline constexpr char kStandardOutput[] = "standard output";
+inline constexpr char kCannotRead[] = N_("cannot read: %s");
+inline constexpr char kCannotWrite[] = N_("cannot write: %s");
+inline constexpr char kReasonNotFound[] = N_("no such file or directory");
+inline constexpr char kReasonDenied[] = N_("permission denied");
+inline constexpr char kReasonIsDirectory[] = N_("it is a directory");
+inline constexpr char kReasonTooLarge[] = N_("larger than %s bytes");
+inline constexpr char kReasonNoSpace[] = N_("no space left on the device");
+inline constexpr char kReasonSizeLimit[] = N_("the file size limit was reached");
+inline constexpr char kReasonReadFailed[] = N_("read error");
+inline constexpr char kReasonWriteFailed[] = N_("write error");
+inline constexpr char kOutputIsInput[] = N_("refused: it names the input file %s");
+inline constexpr char kStandardOutput[] = N_("standard output");
 // An operand "-" is standard input, and "-o -" standard output.
-inline constexpr char kStandardInput[] = "standard input";
-inline constexpr char kOutputIsStandardInput[] = "refused: it is the file on standard input";
-inline constexpr char kReasonNameTooLong[] = "file name too long";
+inline constexpr char kStandardInput[] = N_("standard input");
+inline constexpr char kOutputIsStandardInput[] = N_("refused: it is the file on standard input");
+inline constexpr char kReasonNameTooLong[] = N_("file name too long");
 inline constexpr char kReasonLinkTargetMissing[] =
-    "no such file or directory: the symbolic link names %s, which does not exist";
+    N_("no such file or directory: the symbolic link names %s, which does not exist");
 inline constexpr char kReasonDirectoryDenied[] =
-    "permission denied: no new file may be made in the directory %s";
+    N_("permission denied: no new file may be made in the directory %s");
 // A slip of the command: the input of dump is a description, or the output
 // of dump or graph would replace a data file.
 inline constexpr char kInputIsDescription[] =
-    "this is a description; build makes a data file of it";
+    N_("this is a description; build makes a data file of it");
 inline constexpr char kOutputHoldsNul[] =
-    "refused: it holds a NUL byte, as no text file does (a menu data file?)";
-inline constexpr char kNoCp932[] = "this system has no code page 932 conversion";
+    N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
+inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
 // A description, after "kestro-menu: FILE:LINE: ", indexed by
 // DescriptionIssue.
 inline constexpr const char* kIssueTexts[kIssueCount] = {
     // kIssueMissingField
-    ("missing field: %s (a record line is menu | menu name | jump name | level | "
+    N_("missing field: %s (a record line is menu | menu name | jump name | level | "
      "function | board | sub-menus)"),
     // kIssueMissingOldField
-    ("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
+    N_("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
      "jump name | level | function | board - 1 | sub-menus)"),
-    "%s: no number",                                          // kIssueEmptyNumber
-    "%s: '%s' is not a number (decimal, or hex after 0x)",    // kIssueNotANumber
-    "%s: %s is out of range (%s)",                            // kIssueOutOfRange
-    "menu %s is given twice (first on line %s)",              // kIssueMenuTwice
-    "%s: control character %s; write it as %s",               // kIssueControlInName
-    "%s: '%s' is no escape (\\\\, \\| or \\xHH)",             // kIssueBadEscape
-    "%s: not UTF-8 (byte 0x%s)",                              // kIssueInvalidUtf8
-    "%s: code page 932 has no %s '%s'",                       // kIssueNotInCp932
-    "%s: %s bytes once encoded; the field holds %s",          // kIssueNameTooLong
-    "board: no number; a message board (function 2) needs one",  // kIssueBoardMissing
-    "sub-menus: %s given; a record holds 15",                 // kIssueTooManySubMenus
+    N_("%s: no number"),                                          // kIssueEmptyNumber
+    N_("%s: '%s' is not a number (decimal, or hex after 0x)"),    // kIssueNotANumber
+    N_("%s: %s is out of range (%s to %s)"),                      // kIssueOutOfRange
+    N_("menu %s is given twice (first on line %s)"),              // kIssueMenuTwice
+    N_("%s: control character %s; write it as %s"),               // kIssueControlInName
+    N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)"),             // kIssueBadEscape
+    N_("%s: not UTF-8 (byte 0x%s)"),                              // kIssueInvalidUtf8
+    N_("%s: code page 932 has no %s '%s'"),                       // kIssueNotInCp932
+    N_("%s: %s bytes once encoded; the field holds %s"),          // kIssueNameTooLong
+    N_("board: no number; a message board (function 2) needs one"),  // kIssueBoardMissing
+    N_("sub-menus: %s given; a record holds 15"),                 // kIssueTooManySubMenus
     // kIssueSubMenuZero
-    "sub-menus: 0 is no menu number (menus count from 1); write - for an empty place",
+    N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place"),
     // kIssueSubMenuTop
-    ("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+    N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
      "and 0 there means no entry)"),
     // kIssueBadSubMenu
-    "sub-menus: '%s' is not a number or - (jump names need 'format 2')",
+    N_("sub-menus: '%s' is not a number or - (jump names need 'format 2')"),
     // kIssueSubMenuNotNumber
-    ("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
+    N_("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
      "as its menu number)"),
-    "sub-menus: %s is out of range (%s)",                     // kIssueSubMenuOutOfRange
-    "sub-menus: no menu has the jump name '%s'",              // kIssueNoSuchJumpName
+    N_("sub-menus: %s is out of range (%s to %s)"),               // kIssueSubMenuOutOfRange
+    N_("sub-menus: no menu has the jump name '%s'"),              // kIssueNoSuchJumpName
     // kIssueSharedJumpName
-    "sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number",
+    N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number"),
     // kIssueNamePastReference
-    "sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)",
+    N_("sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)"),
     // kIssueUnknownField
-    "unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)",
-    "%s is given twice",                                      // kIssueFieldTwice
-    "'%s' is given twice (first on line %s)",                 // kIssueDirectiveTwice
-    "format: '%s' is no form that kestro-menu reads; write 'format 2'",  // kIssueUnknownFormat
-    "'format 2' must be the first line that is no comment, before line %s",  // kIssueFormatLate
-    "'records' takes one number: the count of whole records", // kIssueRecordsArguments
-    "'partial' takes 1 to 63 bytes, not %s",                  // kIssuePartialLength
-    "partial: '%s' is not a byte of two hex digits",          // kIssueBadPartialByte
+    N_("unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)"),
+    N_("%s is given twice"),                                      // kIssueFieldTwice
+    N_("'%s' is given twice (first on line %s)"),                 // kIssueDirectiveTwice
+    N_("format: '%s' is no form that kestro-menu reads; write 'format 2'"),  // kIssueUnknownFormat
+    N_("'format 2' must be the first line that is no comment, before line %s"),  // kIssueFormatLate
+    N_("'records' takes one number: the count of whole records"), // kIssueRecordsArguments
+    N_("'partial' takes 1 to 63 bytes, not %s"),                  // kIssuePartialLength
+    N_("partial: '%s' is not a byte of two hex digits"),          // kIssueBadPartialByte
     // kIssueFileTooLarge
-    "the data file would be %s bytes, more than the %s that a menu file may have",
+    N_("the data file would be %s bytes, more than the %s that a menu file may have"),
     // kIssueNothingDescribed
-    "describes no record; for an empty data file, write 'records 0'",
+    N_("describes no record; for an empty data file, write 'records 0'"),
     // kIssueNotText
-    "a NUL byte: this is no description (a menu data file?)",
+    N_("a NUL byte: this is no description (a menu data file?)"),
     // kIssueUtf16
-    "this is UTF-16 text; save the description as UTF-8",
-    "%s more errors not shown",                                  // kIssueMoreErrors
-    "warning: menu %s has function 0: the host never shows it",  // kIssueFunctionZero
-    "warning: %s records: the host reads only the first 240",    // kIssuePastHostLimit
+    N_("this is UTF-16 text; save the description as UTF-8"),
+    N_("%s more errors not shown"),                                  // kIssueMoreErrors
+    N_("warning: menu %s has function 0: the host never shows it"),  // kIssueFunctionZero
+    N_("warning: %s records: the host reads only the first 240"),    // kIssuePastHostLimit
     // kIssueOldForm
-    ("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
+    N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
      "counted from 0; dump writes the new form"),
 };
 

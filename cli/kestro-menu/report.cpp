@@ -28,22 +28,6 @@ std::string printable(std::string_view text, std::size_t limit) {
     return out;
 }
 
-std::string compose(const char* format, std::initializer_list<std::string_view> args) {
-    std::string out;
-    auto next = args.begin();
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            if (next != args.end()) {
-                out += *next++;
-            }
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
 void report(TextStream& err, std::string_view text) {
     std::string line = kMenuProgram;
     line += ": ";
@@ -52,68 +36,70 @@ void report(TextStream& err, std::string_view text) {
     stream_write(err, line.data(), line.size());
 }
 
-std::string shown_name(std::string_view name) {
-    return name == "-" ? std::string(kStandardInput) : printable(name);
+std::string shown_name(const Catalog& texts, std::string_view name) {
+    return name == "-" ? std::string(texts.text(kStandardInput)) : printable(name);
 }
 
-std::string file_failure(FileResult result, FileUse use, std::size_t limit,
+std::string file_failure(const Catalog& texts, FileResult result, FileUse use, std::size_t limit,
                          std::string_view input, std::string_view about) {
-    const char* const verb = use == FileUse::kRead ? kCannotRead : kCannotWrite;
+    const char* const verb = texts.text(use == FileUse::kRead ? kCannotRead : kCannotWrite);
+    const auto because = [&](const char* reason) { return compose(verb, {texts.text(reason)}); };
     switch (result) {
     case FileResult::kOk:
         return std::string();
     case FileResult::kNotFound:
-        return compose(verb, {kReasonNotFound});
+        return because(kReasonNotFound);
     case FileResult::kDenied:
-        return compose(verb, {kReasonDenied});
+        return because(kReasonDenied);
     case FileResult::kIsDirectory:
-        return compose(verb, {kReasonIsDirectory});
+        return because(kReasonIsDirectory);
     case FileResult::kTooLarge:
-        return compose(verb, {compose(kReasonTooLarge, {std::to_string(limit)})});
+        return compose(verb, {compose(texts.text(kReasonTooLarge), {std::to_string(limit)})});
     case FileResult::kNoSpace:
-        return compose(verb, {kReasonNoSpace});
+        return because(kReasonNoSpace);
     case FileResult::kSizeLimit:
-        return compose(verb, {kReasonSizeLimit});
+        return because(kReasonSizeLimit);
     case FileResult::kIsGuarded:
-        return input == "-" ? std::string(kOutputIsStandardInput)
-                            : compose(kOutputIsInput, {printable(input)});
+        return input == "-" ? std::string(texts.text(kOutputIsStandardInput))
+                            : compose(texts.text(kOutputIsInput), {printable(input)});
     case FileResult::kPathTooLong:
-        return compose(verb, {kReasonNameTooLong});
+        return because(kReasonNameTooLong);
     case FileResult::kLinkTargetMissing:
-        return compose(verb, {compose(kReasonLinkTargetMissing, {printable(about)})});
+        return compose(verb, {compose(texts.text(kReasonLinkTargetMissing), {printable(about)})});
     case FileResult::kDirectoryDenied:
-        return compose(verb, {compose(kReasonDirectoryDenied, {printable(about)})});
+        return compose(verb, {compose(texts.text(kReasonDirectoryDenied), {printable(about)})});
     case FileResult::kReadFailed:
-        return compose(verb, {kReasonReadFailed});
+        return because(kReasonReadFailed);
     case FileResult::kWriteFailed:
-        return compose(verb, {kReasonWriteFailed});
+        return because(kReasonWriteFailed);
     }
-    return compose(verb, {kReasonWriteFailed});
+    return because(kReasonWriteFailed);
 }
 
-void report_file(TextStream& err, std::string_view name, FileResult result, FileUse use,
-                 std::size_t limit, std::string_view input, std::string_view about) {
-    report(err, shown_name(name) + ": " + file_failure(result, use, limit, input, about));
+void report_file(TextStream& err, const Catalog& texts, std::string_view name, FileResult result,
+                 FileUse use, std::size_t limit, std::string_view input, std::string_view about) {
+    report(err, shown_name(texts, name) + ": " +
+                    file_failure(texts, result, use, limit, input, about));
 }
 
-std::string problem_text(const DescriptionProblem& problem) {
+std::string problem_text(const Catalog& texts, const DescriptionProblem& problem) {
     if (problem.issue < 0 || problem.issue >= kIssueCount) {
         return std::string();
     }
-    return compose(kIssueTexts[problem.issue],
+    return compose(texts.text(kIssueTexts[problem.issue]),
                    {printable(problem.args[0], kEchoLimit), printable(problem.args[1], kEchoLimit),
-                    printable(problem.args[2], kEchoLimit)});
+                    printable(problem.args[2], kEchoLimit), printable(problem.args[3], kEchoLimit)});
 }
 
-void report_problems(TextStream& err, const char* name,
+void report_problems(TextStream& err, const Catalog& texts, const char* name,
                      const std::vector<DescriptionProblem>& problems) {
     for (const DescriptionProblem& p : problems) {
-        std::string where = shown_name(name);
+        std::string where = shown_name(texts, name);
         if (p.line > 0) {
             where += ':';
             where += std::to_string(p.line);
         }
-        report(err, where + ": " + problem_text(p));
+        report(err, where + ": " + problem_text(texts, p));
     }
 }
 

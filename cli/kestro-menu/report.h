@@ -1,15 +1,17 @@
 // How kestro-menu says what went wrong: every message one line
 // "kestro-menu: text" on standard error, whatever it repeats of the user's
-// bytes made printable, and the one place that words each file result.
+// bytes made printable, and the one place that words each file result. The
+// texts are those of cli/kestro-menu/messages.h in the user's language, as
+// the catalogue `texts` has them.
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "menu/description.h"
+#include "platform/catalog.h"
 #include "platform/file_result.h"
 #include "platform/text_stream.h"
 
@@ -23,9 +25,6 @@ inline constexpr std::size_t kEchoLimit = 64;
 // character and end in "...".
 std::string printable(std::string_view text, std::size_t limit = 4096);
 
-// `format` with each "%s" replaced by the next of args, in turn.
-std::string compose(const char* format, std::initializer_list<std::string_view> args = {});
-
 // Writes "kestro-menu: text" with a line end, the text as it stands.
 void report(TextStream& err, std::string_view text);
 
@@ -37,7 +36,7 @@ enum class FileUse {
 
 // A file of the command line as messages name it: "-" is standard input.
 // (An output "-" is standard output, and its messages say so themselves.)
-std::string shown_name(std::string_view name);
+std::string shown_name(const Catalog& texts, std::string_view name);
 
 // What a message says after "NAME: " about a file that could not be read or
 // written: "cannot read: why" or "cannot write: why", and for kIsGuarded
@@ -46,20 +45,20 @@ std::string shown_name(std::string_view name);
 // refused more than; `input` the name of the input file; `about` what a
 // kLinkTargetMissing or kDirectoryDenied is about (the link's target, the
 // directory). kOk is no failure and has no text.
-std::string file_failure(FileResult result, FileUse use, std::size_t limit,
+std::string file_failure(const Catalog& texts, FileResult result, FileUse use, std::size_t limit,
                          std::string_view input, std::string_view about = {});
 
 // Writes "kestro-menu: NAME: " (NAME as shown_name shows it) and the
 // file_failure text.
-void report_file(TextStream& err, std::string_view name, FileResult result, FileUse use,
-                 std::size_t limit = 0, std::string_view input = {},
+void report_file(TextStream& err, const Catalog& texts, std::string_view name, FileResult result,
+                 FileUse use, std::size_t limit = 0, std::string_view input = {},
                  std::string_view about = {});
 
 // The message of one problem of a description, without the prefix.
-std::string problem_text(const DescriptionProblem& problem);
+std::string problem_text(const Catalog& texts, const DescriptionProblem& problem);
 
 // Writes every problem as "kestro-menu: NAME:LINE: text".
-void report_problems(TextStream& err, const char* name,
+void report_problems(TextStream& err, const Catalog& texts, const char* name,
                      const std::vector<DescriptionProblem>& problems);
 
 }  // namespace kestro::kestro_menu

@@ -13,6 +13,7 @@
 #endif
 
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/test_support.h"
 
@@ -21,6 +22,17 @@ namespace kestro::test {
 namespace {
 
 #ifdef _WIN32
+
+// Whether `entry` ("NAME=value") sets one of kLocaleVariables.
+bool is_locale_entry(const char* entry) {
+    for (const char* name : kLocaleVariables) {
+        const std::size_t n = std::strlen(name);
+        if (_strnicmp(entry, name, n) == 0 && entry[n] == '=') {
+            return true;
+        }
+    }
+    return false;
+}
 
 // One word of a command line as the C runtime splits it again: quoted when
 // it is empty or holds a blank or a quote; backslashes doubled before a
@@ -100,6 +112,21 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     std::wstring wide_line = widen(command_line);
     const std::wstring wide_binary = widen(binary);
     const std::wstring wide_cwd = widen(options.cwd);
+    // The environment without its locale variables, then those of the run;
+    // a block of NUL-terminated entries that ends in an empty one.
+    std::string environment;
+    if (char* const all = GetEnvironmentStringsA(); all != nullptr) {
+        for (const char* e = all; *e != '\0'; e += std::strlen(e) + 1) {
+            if (!is_locale_entry(e)) {
+                environment.append(e, std::strlen(e) + 1);
+            }
+        }
+        FreeEnvironmentStringsA(all);
+    }
+    for (const std::string& entry : options.locale) {
+        environment.append(entry.c_str(), entry.size() + 1);
+    }
+    environment += '\0';
     PROCESS_INFORMATION process{};
     // Under Wine with many tests at once, a start fails now and then for no
     // reason of the binary's; a few more tries tell that from a real fault.
@@ -110,11 +137,11 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
         }
         if (options.utf8_arguments) {
             started = CreateProcessW(wide_binary.c_str(), wide_line.data(), nullptr, nullptr, TRUE,
-                                     0, nullptr, options.cwd.empty() ? nullptr : wide_cwd.c_str(),
+                                     0, environment.data(), options.cwd.empty() ? nullptr : wide_cwd.c_str(),
                                      &wide_startup, &process);
         } else {
             started = CreateProcessA(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                     0, nullptr,
+                                     0, environment.data(),
                                      options.cwd.empty() ? nullptr : options.cwd.c_str(),
                                      &startup, &process);
         }
@@ -203,6 +230,16 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         };
         limit(RLIMIT_FSIZE, options.file_size_limit);
         limit(RLIMIT_AS, options.memory_limit);
+        for (const char* name : kLocaleVariables) {
+            unsetenv(name);
+        }
+        for (const std::string& entry : options.locale) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos ||
+                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
+                _exit(126);
+            }
+        }
         execv(binary.c_str(), argv.data());
         _exit(127);
     }

@@ -39,6 +39,15 @@ struct RunOptions {
     // in the ANSI code page, as kestro takes them.
     bool utf8_arguments = false;
     long memory_limit = -1;            // bytes of address space, as RLIMIT_AS (POSIX only)
+    // The locale variables of the run, "NAME=value" ("LANG=ja_JP.UTF-8");
+    // the others of kLocaleVariables are unset, so that a run speaks English
+    // whatever the environment of the tests, unless it is given a language.
+    std::vector<std::string> locale;
+};
+
+// The variables that choose a program's language and character set.
+inline constexpr const char* kLocaleVariables[] = {
+    "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG",
 };
 
 // Whether run_kestro's as_another_user runs as a user other than the test's.

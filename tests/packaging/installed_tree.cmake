@@ -1,6 +1,7 @@
 # What an install of kestro holds, for install.cmake (a prefix) and
 # package.cmake (the package's /usr): exactly the programs, every manual
-# page of man/ compressed, the changelog compressed and the copyright file.
+# page of man/ compressed, kestro-menu's catalogue for each po/<lang>.po,
+# the changelog compressed and the copyright file.
 # The compressed files must hold the bytes of their sources and carry
 # neither a file name nor a time stamp, so that builds are reproducible.
 # include() it with SOURCE_DIR set, then check_installed_tree(<prefix>).
@@ -43,6 +44,13 @@ function(check_installed_tree prefix)
         if(EXISTS "${prefix}/${installed}")
             check_gzipped("${prefix}/${installed}" "${SOURCE_DIR}/man/${page}")
         endif()
+    endforeach()
+
+    # po/<lang>.po goes to share/locale/<lang>/LC_MESSAGES/kestro-menu.mo.
+    file(GLOB catalogues RELATIVE "${SOURCE_DIR}/po" "${SOURCE_DIR}/po/*.po")
+    foreach(po IN LISTS catalogues)
+        string(REGEX REPLACE "\\.po$" "" language "${po}")
+        list(APPEND expected "share/locale/${language}/LC_MESSAGES/kestro-menu.mo")
     endforeach()
 
     file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")

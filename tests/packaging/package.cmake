@@ -20,6 +20,15 @@ if(NOT status EQUAL 0 OR NOT top STREQUAL "usr")
     message(FATAL_ERROR "package does not unpack into usr alone: ${status}, ${top}")
 endif()
 check_installed_tree("${WORK_DIR}/root/usr")
+# The package's kestro-menu reads the package's catalogue, beside its bin.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LANGUAGE --unset=LC_ALL
+                        --unset=LC_MESSAGES LANG=ja_JP.UTF-8
+                        "${WORK_DIR}/root/usr/bin/kestro-menu" --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE banner)
+if(NOT status EQUAL 0 OR NOT banner MATCHES "\. 使用、複製、変更は自由。\n$")
+    message(FATAL_ERROR "the package's kestro-menu speaks no Japanese (is the ja_JP.UTF-8 "
+                        "locale there?): ${banner}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}/root")
 execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Package Version Maintainer
                 OUTPUT_VARIABLE fields)
