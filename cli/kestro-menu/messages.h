@@ -11,7 +11,7 @@ namespace kestro {
 inline constexpr char kMenuProgram[] = "kestro-menu";
 
 inline constexpr char kMenuVersion[] =
-    "kestro-menu 1.1\n"
+    "kestro-menu 1.2\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
 
 // The usage text: a synopsis line for each command and for --help and

@@ -4,10 +4,10 @@
 
 namespace kestro {
 
-// kestro 1.1
+// kestro 1.2
 // Copyright (C) 2026 the kestro developers. Free to use, copy and change.
 inline constexpr char kVersionBanner[] =
-    "kestro 1.1\n"
+    "kestro 1.2\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
 
 // kestro - 「ヴェスク」のメニューデータをテキストに変換して出力する

@@ -15,7 +15,7 @@ namespace kestro::test {
 namespace {
 
 const char kBanner[] =
-    "kestro 1.1\r\n"
+    "kestro 1.2\r\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\r\n";
 
 // The listing of the fixture menu that most tests here load.

@@ -40,7 +40,7 @@ const char kUsage[] =
     "  -V, --version       print the version and end\n";
 
 const char kVersion[] =
-    "kestro-menu 1.1\n"
+    "kestro-menu 1.2\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
 
 // The name an argument vector gives with -o, in any of its spellings.
