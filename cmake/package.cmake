@@ -11,9 +11,11 @@
 #     kestro_install_man(man/kestro-menu.1 1)
 #     kestro_install_man(man/ja/kestro-menu.1 1 ja)
 # and list bin/kestro-menu in kestro_installed_programs in
-# tests/packaging/installed_tree.cmake (the tests find the pages of man/ by
-# themselves and fail on any page that is not installed). The program's
-# target must exist before this file is included.
+# tests/packaging/installed_tree.cmake (the tests find the pages of man/ and
+# the completion files of completion/ by themselves and fail on any that is
+# not installed). Its completion goes into completion/bash/<program> and
+# completion/zsh/_<program>, named below. The program's target must exist
+# before this file is included.
 
 include(GNUInstallDirs)
 
@@ -54,6 +56,14 @@ kestro_install_man(man/kestro.1 1)
 kestro_install_man(man/ja/kestro.1 1 ja)
 kestro_install_man(man/kestro-menu.1 1)
 kestro_install_man(man/ja/kestro-menu.1 1 ja)
+
+# Shell completion where Debian's bash-completion loads it on demand (found
+# by the command's name, also below a prefix on the PATH) and where
+# Debian's zsh has its fpath for packages.
+install(FILES completion/bash/kestro completion/bash/kestro-menu
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES completion/zsh/_kestro completion/zsh/_kestro-menu
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
 # The package is built by the project itself, not from a separate Debian
 # source: a native package, so its version has no Debian revision and its
