@@ -51,7 +51,46 @@ function(kestro_install_man page section)
     endif()
 endfunction()
 
+# The hardening flags that dpkg-buildflags gives Debian's own packages
+# (those of hardening=+all that apply here, -z now among them):
+# stack protection, fortified C library calls and read-only relocations
+# bound at start. Every optimised build for Linux has them, so the package
+# and a prefix install hold the same programs; a Debug build (where
+# _FORTIFY_SOURCE only warns) and the sanitizer and fuzzing builds (which
+# check more than this) go without, and so does MinGW, whose C runtime has
+# no fortified functions. bench/run measures what they cost: see the
+# README's Performance section.
+option(KESTRO_HARDENING "Build the programs with Debian's hardening flags" ON)
+if(KESTRO_HARDENING AND NOT WIN32 AND NOT KESTRO_SANITIZE AND NOT KESTRO_FUZZ)
+    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    foreach(target kestro_core kestro kestro-menu)
+        target_compile_options(${target} PRIVATE
+            "$<${optimised}:-fstack-protector-strong;-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    endforeach()
+    foreach(target kestro kestro-menu)
+        target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
+    endforeach()
+endif()
+
 install(TARGETS kestro kestro-menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cmake --install --strip, and the packages) also drops
+# the compiler's identification in .comment and the .note section, as
+# Debian's dh_strip does.
+if(NOT WIN32)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(program kestro kestro-menu)
+                set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+                execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                        --remove-section=.note \"\${file}\"
+                                RESULT_VARIABLE status)
+                if(NOT status EQUAL 0)
+                    message(FATAL_ERROR \"cannot strip \${file}\")
+                endif()
+            endforeach()
+        endif()")
+endif()
+
 kestro_install_man(man/kestro.1 1)
 kestro_install_man(man/ja/kestro.1 1 ja)
 kestro_install_man(man/kestro-menu.1 1)
@@ -111,6 +150,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# kestro-menu graph writes what Graphviz's dot draws; a picture shows the
+# menus' Japanese names only with a font that has them (the graph asks for
+# IPAexGothic or Noto Sans CJK JP).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "graphviz, fonts-ipaexfont-gothic | fonts-noto-cjk")
 # Only the tool and its pages go into the package, not the build helpers.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};kestro;ALL;/")
 include(CPack)

@@ -1,5 +1,6 @@
-# Runs Debian's lintian on the package that package.cmake built: any error
-# or warning fails; informational tags are shown only.
+# Runs Debian's lintian on the package that package.cmake built, pedantic
+# and with its informational and experimental tags: any tag fails but for
+# those below, each with the reason it is no fault.
 # cmake -DPACKAGE_DIR=... -DLINTIAN=... -P lintian.cmake
 if(NOT LINTIAN)
     # The test's SKIP_REGULAR_EXPRESSION matches this.
@@ -11,12 +12,35 @@ list(LENGTH debs count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "expected one package in ${PACKAGE_DIR}, found: ${debs}")
 endif()
+
+# The tags that may stand, as "tag [file]".
+set(explained
+    # kestro is built with _FORTIFY_SOURCE=2, but it calls the functions
+    # that have fortified forms (memcpy, memset, strcpy, fread) only on heap
+    # buffers whose size the compiler cannot know, so none becomes a
+    # checked call, and lintian can tell that apart from a build without
+    # the flag only by the checked calls it finds.
+    "hardening-no-fortify-functions [usr/bin/kestro]")
+
 # Tags come on standard output. Standard error carries lintian's own
 # notes, such as its advice against running as root, which are no finding.
-execute_process(COMMAND "${LINTIAN}" --fail-on error,warning --display-info
+execute_process(COMMAND "${LINTIAN}" --pedantic --display-info --display-experimental
                         --tag-display-limit 0 ${debs}
                 RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE notes)
-if(NOT status EQUAL 0 OR tags MATCHES "(^|\n)[EW]: ")
-    message(FATAL_ERROR "lintian gave ${status}:\n${tags}${notes}")
+string(REGEX REPLACE "\n$" "" tags "${tags}")
+string(REPLACE "\n" ";" lines "${tags}")
+set(unexplained "")
+foreach(line IN LISTS lines)
+    if(line STREQUAL "" OR line MATCHES "^N: ")
+        continue()
+    endif()
+    string(REGEX REPLACE "^[A-Z]: kestro[^:]*: " "" tag "${line}")
+    list(FIND explained "${tag}" known)
+    if(known EQUAL -1)
+        string(APPEND unexplained "${line}\n")
+    endif()
+endforeach()
+if(NOT status EQUAL 0 OR NOT unexplained STREQUAL "")
+    message(FATAL_ERROR "lintian gave ${status}:\n${unexplained}${notes}")
 endif()
-message(STATUS "lintian: no errors or warnings\n${tags}")
+message(STATUS "lintian: no tag but those explained\n${tags}")

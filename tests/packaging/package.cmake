@@ -24,6 +24,11 @@ check_installed_tree("${WORK_DIR}/root/usr")
 file(REMOVE_RECURSE "${WORK_DIR}/root")
 execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Package Version Maintainer
                 OUTPUT_VARIABLE fields)
+# Graphviz draws the graphs, and a CJK font shows their Japanese names.
+execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Suggests OUTPUT_VARIABLE suggests)
+if(NOT suggests STREQUAL "graphviz, fonts-ipaexfont-gothic | fonts-noto-cjk\n")
+    message(FATAL_ERROR "the package suggests: ${suggests}")
+endif()
 string(REPLACE "." "\\." version_pattern "${VERSION}")
 if(NOT fields MATCHES "^Package: kestro\nVersion: ${version_pattern}\nMaintainer: [^\n]*<[^@<>]+@[^@<>]+\\.[^@<>]+>\n$")
     message(FATAL_ERROR "package fields:\n${fields}")
