@@ -30,15 +30,17 @@
 # no fortified functions. bench/run measures what they cost: see the
 # README's Performance section.
 option(KESTRO_HARDENING "Build the programs with Debian's hardening flags" ON)
+set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 if(KESTRO_HARDENING AND NOT WIN32 AND NOT KESTRO_SANITIZE AND NOT KESTRO_FUZZ)
-    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     foreach(target kestro_core kestro kestro-menu)
         target_compile_options(${target} PRIVATE
             "$<${optimised}:-fstack-protector-strong;-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
     endforeach()
     foreach(target kestro kestro-menu)
-        target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
+        target_link_options(${target} PRIVATE "$<${optimised}:LINKER:-z,relro,-z,now>")
     endforeach()
+    # For the lintian test, which expects the hardening where it is done.
+    set_target_properties(kestro PROPERTIES KESTRO_HARDENED "$<BOOL:${optimised}>")
 endif()
 
 # An example.org address: lintian only refuses hosts that are not domain

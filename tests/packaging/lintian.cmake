@@ -1,7 +1,7 @@
 # Runs Debian's lintian on the package that package.cmake built, pedantic
 # and with its informational and experimental tags: any tag fails but for
 # those below, each with the reason it is no fault.
-# cmake -DPACKAGE_DIR=... -DLINTIAN=... -P lintian.cmake
+# cmake -DPACKAGE_DIR=... -DLINTIAN=... -DHARDENED=ON|OFF -P lintian.cmake
 if(NOT LINTIAN)
     # The test's SKIP_REGULAR_EXPRESSION matches this.
     message(STATUS "lintian is not installed: the package is not checked")
@@ -21,6 +21,15 @@ set(explained
     # checked call, and lintian can tell that apart from a build without
     # the flag only by the checked calls it finds.
     "hardening-no-fortify-functions [usr/bin/kestro]")
+if(NOT HARDENED)
+    # A build without the hardening flags: a Debug, sanitizer or fuzzing
+    # build, or one with KESTRO_HARDENING off. Its package is for tests.
+    foreach(program kestro kestro-menu)
+        foreach(missing bindnow fortify-functions relro stackprotector)
+            list(APPEND explained "hardening-no-${missing} [usr/bin/${program}]")
+        endforeach()
+    endforeach()
+endif()
 
 # Tags come on standard output. Standard error carries lintian's own
 # notes, such as its advice against running as root, which are no finding.
