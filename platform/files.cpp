@@ -650,8 +650,10 @@ private:
 // where the process may give them (else the group alone, else neither, as
 // sed -i does), then the mode, which a change of owner may have cut.
 FileResult keep_owner_and_mode(int fd, const struct stat& old) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither can be given: the new file stays the process's own, as
+        // any file it makes.
     }
     return fchmod(fd, old.st_mode & 0777) == 0 ? FileResult::kOk : write_failure(errno);
 }

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menu/menu_file.h"
@@ -259,8 +260,16 @@ TEST(Check, ManualPagesListEveryKindWithItsSeverity) {
         {"/man/ja/kestro-menu.1", {"注記。\\c\n", "警告。\\c\n", "エラー。\\c\n"}},
     };
     for (const auto& page : pages) {
-        const std::string text = test::read_file(source + page.page);
+        std::string text = test::read_file(source + page.page);
         ASSERT_FALSE(text.empty()) << page.page;
+        // Without the marks of where a Japanese line may break, which
+        // scripts/ja-man-breaks puts after every 。.
+        for (const std::string_view mark : {"\\:", "\\*(JB"}) {
+            for (std::size_t at = text.find(mark); at != std::string::npos;
+                 at = text.find(mark, at)) {
+                text.erase(at, mark.size());
+            }
+        }
         for (const CheckKind& kind : check_kinds()) {
             std::string tag;
             for (const char* p = kind.name; *p != '\0'; ++p) {

@@ -18,7 +18,7 @@ namespace kestro::kestro_menu {
 inline constexpr char kMenuProgram[] = "kestro-menu";
 
 // The version text: this line, then the copyright line.
-inline constexpr char kMenuVersion[] = "kestro-menu 1.1\n";
+inline constexpr char kMenuVersion[] = "kestro-menu 1.2\n";
 inline constexpr char kMenuCopyright[] =
     N_("Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n");
 

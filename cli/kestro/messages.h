@@ -7,6 +7,8 @@ namespace kestro {
 
 // kestro 1.1
 // Copyright (C) 2026 the kestro developers. Free to use, copy and change.
+// The banner's first line is the program's own fixed text, whatever
+// release of the package it comes in.
 inline constexpr char kVersionBanner[] =
     "kestro 1.1\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";

@@ -144,11 +144,11 @@ TEST_F(Catalogue, CommandLineMessagesInBothLanguages) {
 TEST_F(Catalogue, HelpAndVersion) {
     expect(kJapanese, {"--help"}, 0, kUsageJa, "");
     expect(kJapanese, {"-V"}, 0,
-           "kestro-menu 1.1\n"
+           "kestro-menu 1.2\n"
            "Copyright (C) 2026 the kestro developers. 使用、複製、変更は自由。\n",
            "");
     expect(kEnglish, {"-V"}, 0,
-           "kestro-menu 1.1\n"
+           "kestro-menu 1.2\n"
            "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n",
            "");
 }

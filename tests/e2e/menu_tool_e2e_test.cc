@@ -45,7 +45,7 @@ const char kUsage[] =
     "  -V, --version       print the version and end\n";
 
 const char kVersion[] =
-    "kestro-menu 1.1\n"
+    "kestro-menu 1.2\n"
     "Copyright (C) 2026 the kestro developers. Free to use, copy and change.\n";
 
 // kestro-menu run in a directory of its own.

@@ -1,7 +1,8 @@
 # What an install of kestro holds, for install.cmake (a prefix) and
 # package.cmake (the package's /usr): exactly the programs, every manual
 # page of man/ compressed, kestro-menu's catalogue for each po/<lang>.po,
-# the changelog compressed and the copyright file.
+# the shell completion of completion/, the changelog compressed and the
+# copyright file.
 # The compressed files must hold the bytes of their sources and carry
 # neither a file name nor a time stamp, so that builds are reproducible.
 # include() it with SOURCE_DIR set, then check_installed_tree(<prefix>).
@@ -51,6 +52,24 @@ function(check_installed_tree prefix)
     foreach(po IN LISTS catalogues)
         string(REGEX REPLACE "\\.po$" "" language "${po}")
         list(APPEND expected "share/locale/${language}/LC_MESSAGES/kestro-menu.mo")
+    endforeach()
+
+    # completion/bash/<program> goes to share/bash-completion/completions/,
+    # completion/zsh/_<program> to share/zsh/vendor-completions/, as they are.
+    file(GLOB completions RELATIVE "${SOURCE_DIR}/completion"
+         "${SOURCE_DIR}/completion/bash/*" "${SOURCE_DIR}/completion/zsh/*")
+    foreach(completion IN LISTS completions)
+        string(REGEX REPLACE "^bash/" "share/bash-completion/completions/" installed "${completion}")
+        string(REGEX REPLACE "^zsh/" "share/zsh/vendor-completions/" installed "${installed}")
+        list(APPEND expected "${installed}")
+        if(EXISTS "${prefix}/${installed}")
+            execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${prefix}/${installed}"
+                                    "${SOURCE_DIR}/completion/${completion}"
+                            RESULT_VARIABLE differ)
+            if(NOT differ EQUAL 0)
+                message(FATAL_ERROR "${prefix}/${installed} is not completion/${completion}")
+            endif()
+        endif()
     endforeach()
 
     file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")

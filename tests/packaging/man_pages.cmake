@@ -1,6 +1,7 @@
 # Checks the manual pages: mandoc finds nothing to warn about in any page,
-# every Japanese page is left-adjusted and unhyphenated, and every option
-# letter of the scanner's option string has an entry in both kestro pages.
+# every Japanese page is left-adjusted and unhyphenated, every page names
+# the pages of the other programs under SEE ALSO, and every option letter
+# of the scanner's option string has an entry in both kestro pages.
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P man_pages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${SOURCE_DIR}/cli/kestro/driver.h" driver)
@@ -34,6 +35,30 @@ foreach(page IN LISTS pages)
        OR NOT head MATCHES "^\\.TH [^\n]*\n(.*\n)?\\.nh(\n|$)")
         message(FATAL_ERROR "${page} lacks .ad l and .nh between .TH and the first .SH")
     endif()
+endforeach()
+
+# SEE ALSO (関連項目 in Japanese) names every other program's page as
+# .BR name (section).
+file(GLOB programs RELATIVE "${SOURCE_DIR}/man" "${SOURCE_DIR}/man/*.[1-9]")
+foreach(page IN LISTS pages)
+    file(READ "${SOURCE_DIR}/${page}" text)
+    string(REGEX MATCH "\n\\.SH (SEE ALSO|\"SEE ALSO\"|関連項目)\n(([^.]|\\.[^S]|\\.S[^H])[^\n]*\n)*" see_also "${text}")
+    if(NOT see_also)
+        message(FATAL_ERROR "${page} has no SEE ALSO section")
+    endif()
+    get_filename_component(own "${page}" NAME)
+    foreach(other IN LISTS programs)
+        if(other STREQUAL own)
+            continue()
+        endif()
+        string(REGEX REPLACE "^(.*)\\.([1-9])$" "\\1;\\2" parts "${other}")
+        list(GET parts 0 name)
+        list(GET parts 1 section)
+        string(REPLACE "-" "\\\\?-" name_pattern "${name}")
+        if(NOT see_also MATCHES "\n\\.BR ${name_pattern} \\(${section}\\)")
+            message(FATAL_ERROR "${page}: SEE ALSO does not name ${name}(${section})")
+        endif()
+    endforeach()
 endforeach()
 
 foreach(page man/kestro.1 man/ja/kestro.1)

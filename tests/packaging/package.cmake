@@ -1,6 +1,7 @@
 # Builds the Debian package and checks what it holds. The package is left
 # in WORK_DIR for lintian.cmake.
-# cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DDPKG_DEB=... -P package.cmake
+# cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DDPKG_DEB=... -DVERSION=...
+#       -P package.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/installed_tree.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}"
@@ -9,10 +10,10 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "cpack failed:\n${out}")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}/_CPack_Packages")
-file(GLOB debs "${WORK_DIR}/kestro_1.1_*.deb")
+file(GLOB debs "${WORK_DIR}/kestro_${VERSION}_*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one kestro_1.1 package, found: ${debs}")
+    message(FATAL_ERROR "expected one kestro_${VERSION} package, found: ${debs}")
 endif()
 execute_process(COMMAND "${DPKG_DEB}" -x ${debs} "${WORK_DIR}/root" RESULT_VARIABLE status)
 file(GLOB top RELATIVE "${WORK_DIR}/root" "${WORK_DIR}/root/*")
@@ -32,7 +33,13 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}/root")
 execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Package Version Maintainer
                 OUTPUT_VARIABLE fields)
-if(NOT fields MATCHES "^Package: kestro\nVersion: 1\\.1\nMaintainer: [^\n]*<[^@<>]+@[^@<>]+\\.[^@<>]+>\n$")
+# Graphviz draws the graphs, and a CJK font shows their Japanese names.
+execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Suggests OUTPUT_VARIABLE suggests)
+if(NOT suggests STREQUAL "graphviz, fonts-ipaexfont-gothic | fonts-noto-cjk\n")
+    message(FATAL_ERROR "the package suggests: ${suggests}")
+endif()
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT fields MATCHES "^Package: kestro\nVersion: ${version_pattern}\nMaintainer: [^\n]*<[^@<>]+@[^@<>]+\\.[^@<>]+>\n$")
     message(FATAL_ERROR "package fields:\n${fields}")
 endif()
 # A new version needs its changelog entry.
