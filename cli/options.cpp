@@ -59,10 +59,6 @@ void rotate_args(char** first, int n) {
     first[0] = last;
 }
 
-void OptionScanner::restart() {
-    option_index = -1;
-}
-
 // The move: finds the element of the next option from option_index on and
 // brings it in front of the operands that lie before it, in one rotation:
 //

@@ -49,8 +49,8 @@ struct OptionTexts {
 };
 
 // One scanner of one argument vector, owned by whoever scans. A scan starts
-// at the first call, after restart(), and after a call that returned -1;
-// the next call then scans the vector anew as it now stands.
+// at the first call and after a call that returned -1; the next call then
+// scans the vector anew as it now stands.
 class OptionScanner {
 public:
     // Messages go to `messages` (standard error, for the tools), worded by
@@ -65,9 +65,6 @@ public:
     // reordered, the strings never changed.
     int next_option(int argc, char** argv, const char* option_string,
                     std::span<const LongOption> long_options = {});
-
-    // Makes the next call start a new scan, of this vector or another.
-    void restart();
 
     // The next element to examine; during a cluster, the cluster's element;
     // after -1, the first operand (or the element count when there is none).

@@ -51,9 +51,6 @@ constexpr std::uint32_t kMaxReference = 0xFF;
 constexpr std::uint32_t kMaxReferencedMenu = kMaxReference + 1;
 constexpr std::uint16_t kBoardFunction = 2;
 constexpr std::size_t kMaxPartial = static_cast<std::size_t>(kRecordSize) - 1;
-constexpr std::size_t kMenuNameWidth = static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width);
-constexpr std::size_t kJumpNameWidth = static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width);
-constexpr std::size_t kAuxTextWidth = static_cast<std::size_t>(kRecordLayout[kFieldAuxText].width);
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';

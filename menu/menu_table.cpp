@@ -1,9 +1,7 @@
 #include "menu/menu_table.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "platform/output_file.h"
 
 namespace kestro {
 
@@ -118,26 +116,11 @@ void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& tab
     }
 }
 
-int load_menu_file(const char* path, MenuTable& table) {
-    return load_menu_stream(open_binary_input(path), table);
-}
-
-int load_menu_stream(std::FILE* file, MenuTable& table) {
-    if (file == nullptr) {
+int load_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& table) {
+    if (n == 0) {
         return -1;
     }
-    // One read of as much as the host reads; the rest of the file is never
-    // looked at.
-    unsigned char buffer[kFileBufferSize];
-    const std::size_t n = std::fread(buffer, 1, kFileBufferSize, file);
-    // A read error is not the end of the file: what came before it may be
-    // cut anywhere, so none of it is trusted.
-    const bool read_failed = std::ferror(file) != 0;
-    (void)std::fclose(file);  // read-only: closing cannot lose data
-    if (n == 0 || read_failed) {
-        return -1;
-    }
-    decode_menu_bytes(buffer, n, table);
+    decode_menu_bytes(bytes, n, table);
     return 0;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace kestro {
 
@@ -95,13 +94,10 @@ void encode_record(const MenuRecord& r, unsigned char* record);
 // trailing partial record is ignored.
 void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& table);
 
-// Reads the menu data file at path with one read into `table`. Returns 0,
-// or -1 when the file cannot be opened, holds no byte or cannot be read; the
-// table is then unchanged.
-int load_menu_file(const char* path, MenuTable& table);
-
-// The same for a file already open for binary reading, which it closes; a
-// null file, one that could not be opened, is a failure too.
-int load_menu_stream(std::FILE* file, MenuTable& table);
+// Makes `table` the menus of a data file whose first n bytes (as many as
+// the host reads, kFileBufferSize) are `bytes`, as decode_menu_bytes does.
+// Returns 0, or -1 for a file that holds no byte, which cannot be
+// processed; the table is then unchanged.
+int load_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& table);
 
 }  // namespace kestro

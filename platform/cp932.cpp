@@ -1,6 +1,9 @@
 #include "platform/cp932.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/memory.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -112,6 +115,10 @@ namespace {
 
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
+// More than iconv needs to load the conversion of code page 932 (its module
+// and tables take a few hundred KiB).
+constexpr std::size_t kConversionModuleSize = 1024 * 1024;
+
 // The descriptors are kept as void* so that <iconv.h> stays in this file.
 iconv_t descriptor(void* handle) {
     return static_cast<iconv_t>(handle);
@@ -138,7 +145,16 @@ bool convert(iconv_t cd, std::string_view in, std::string& out) {
 }  // namespace
 
 Cp932::Cp932()
-    : to_utf8_(iconv_open("UTF-8", "CP932")), from_utf8_(iconv_open("CP932", "UTF-8")) {}
+    : to_utf8_(iconv_open("UTF-8", "CP932")), from_utf8_(iconv_open("CP932", "UTF-8")) {
+    // glibc says the same (EINVAL) for a conversion it lacks and for one
+    // whose module it had no memory to load. A block of about that size
+    // tells them apart: where there is none, the run ends as any run ends
+    // that runs out of memory, instead of saying the system lacks code page
+    // 932.
+    if (!ready()) {
+        std::free(alloc_or_abort(kConversionModuleSize));
+    }
+}
 
 Cp932::~Cp932() {
     if (descriptor(to_utf8_) != kNoConversion) {

@@ -108,6 +108,18 @@ void close_data_file(DataFile& data) {
     }
 }
 
+FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capacity,
+                          std::size_t& n) {
+    n = 0;
+    if (data.file == nullptr) {
+        return FileResult::kNotFound;
+    }
+    n = std::fread(bytes, 1, capacity, data.file);
+    const bool failed = std::ferror(data.file) != 0;
+    close_data_file(data);
+    return failed ? FileResult::kReadFailed : FileResult::kOk;
+}
+
 // The output is opened without cutting it, and compared by what was opened,
 // not by its name, so a refused name leaves its file as it was. The data
 // file was opened before, and its name is looked at again after: while it

@@ -33,6 +33,14 @@ DataFile open_data_file(const char* path);
 // Closes a data file that is not handed to a load.
 void close_data_file(DataFile& data);
 
+// Reads the data file, up to `capacity` bytes, with one read request (the
+// rest of the file is never looked at), and closes it. `n` is the number of
+// bytes read. A read that fails is kReadFailed, even after some bytes: what
+// came before a failure may be cut anywhere, so none of it is trusted. A
+// data file that could not be opened is kNotFound.
+FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capacity,
+                          std::size_t& n);
+
 // Opens the output file `name` for writing in binary mode into `out`,
 // creating it where it is missing but cutting nothing yet: an existing file
 // keeps its bytes until cut_output_file. Returns kIsGuarded, having

@@ -111,8 +111,10 @@ void end_call(TextStream& s) {
     }
 }
 
-// The two streams that live for the whole process. Their buffers are the
-// only state the tool keeps outside what its callers own.
+// The two streams that live for the whole process. Their buffers are, with
+// the name of kestro-menu's temporary file while it exists (for the signal
+// handler that removes it, platform/files.cpp), the only state the tools
+// keep outside what their callers own.
 TextStream standard_out;
 TextStream standard_err;
 

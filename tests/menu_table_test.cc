@@ -7,6 +7,7 @@
 #include <string>
 
 #include "menu/menu_table.h"
+#include "platform/output_file.h"
 #include "tests/support/test_support.h"
 #include "fixtures/menu_builder.h"
 
@@ -18,7 +19,22 @@ protected:
     int load(const std::string& bytes) {
         const std::string path = dir_.file("MENU.DAT");
         test::write_file(path, bytes);
-        return load_menu_file(path.c_str(), menu_table);
+        return load_path(path);
+    }
+
+    // As kestro loads its data file: one read, then the bytes decoded.
+    int load_path(const std::string& path) {
+        DataFile data = open_data_file(path.c_str());
+        return load_data(data);
+    }
+
+    int load_data(DataFile& data) {
+        unsigned char bytes[kFileBufferSize];
+        std::size_t n = 0;
+        if (read_data_file(data, bytes, sizeof bytes, n) != FileResult::kOk) {
+            return -1;
+        }
+        return load_menu_bytes(bytes, n, menu_table);
     }
 
     bool slot_is_zero(int slot) const {
@@ -100,11 +116,12 @@ TEST_F(MenuTableTest, EmptyRecordsInTheMiddleKeepTheirPlace) {
 
 TEST_F(MenuTableTest, FailuresLeaveTheTableEmpty) {
     EXPECT_EQ(load(""), -1);
-    EXPECT_EQ(load_menu_file(dir_.file("missing").c_str(), menu_table), -1);
+    EXPECT_EQ(load_path(dir_.file("missing")), -1);
     // A directory opens on some systems, but reading it fails.
-    EXPECT_EQ(load_menu_file(dir_.path().string().c_str(), menu_table), -1);
+    EXPECT_EQ(load_path(dir_.path().string()), -1);
     // A file that could not be opened, handed on as it came.
-    EXPECT_EQ(load_menu_stream(nullptr, menu_table), -1);
+    DataFile none;
+    EXPECT_EQ(load_data(none), -1);
     EXPECT_EQ(menu_table.count, 0);
     EXPECT_TRUE(slot_is_zero(0));
 }
@@ -126,9 +143,10 @@ TEST_F(MenuTableTest, ReadErrorAfterSomeBytesIsAFailure) {
     int calls = 0;
     cookie_io_functions_t io{};
     io.read = read_then_fail;
-    std::FILE* file = fopencookie(&calls, "rb", io);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(load_menu_stream(file, menu_table), -1);
+    DataFile data;
+    data.file = fopencookie(&calls, "rb", io);
+    ASSERT_NE(data.file, nullptr);
+    EXPECT_EQ(load_data(data), -1);
     EXPECT_GE(calls, 2);
     EXPECT_EQ(menu_table.count, 0);
     EXPECT_TRUE(slot_is_zero(0));

@@ -34,6 +34,16 @@ protected:
         return !error;
     }
 
+    // Reads the data file as kestro does: one read, then the bytes decoded.
+    int load(DataFile& data) {
+        unsigned char bytes[kFileBufferSize];
+        std::size_t n = 0;
+        if (read_data_file(data, bytes, sizeof bytes, n) != FileResult::kOk) {
+            return -1;
+        }
+        return load_menu_bytes(bytes, n, table_);
+    }
+
     test::TempDir dir_;
     MenuTable table_{};
 };
@@ -68,7 +78,7 @@ TEST_F(OutputFileTest, DataFileIsTheFileItOpenedWhateverTheNameBecomes) {
                         "replaced, so the name cannot change under it";
     }
     EXPECT_FALSE(names_same_file(path("MENU.DAT").c_str(), data.identity));
-    ASSERT_EQ(load_menu_stream(data.file, table_), 0);
+    ASSERT_EQ(load(data), 0);
     EXPECT_STREQ(table_.records[0].menu_name, "OLD");
 }
 
@@ -137,7 +147,7 @@ TEST_F(OutputFileTest, DataFileReplacedBeforeTheOutputOpensIsOpenedAgain) {
             EXPECT_EQ(close_output_file(out), 0);
             // What is read is what the data path names now.
             EXPECT_TRUE(names_same_file(path("MENU.DAT").c_str(), data.identity));
-            ASSERT_EQ(load_menu_stream(data.file, table_), 0);
+            ASSERT_EQ(load(data), 0);
             EXPECT_STREQ(table_.records[0].menu_name, "NEW");
         } else {
             close_data_file(data);
@@ -155,7 +165,7 @@ TEST_F(OutputFileTest, OutputThatMakesAMissingDataFileIsNotRefused) {
     ASSERT_EQ(open_output_file(out, path("MENU.DAT").c_str(), path("MENU.DAT").c_str(), data),
               FileResult::kOk);
     EXPECT_EQ(close_output_file(out), 0);
-    EXPECT_EQ(load_menu_stream(data.file, table_), -1);
+    EXPECT_EQ(load(data), -1);
     EXPECT_EQ(test::read_file(path("MENU.DAT")), "");
 }
 

@@ -100,8 +100,11 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
         settings.out = &file_out;
     }
 
-    // The load closes the data file.
-    if (load_menu_stream(data.file, table) != 0) {
+    // One read of as much as the host reads, which closes the data file.
+    unsigned char bytes[kFileBufferSize];
+    std::size_t n = 0;
+    if (read_data_file(data, bytes, sizeof bytes, n) != FileResult::kOk ||
+        load_menu_bytes(bytes, n, table) != 0) {
         stream_format(standard_error(), kCannotProcessData, settings.data_path);
         if (to_file) {
             // Nothing was cut yet: yesterday's listing stays as it was.

@@ -133,6 +133,11 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "-xV"}, "unknown option '-x'"},
         // The letter itself, made printable as any text of the user's.
         {{"-\t", "dump", "M.DAT"}, "unknown option '-\\x09'"},
+#ifndef _WIN32
+        // (A Windows command line is UTF-16: it holds no byte that is no
+        // UTF-8.)
+        {{"-\xFF", "dump", "M.DAT"}, "unknown option '-\\xFF'"},
+#endif
         {{"dump", "--" + std::string(100, 'n')}, "unknown option '--" + std::string(62, 'n') + "...'"},
         {{"dump", "--bogus", "M.DAT"}, "unknown option '--bogus'"},
         {{"dump", "--bogus=1", "M.DAT"}, "unknown option '--bogus'"},
