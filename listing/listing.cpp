@@ -133,7 +133,7 @@ std::size_t compose_menu_line(std::span<const MenuRecord> records, const LineFor
     p = put_bytes(p, separator);
     p = put_number(p, r.function_no);
     p = put_bytes(p, separator);
-    if (r.function_no == 2) {
+    if (is_board(r)) {
         p = put_number(p, shown_board(r));
     }
     *p++ = '\n';
@@ -318,13 +318,8 @@ void write_header_row(const LineFormat& format, TextStream& out) {
 }
 
 void list_flat(const MenuTable& table, const LineFormat& format, TextStream& out) {
-    const std::span<const MenuRecord> records = table_records(table);
-    MenuLines lines(records, format, out, false);
-    for (std::size_t slot = 0; slot < records.size(); ++slot) {
-        if (is_used(records[slot])) {
-            lines.write_once(slot);
-        }
-    }
+    MenuLines lines(table_records(table), format, out, false);
+    for_each_line(table, false, [&lines](int, std::size_t slot, bool) { lines.write_once(slot); });
 }
 
 void list_tree(const MenuTable& table, const LineFormat& format, TextStream& out) {

@@ -9,10 +9,13 @@
 // function 2 only. Nothing is quoted; the texts are written as given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "menu/levels.h"
+#include "menu/links.h"
 #include "menu/menu_table.h"
 #include "platform/text_stream.h"
 
@@ -51,6 +54,24 @@ const char* level_display_name(std::uint16_t level);
 void level_name(char* dest, std::uint16_t level);
 
 void write_header_row(const LineFormat& format, TextStream& out);
+
+// The lines of a listing in their order, whatever writes them:
+// visit(depth, slot, repeat) for each. The flat listing is every used slot
+// in slot order, at depth 0 and none a repeat; the tree listing is the walk
+// of walk_menu_tree.
+template <typename Visit>
+void for_each_line(const MenuTable& table, bool tree, Visit&& visit) {
+    const std::span<const MenuRecord> records = table_records(table);
+    if (tree) {
+        walk_menu_tree(records, visit);
+        return;
+    }
+    for (std::size_t slot = 0; slot < records.size(); ++slot) {
+        if (is_used(records[slot])) {
+            visit(0, slot, false);
+        }
+    }
+}
 
 // Writes one data line for every used slot, in slot order.
 void list_flat(const MenuTable& table, const LineFormat& format, TextStream& out);

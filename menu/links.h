@@ -154,8 +154,14 @@ inline std::string_view shown_jump_name(const MenuRecord& r) {
     return r.jump_name;
 }
 
-// The board number that the listings show for a message board (function
-// 2): the stored number counted from 1, in 16 bits, so 65535 shows as 0.
+// Whether the record is a message board, function 2: the only function
+// whose BBS number the listings show.
+inline bool is_board(const MenuRecord& r) {
+    return r.function_no == 2;
+}
+
+// The board number that the listings show for a message board: the stored
+// number counted from 1, in 16 bits, so 65535 shows as 0.
 inline std::int16_t shown_board(const MenuRecord& r) {
     return static_cast<std::int16_t>(r.bbs_no + 1);
 }

@@ -72,6 +72,23 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
     return true;
 }
 
+bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    wchar_t wide[4];
+    const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
+                                             static_cast<int>(n), wide, 4);
+    if (wide_len <= 0 || has_windows_only(wide, wide_len)) {
+        return false;
+    }
+    char utf8[16];
+    const int utf8_len =
+        WideCharToMultiByte(CP_UTF8, 0, wide, wide_len, utf8, sizeof utf8, nullptr, nullptr);
+    if (utf8_len <= 0) {
+        return false;
+    }
+    out.append(utf8, static_cast<std::size_t>(utf8_len));
+    return true;
+}
+
 bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
     if (utf8.empty()) {
         return true;
@@ -167,6 +184,10 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
     }
     out += utf8;
     return true;
+}
+
+bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    return convert(descriptor(to_utf8_), std::string_view(bytes, n), out);
 }
 
 bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {

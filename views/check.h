@@ -56,6 +56,11 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file);
 // line ends; file_name stands as given (the command line's spelling).
 std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name);
 
+// The findings as JSON Lines, one object a line: "file" (file_label, UTF-8
+// text), "menu", "severity", "kind" and "message".
+std::string format_findings_json(const std::vector<Finding>& findings,
+                                 std::string_view file_label);
+
 // Whether any finding is a warning or an error: the check then fails.
 bool findings_fail(const std::vector<Finding>& findings);
 

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "cli/kestro-menu/messages.h"
+#include "platform/text_stream.h"
 #include "views/check.h"
+#include "views/data_text.h"
 #include "views/graph.h"
+#include "views/list.h"
 
 namespace kestro {
 
@@ -20,9 +24,12 @@ namespace {
 
 // The longest piece of a description that a message repeats.
 constexpr std::size_t kEchoLimit = 64;
+// No limit: a file name as the data names it.
+constexpr std::size_t kWhole = std::string::npos;
 
 int run_dump(const MenuInvocation& invocation);
 int run_build(const MenuInvocation& invocation);
+int run_list(const MenuInvocation& invocation);
 int run_check(const MenuInvocation& invocation);
 int run_graph(const MenuInvocation& invocation);
 
@@ -31,10 +38,14 @@ int run_graph(const MenuInvocation& invocation);
 // status; its synopsis and summary go to cli/menu_messages.h, and both
 // manual pages need an entry for it (tests/packaging checks).
 constexpr MenuCommand kMenuCommands[] = {
-    {"dump", kDumpSynopsis, kDumpSummary, kOutputOptional, run_dump},
-    {"build", kBuildSynopsis, kBuildSummary, kOutputRequired, run_build},
-    {"check", kCheckSynopsis, kCheckSummary, kOutputNone, run_check},
-    {"graph", kGraphSynopsis, kGraphSummary, kOutputOptional, run_graph},
+    {"dump", kDumpSynopsis, kDumpSummary, kOutputOptional, 0, run_dump},
+    {"build", kBuildSynopsis, kBuildSummary, kOutputRequired, 0, run_build},
+    {"list", kListSynopsis, kListSummary, kOutputNone,
+     kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat,
+     run_list},
+    {"check", kCheckSynopsis, kCheckSummary, kOutputNone,
+     kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
+    {"graph", kGraphSynopsis, kGraphSummary, kOutputOptional, 0, run_graph},
 };
 
 // check's own exit status for a file it cannot look at: 1 means findings.
@@ -45,12 +56,68 @@ constexpr int kCheckExitCannot = 2;
 // order whatever POSIXLY_CORRECT says), ':' tells a missing argument from an
 // unknown option.
 constexpr char kShortOptions[] = "-:o:hV";
+// The views' options have no letter; getopt_long returns these for them.
+constexpr int kOptionTree = 0x100;
+constexpr int kOptionHeader = 0x101;
+constexpr int kOptionSeparator = 0x102;
+constexpr int kOptionIndent = 0x103;
+constexpr int kOptionFormat = 0x104;
+constexpr int kOptionIgnore = 0x105;
 const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"tree", no_argument, nullptr, kOptionTree},
+    {"header", no_argument, nullptr, kOptionHeader},
+    {"separator", required_argument, nullptr, kOptionSeparator},
+    {"indent", required_argument, nullptr, kOptionIndent},
+    {"format", required_argument, nullptr, kOptionFormat},
+    {"ignore", required_argument, nullptr, kOptionIgnore},
     {nullptr, 0, nullptr, 0},
 };
+
+// The views' options by their kTakes bits, for the messages.
+struct ViewOptionName {
+    int bit;
+    const char* name;
+};
+constexpr ViewOptionName kViewOptionNames[] = {
+    {kTakesTree, "--tree"},         {kTakesHeader, "--header"}, {kTakesSeparator, "--separator"},
+    {kTakesIndent, "--indent"},     {kTakesFormat, "--format"}, {kTakesIgnore, "--ignore"},
+};
+
+// Stores one of the views' options; false for any other result of
+// getopt_long. A repeated option's last value counts; --ignore adds up.
+bool take_view_option(int c, const char* argument, ViewOptions& view) {
+    switch (c) {
+    case kOptionTree:
+        view.tree = true;
+        view.given |= kTakesTree;
+        return true;
+    case kOptionHeader:
+        view.header = true;
+        view.given |= kTakesHeader;
+        return true;
+    case kOptionSeparator:
+        view.separator = argument;
+        view.given |= kTakesSeparator;
+        return true;
+    case kOptionIndent:
+        view.indent = argument;
+        view.given |= kTakesIndent;
+        return true;
+    case kOptionFormat:
+        view.format = argument;
+        view.given |= kTakesFormat;
+        return true;
+    case kOptionIgnore:
+        view.ignore.push_back(argument);
+        view.given |= kTakesIgnore;
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string usage_text() {
     std::string text;
@@ -109,6 +176,14 @@ std::string option_error(int c, const char* element) {
     if (e.substr(0, 2) == "--") {
         const std::size_t eq = e.find('=');
         const std::string name = printable(e.substr(0, eq), kEchoLimit);
+        const std::string_view typed = e.substr(2, eq == std::string_view::npos ? eq : eq - 2);
+        int matches = 0;
+        for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+            matches += std::string_view(o->name).substr(0, typed.size()) == typed ? 1 : 0;
+        }
+        if (matches > 1 && c == '?') {
+            return compose(kAmbiguousOption, {name});
+        }
         if (c == ':' && eq == std::string_view::npos) {
             return compose(kOptionNeedsArgument, {name});
         }
@@ -146,6 +221,14 @@ void report_file(std::FILE* err, const char* name, const std::string& text) {
     report(err, printable(name) + ": " + text);
 }
 
+// Says why read_whole_file could not read a file.
+void report_read_failure(std::FILE* err, const char* name, std::size_t limit, int result) {
+    const std::string why = result == kFileTooLarge
+                                ? compose(kReasonTooLarge, {std::to_string(limit)})
+                                : std::string(file_reason(result));
+    report_file(err, name, compose(kCannotRead, {why}));
+}
+
 // Reads a file whole, or says why not.
 int read_input(const char* name, std::size_t limit, std::FILE* err, std::string& bytes,
                FileIdentity& identity) {
@@ -153,10 +236,7 @@ int read_input(const char* name, std::size_t limit, std::FILE* err, std::string&
     if (result == kFileOk) {
         return 0;
     }
-    const std::string why = result == kFileTooLarge
-                                ? compose(kReasonTooLarge, {std::to_string(limit)})
-                                : std::string(file_reason(result));
-    report_file(err, name, compose(kCannotRead, {why}));
+    report_read_failure(err, name, limit, result);
     return -1;
 }
 
@@ -237,22 +317,196 @@ int run_build(const MenuInvocation& invocation) {
                : kMenuExitFailed;
 }
 
+// Refuses a run whose standard output is one of its input files, as in
+// "kestro-menu list M.DAT >> M.DAT", before anything is written.
+int refuse_output_inputs(const MenuInvocation& invocation) {
+    const FileIdentity out = identity_of_stream(invocation.out);
+    for (const char* name : invocation.inputs) {
+        if (names_same_file(name, out)) {
+            report_own_input(invocation.err, kStandardOutput, name);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// The format that --format names, of those a view writes; text where it is
+// not given. A name that is none of them is a usage error, written here.
+int view_format(const MenuInvocation& invocation, bool csv_too, ListFormat& format) {
+    const char* name = invocation.view->format;
+    format = ListFormat::kText;
+    if (name == nullptr || std::strcmp(name, "text") == 0) {
+        return 0;
+    }
+    if (std::strcmp(name, "json") == 0) {
+        format = ListFormat::kJson;
+        return 0;
+    }
+    if (csv_too && std::strcmp(name, "csv") == 0) {
+        format = ListFormat::kCsv;
+        return 0;
+    }
+    (void)usage_error(invocation.err,
+                      compose(kBadFormat, {invocation.command, csv_too ? kListFormats : kCheckFormats,
+                                           printable(name, kEchoLimit)}));
+    return -1;
+}
+
+// The kinds that --ignore names, each list split at its commas. A name that
+// is no kind is a usage error, written here with the names of all.
+int ignored_kinds(const MenuInvocation& invocation, std::vector<std::string_view>& kinds) {
+    for (const char* list : invocation.view->ignore) {
+        std::string_view rest = list;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view kind = rest.substr(0, comma);
+            const std::span<const CheckKind> known = check_kinds();
+            if (std::none_of(known.begin(), known.end(),
+                             [&](const CheckKind& k) { return kind == k.name; })) {
+                std::string names;
+                for (const CheckKind& k : known) {
+                    names += names.empty() ? "" : ", ";
+                    names += k.name;
+                }
+                (void)usage_error(invocation.err,
+                                  compose(kUnknownKind, {printable(kind, kEchoLimit), names}));
+                return -1;
+            }
+            kinds.push_back(kind);
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return 0;
+}
+
+// check: the findings of each file in turn; the status is the worst of the
+// files'.
 int run_check(const MenuInvocation& invocation) {
-    MenuFile file;
-    FileIdentity identity;
+    ListFormat format = ListFormat::kText;
+    std::vector<std::string_view> ignored;
+    if (view_format(invocation, false, format) != 0 || ignored_kinds(invocation, ignored) != 0) {
+        return kMenuExitUsage;
+    }
     Cp932 cp;
-    if (read_menu_data(invocation.input, invocation.err, file, identity) != 0 ||
-        !have_cp932(cp, invocation.err)) {
+    if (!have_cp932(cp, invocation.err) || refuse_output_inputs(invocation) != 0) {
         return kCheckExitCannot;
     }
-    const std::vector<Finding> findings = check_menu_file(cp, file);
-    // The file stands in each line as it was named, as a compiler's does.
-    const std::string lines = format_findings(findings, invocation.input);
-    if (write_menu_output(nullptr, lines, identity, invocation.input, invocation.out,
-                          invocation.err) != 0) {
-        return kCheckExitCannot;
+    int status = kMenuExitOk;
+    for (const char* name : invocation.inputs) {
+        MenuFile file;
+        FileIdentity identity;
+        if (read_menu_data(name, invocation.err, file, identity) != 0) {
+            status = kCheckExitCannot;
+            continue;
+        }
+        std::vector<Finding> findings = check_menu_file(cp, file);
+        std::erase_if(findings, [&](const Finding& f) {
+            return std::find(ignored.begin(), ignored.end(), f.name) != ignored.end();
+        });
+        // The file stands in each line as it was named, as a compiler's
+        // does; JSON takes it as text.
+        const std::string lines = format == ListFormat::kJson
+                                      ? format_findings_json(findings, printable(name, kWhole))
+                                      : format_findings(findings, name);
+        if (write_menu_output(nullptr, lines, identity, name, invocation.out, invocation.err) !=
+            0) {
+            return kCheckExitCannot;
+        }
+        if (findings_fail(findings)) {
+            status = std::max(status, kMenuExitFailed);
+        }
     }
-    return findings_fail(findings) ? kMenuExitFailed : kMenuExitOk;
+    return status;
+}
+
+// list: the options that shape the text format, checked against the
+// format. Writes the usage error and returns -1 for one that does not fit.
+int list_options(const MenuInvocation& invocation, ListOptions& options) {
+    const ViewOptions& view = *invocation.view;
+    if (view_format(invocation, true, options.format) != 0) {
+        return -1;
+    }
+    const struct {
+        const char* name;
+        const char* text;
+        bool takes;
+    } shaping[] = {
+        {"--separator", view.separator, options.format == ListFormat::kText},
+        {"--indent", view.indent, options.format == ListFormat::kText},
+        // CSV has its header line always.
+        {"--header", view.header ? "" : nullptr, options.format != ListFormat::kJson},
+    };
+    for (const auto& option : shaping) {
+        if (option.text == nullptr) {
+            continue;
+        }
+        if (!option.takes) {
+            (void)usage_error(invocation.err,
+                              compose(kNotForFormat, {option.name, invocation.view->format}));
+            return -1;
+        }
+        if (!is_utf8(option.text)) {
+            (void)usage_error(invocation.err, compose(kOptionNotUtf8, {option.name}));
+            return -1;
+        }
+    }
+    options.tree = view.tree;
+    options.header = view.header;
+    options.separator = view.separator != nullptr ? view.separator : "\t";
+    options.indent = view.indent != nullptr ? view.indent : "\t";
+    options.file_headers = invocation.inputs.size() > 1;
+    return 0;
+}
+
+// list: the listing of each file in turn. A file that cannot be read is
+// named in its message and the others are still listed; the status is then
+// 1.
+int run_list(const MenuInvocation& invocation) {
+    ListOptions options;
+    if (list_options(invocation, options) != 0) {
+        return kMenuExitUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation.err) || refuse_output_inputs(invocation) != 0) {
+        return kMenuExitFailed;
+    }
+    const FileIdentity out_identity = identity_of_stream(invocation.out);
+    const auto out = std::make_unique<TextStream>();
+    out->file = invocation.out;
+    out->line_ends = LineEnds::kAsIs;
+    MenuLister lister(cp, options, *out);
+    lister.begin();
+    int status = kMenuExitOk;
+    for (const char* name : invocation.inputs) {
+        std::string bytes;
+        FileIdentity identity;
+        const int result = read_whole_file(name, kMenuFileLimit, bytes, identity);
+        if (result != kFileOk) {
+            // What was listed before comes out before the message.
+            (void)stream_flush(*out);
+            report_read_failure(invocation.err, name, kMenuFileLimit, result);
+            status = kMenuExitFailed;
+            continue;
+        }
+        if (same_file(out_identity, identity)) {
+            (void)stream_flush(*out);
+            report_own_input(invocation.err, kStandardOutput, name);
+            return kMenuExitFailed;
+        }
+        lister.list(printable(name, kWhole), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size());
+        if (out->failed) {
+            break;
+        }
+    }
+    if (stream_flush(*out) != 0) {
+        report_stdout_failed(invocation.err);
+        return kMenuExitFailed;
+    }
+    return status;
 }
 
 int run_graph(const MenuInvocation& invocation) {
@@ -389,6 +643,7 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
 #endif
     std::vector<const char*> operands;
     const char* output = nullptr;
+    ViewOptions view;
     opterr = 0;  // the messages are ours, the same on every system
     optind = 0;  // a fresh start, also for a second run in one process
     for (;;) {
@@ -415,6 +670,9 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
         case 'V':
             return print_text(out, err, kMenuVersion);
         default:
+            if (take_view_option(c, optarg, view)) {
+                break;
+            }
             return usage_error(err, option_error(c, element < argc ? argv[element] : ""));
         }
     }
@@ -439,13 +697,24 @@ int run_menu_tool(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (output == nullptr && command->output == kOutputRequired) {
         return usage_error(err, compose(kOutputMissing, {command->name}));
     }
+    for (const ViewOptionName& o : kViewOptionNames) {
+        if ((view.given & o.bit) != 0 && (command->takes & o.bit) == 0) {
+            return usage_error(err, compose(kOptionNotTaken, {command->name, o.name}));
+        }
+    }
     if (operands.size() < 2) {
         return usage_error(err, kMissingOperand);
     }
-    if (operands.size() > 2) {
+    if (operands.size() > 2 && (command->takes & kTakesFiles) == 0) {
         return usage_error(err, compose(kExtraOperand, {printable(operands[2], kEchoLimit)}));
     }
-    const MenuInvocation invocation{command->name, output, operands[1], out, err};
+    const MenuInvocation invocation{command->name,
+                                    output,
+                                    operands[1],
+                                    out,
+                                    err,
+                                    std::span<const char* const>(operands).subspan(1),
+                                    &view};
     return command->run(invocation);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,27 @@ inline constexpr int kMenuExitOk = 0;
 inline constexpr int kMenuExitFailed = 1;  // bad input, a file that cannot be read or written
 inline constexpr int kMenuExitUsage = 2;   // the usage text follows the message
 
+// The options of the views (list and check), each as given; the command
+// reads those it takes.
+struct ViewOptions {
+    bool tree = false;
+    bool header = false;
+    const char* separator = nullptr;  // null where not given
+    const char* indent = nullptr;
+    const char* format = nullptr;
+    std::vector<const char*> ignore;  // each --ignore's list, in order
+    int given = 0;                    // the kTakes bits of the options given
+};
+
 // What a subcommand was given and where it writes.
 struct MenuInvocation {
     const char* command;
     const char* output;  // the -o file, or null
-    const char* input;   // the one operand
+    const char* input;   // the first operand
     std::FILE* out;
     std::FILE* err;
+    std::span<const char* const> inputs;  // every operand; one but for kTakesFiles
+    const ViewOptions* view;
 };
 
 // Whether a subcommand takes -o.
@@ -34,13 +49,25 @@ inline constexpr int kOutputNone = 0;
 inline constexpr int kOutputOptional = 1;
 inline constexpr int kOutputRequired = 2;
 
-// One line of the command table. The driver checks -o and the one operand
-// against it before `run` is called, and `run` returns the exit status.
+// What else a subcommand takes, as bits: one or more files, and the
+// options of the views.
+inline constexpr int kTakesFiles = 1 << 0;
+inline constexpr int kTakesTree = 1 << 1;
+inline constexpr int kTakesHeader = 1 << 2;
+inline constexpr int kTakesSeparator = 1 << 3;
+inline constexpr int kTakesIndent = 1 << 4;
+inline constexpr int kTakesFormat = 1 << 5;
+inline constexpr int kTakesIgnore = 1 << 6;
+
+// One line of the command table. The driver checks -o, the options and the
+// operands against it before `run` is called, and `run` returns the exit
+// status.
 struct MenuCommand {
     const char* name;
     const char* synopsis;  // the usage line after "kestro-menu "
     const char* summary;   // its line among the commands of the usage text
     int output;
+    int takes;
     int (*run)(const MenuInvocation& invocation);
 };
 

@@ -22,11 +22,18 @@ inline constexpr char kUsageHelpSynopsis[] = "--help | --version";
 inline constexpr char kUsageAbout[] =
     "Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
     "for reading, editing and diffs, and builds the file back from it, byte\n"
-    "for byte; checks a host's menus and draws them.\n"
+    "for byte; lists the menus as kestro does, in UTF-8 or as data; checks a\n"
+    "host's menus and draws them.\n"
     "commands:\n";
 inline constexpr char kUsageOptions[] =
     "options:\n"
     "  -o, --output FILE   the file to write, replaced only once it is complete\n"
+    "      --tree          list: the tree listing from the top menu, not the flat one\n"
+    "      --header        list: the header row before each listing\n"
+    "      --separator=S   list: the text between two columns (default: a tab)\n"
+    "      --indent=S      list: the text written once per level (default: a tab)\n"
+    "      --format=F      list: text, csv or json; check: text or json\n"
+    "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
 
@@ -36,7 +43,11 @@ inline constexpr char kDumpSummary[] =
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
 inline constexpr char kBuildSummary[] =
     "write the menu data file that the description TEXT stands for";
-inline constexpr char kCheckSynopsis[] = "check MENU.DAT";
+inline constexpr char kListSynopsis[] =
+    "list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] MENU.DAT...";
+inline constexpr char kListSummary[] =
+    "list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON";
+inline constexpr char kCheckSynopsis[] = "check [--format=F] [--ignore=KINDS] MENU.DAT...";
 inline constexpr char kCheckSummary[] =
     "report what the host would mishandle in MENU.DAT, one finding a line";
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
@@ -49,6 +60,14 @@ inline constexpr char kUnknownCommand[] = "unknown command '%s'";
 inline constexpr char kUnknownOption[] = "unknown option '%s'";
 inline constexpr char kOptionNeedsArgument[] = "option '%s' requires an argument";
 inline constexpr char kOptionTakesNoArgument[] = "option '%s' doesn't allow an argument";
+inline constexpr char kAmbiguousOption[] = "option '%s' is ambiguous";
+inline constexpr char kOptionNotTaken[] = "%s takes no %s";
+inline constexpr char kBadFormat[] = "%s --format takes %s, not '%s'";
+inline constexpr char kListFormats[] = "text, csv or json";
+inline constexpr char kCheckFormats[] = "text or json";
+inline constexpr char kNotForFormat[] = "option '%s' does not apply to --format=%s";
+inline constexpr char kOptionNotUtf8[] = "option '%s' takes UTF-8 text";
+inline constexpr char kUnknownKind[] = "unknown kind '%s' for --ignore; the kinds are %s";
 inline constexpr char kOutputTwice[] = "option '-o' is given twice";
 inline constexpr char kOutputEmpty[] = "option '-o' needs a file name, not an empty one";
 inline constexpr char kOutputMissing[] = "%s needs -o FILE: its output is binary";
