@@ -187,7 +187,26 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
 }
 
 bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
-    return convert(descriptor(to_utf8_), std::string_view(bytes, n), out);
+    // One character at a time for every character of a listing: on the
+    // stack, without the buffers of convert.
+    char in[2];
+    char utf8[16];
+    if (n == 0 || n > sizeof in) {
+        return false;
+    }
+    std::memcpy(in, bytes, n);
+    char* in_p = in;
+    std::size_t in_left = n;
+    char* out_p = utf8;
+    std::size_t out_left = sizeof utf8;
+    const iconv_t cd = descriptor(to_utf8_);
+    (void)iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1) ||
+        in_left != 0) {
+        return false;
+    }
+    out.append(utf8, sizeof utf8 - out_left);
+    return true;
 }
 
 bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {

@@ -1,5 +1,8 @@
 #include "views/list.h"
 
+#include <algorithm>
+#include <bitset>
+#include <cstring>
 #include <string>
 
 #include "menu/levels.h"
@@ -11,12 +14,14 @@ namespace kestro {
 
 namespace {
 
-constexpr std::uint8_t kNotLookedUp = 0;
-constexpr std::uint8_t kCharacter = 1;
-constexpr std::uint8_t kNoCharacter = 2;
-
 // The lead bytes of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC, 60 in all.
 constexpr std::size_t kLeadBytes = 60;
+
+// The text of every name of a table at its longest.
+constexpr std::size_t kNamesTextBytes =
+    kMaxRecords * ListedNames::kBytesPerByte *
+    static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width +
+                             kRecordLayout[kFieldJumpName].width);
 
 std::size_t lead_position(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
@@ -42,64 +47,99 @@ void put_number(std::string& out, long value) {
 
 }  // namespace
 
-ListedNames::ListedNames(Cp932& cp) : cp_(cp), known_(256 + kLeadBytes * 256) {}
+struct ListedNames::Row {
+    std::bitset<256> known;
+    Converted chars[256];
+};
+
+ListedNames::ListedNames(Cp932& cp) : cp_(cp) {}
+
+ListedNames::~ListedNames() = default;
 
 const ListedNames::Converted& ListedNames::convert(const unsigned char* bytes, std::size_t width) {
-    Converted& c = width == 1 ? known_[bytes[0]]
-                              : known_[256 + lead_position(bytes[0]) * 256 + bytes[1]];
-    if (c.state == kNotLookedUp) {
+    const std::size_t row = width == 1 ? 0 : 1 + lead_position(bytes[0]);
+    const unsigned char at = width == 1 ? bytes[0] : bytes[1];
+    if (rows_[row] == nullptr) {
+        // Only the marks start zero; a character is filled when looked up.
+        rows_[row] = std::make_unique_for_overwrite<Row>();
+        rows_[row]->known.reset();
+    }
+    Row& r = *rows_[row];
+    Converted& c = r.chars[at];
+    if (!r.known[at]) {
+        r.known[at] = true;
         std::string utf8;
         const bool ok = cp_.shown_char_to_utf8(reinterpret_cast<const char*>(bytes), width, utf8) &&
                         utf8.size() <= sizeof c.utf8 && is_utf8(utf8) && !is_c1_control(utf8);
-        c.state = ok ? kCharacter : kNoCharacter;
-        if (ok) {
-            c.length = static_cast<std::uint8_t>(utf8.size());
-            utf8.copy(c.utf8, utf8.size());
-        }
+        c.length = ok ? static_cast<std::uint8_t>(utf8.size()) : 0;
+        std::memset(c.utf8, 0, sizeof c.utf8);
+        utf8.copy(c.utf8, ok ? utf8.size() : 0);
     }
     return c;
 }
 
-void ListedNames::append(std::string_view shown, std::string& out) {
+char* ListedNames::put(std::string_view shown, char* to) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
     const std::size_t n = shown.size();
+    const auto escape = [&to](unsigned char b) {
+        std::string e;
+        put_escape(e, b);
+        to = std::copy(e.begin(), e.end(), to);
+    };
     for (std::size_t at = 0; at < n;) {
         const unsigned char b = bytes[at];
         if (b < 0x80) {
             if (b < 0x20 || b == 0x7F) {
-                put_escape(out, b);
+                escape(b);
             } else if (b == '\\') {
-                out += "\\\\";
+                *to++ = '\\';
+                *to++ = '\\';
             } else {
-                out += static_cast<char>(b);
+                *to++ = static_cast<char>(b);
             }
             ++at;
             continue;
         }
         const std::size_t width = cp932_char_width(bytes + at, n - at);
-        const Converted& c = convert(bytes + at, width);
-        if (c.state == kCharacter) {
-            out.append(c.utf8, c.length);
+        // The common case, a character looked up before, without a call.
+        const std::size_t row = width == 1 ? 0 : 1 + lead_position(bytes[at]);
+        const unsigned char last = bytes[at + width - 1];
+        const Row* known = rows_[row].get();
+        const Converted& c = known != nullptr && known->known[last] ? known->chars[last]
+                                                                   : convert(bytes + at, width);
+        if (c.length > 0) {
+            // All three bytes, as one move: the room for the byte or two of
+            // the character holds them.
+            std::memcpy(to, c.utf8, sizeof c.utf8);
+            to += c.length;
             at += width;
             continue;
         }
-        put_escape(out, b);
+        escape(b);
         ++at;
         if (width == 2 && is_trail_byte(bytes[at])) {
-            put_escape(out, bytes[at]);
+            escape(bytes[at]);
             ++at;
         }
     }
+    return to;
+}
+
+void ListedNames::append(std::string_view shown, std::string& out) {
+    const std::size_t had = out.size();
+    out.resize(had + kBytesPerByte * shown.size());
+    char* end = put(shown, out.data() + had);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 MenuLister::MenuLister(Cp932& cp, const ListOptions& options, TextStream& out)
     : options_(options),
       out_(out),
       names_(cp),
-      table_(std::make_unique<MenuTable>()),
+      // decode_menu_bytes sets every slot.
+      table_(std::make_unique_for_overwrite<MenuTable>()),
       texts_(std::make_unique<LineTexts>()),
-      menu_names_(kMaxRecords),
-      jump_names_(kMaxRecords),
+      names_text_(std::make_unique_for_overwrite<char[]>(kNamesTextBytes)),
       level_names_(kLevelCount),
       column_names_(kColumnCount) {
     for (int k = 0; k < kLevelCount; ++k) {
@@ -140,6 +180,7 @@ void MenuLister::list(std::string_view file, const unsigned char* bytes, std::si
 // The names of this table's used records; every other slot has none, so no
 // name of an earlier file is left.
 void MenuLister::fill_names() {
+    char* at = names_text_.get();
     for (std::size_t slot = 0; slot < kMaxRecords; ++slot) {
         const MenuRecord& r = table_->records[slot];
         if (slot >= static_cast<std::size_t>(table_->count) || !is_used(r)) {
@@ -147,12 +188,12 @@ void MenuLister::fill_names() {
             texts_->jump_names[slot] = {};
             continue;
         }
-        menu_names_[slot].clear();
-        names_.append(shown_menu_name(r), menu_names_[slot]);
-        texts_->menu_names[slot] = menu_names_[slot];
-        jump_names_[slot].clear();
-        names_.append(shown_jump_name(r), jump_names_[slot]);
-        texts_->jump_names[slot] = jump_names_[slot];
+        char* end = names_.put(shown_menu_name(r), at);
+        texts_->menu_names[slot] = {at, static_cast<std::size_t>(end - at)};
+        at = end;
+        end = names_.put(shown_jump_name(r), at);
+        texts_->jump_names[slot] = {at, static_cast<std::size_t>(end - at)};
+        at = end;
     }
 }
 
@@ -195,9 +236,9 @@ void MenuLister::put_json_record(std::string_view file, int depth, std::size_t s
     out += ",\"menu\":";
     put_number(out, static_cast<long>(slot) + 1);
     out += ",\"name\":";
-    put_json_string(out, menu_names_[slot]);
+    put_json_string(out, texts_->menu_names[slot]);
     out += ",\"jump\":";
-    put_json_string(out, jump_names_[slot]);
+    put_json_string(out, texts_->jump_names[slot]);
     out += ",\"level\":";
     put_number(out, r.access_level);
     out += ",\"level_name\":";
@@ -247,9 +288,9 @@ void MenuLister::put_csv_record(std::string_view file, int depth, std::size_t sl
     out += ',';
     put_number(out, static_cast<long>(slot) + 1);
     out += ',';
-    put_csv_field(out, menu_names_[slot]);
+    put_csv_field(out, texts_->menu_names[slot]);
     out += ',';
-    put_csv_field(out, jump_names_[slot]);
+    put_csv_field(out, texts_->jump_names[slot]);
     out += ',';
     put_number(out, r.access_level);
     out += ',';

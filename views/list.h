@@ -54,24 +54,36 @@ struct ListOptions {
 class ListedNames {
 public:
     explicit ListedNames(Cp932& cp);
+    ~ListedNames();
+    ListedNames(const ListedNames&) = delete;
+    ListedNames& operator=(const ListedNames&) = delete;
 
-    // Appends the text form of `shown`, the bytes of a name that the host
-    // shows (those before its first NUL), or of any code page 932 text.
+    // The most bytes of text for one byte of a name: an escape, \xHH.
+    static constexpr std::size_t kBytesPerByte = 4;
+
+    // Writes the text form of `shown`, the bytes of a name that the host
+    // shows (those before its first NUL), or of any code page 932 text, at
+    // `to`, which has room for kBytesPerByte bytes for each; returns the end.
+    char* put(std::string_view shown, char* to);
+
+    // The same, appended to `out`.
     void append(std::string_view shown, std::string& out);
 
 private:
     struct Converted {
-        std::uint8_t state = 0;  // 0 not yet looked up, 1 a character, 2 none
-        std::uint8_t length = 0;
-        char utf8[6] = {};
+        std::uint8_t length;  // 0: no character
+        char utf8[3];         // every character of the code page is in the BMP
     };
+    // The characters of one lead byte (or the single bytes), each filled
+    // when it is first looked up.
+    struct Row;
 
-    // The character of 1 or 2 bytes, looked up the first time.
     const Converted& convert(const unsigned char* bytes, std::size_t width);
 
     Cp932& cp_;
-    // The 256 single bytes, then each lead byte's 256 pairs.
-    std::vector<Converted> known_;
+    // Row 0 for the single bytes, then one for each of the 60 lead bytes,
+    // made when a name first has that lead byte.
+    std::unique_ptr<Row> rows_[61];
 };
 
 // One run of listings into one stream, whose bytes are written as they are
@@ -103,9 +115,9 @@ private:
     ListedNames names_;
     std::unique_ptr<MenuTable> table_;
     std::unique_ptr<LineTexts> texts_;
-    // What texts_ refers to.
-    std::vector<std::string> menu_names_;
-    std::vector<std::string> jump_names_;
+    // What texts_ refers to: the names of the table, then the level and
+    // column names, which stay for the whole run.
+    std::unique_ptr<char[]> names_text_;
     std::vector<std::string> level_names_;
     std::vector<std::string> column_names_;
     std::string record_;

@@ -474,7 +474,8 @@ int run_list(const MenuInvocation& invocation) {
         return kMenuExitFailed;
     }
     const FileIdentity out_identity = identity_of_stream(invocation.out);
-    const auto out = std::make_unique<TextStream>();
+    // Its buffer is filled before it is read.
+    const auto out = std::make_unique_for_overwrite<TextStream>();
     out->file = invocation.out;
     out->line_ends = LineEnds::kAsIs;
     MenuLister lister(cp, options, *out);
