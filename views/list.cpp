@@ -14,15 +14,13 @@ namespace kestro {
 
 namespace {
 
-// The lead bytes of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC, 60 in all.
-constexpr std::size_t kLeadBytes = 60;
-
 // The text of every name of a table at its longest.
 constexpr std::size_t kNamesTextBytes =
     kMaxRecords * ListedNames::kBytesPerByte *
     static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width +
                              kRecordLayout[kFieldJumpName].width);
 
+// A lead byte's place among the 60: 0x81 to 0x9F, then 0xE0 to 0xFC.
 std::size_t lead_position(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
 }

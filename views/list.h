@@ -81,9 +81,11 @@ private:
     const Converted& convert(const unsigned char* bytes, std::size_t width);
 
     Cp932& cp_;
-    // Row 0 for the single bytes, then one for each of the 60 lead bytes,
-    // made when a name first has that lead byte.
-    std::unique_ptr<Row> rows_[61];
+    // The lead bytes of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC.
+    static constexpr std::size_t kLeadBytes = 60;
+    // Row 0 for the single bytes, then one for each lead byte, made when a
+    // name first has that lead byte.
+    std::unique_ptr<Row> rows_[1 + kLeadBytes];
 };
 
 // One run of listings into one stream, whose bytes are written as they are
