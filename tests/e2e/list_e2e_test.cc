@@ -418,12 +418,12 @@ TEST_F(ListRun, ManyFilesInOneRun) {
 }
 
 TEST_F(ListRun, FileNamesThatAreNoTextAreEscapedInTheData) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file name is text in the ANSI code page on Windows: no byte of it is "
+                    "no text there";
+#else
     put("x\x81y.dat", build_menu_file({record("X")}));
     const RunResult r = menu({"list", "--format=json", "x\x81y.dat"});
-#ifdef _WIN32
-    // A name outside ASCII means another file to the ANSI functions.
-    (void)r;
-#else
     EXPECT_EQ(r.status, 0);
     EXPECT_BYTES("{\"file\":\"x\\\\x81y.dat\",\"menu\":1,\"name\":\"X\",\"jump\":\"\",\"level\":0,"
                  "\"level_name\":null,\"function\":1,\"board\":null,\"submenus\":[]}\n",
@@ -474,7 +474,6 @@ TEST_F(ListRun, UsageErrors) {
     }
 }
 
-#ifndef _WIN32
 TEST_F(ListRun, StandardOutputThatIsAnInputGetsNothing) {
     const std::string data = small_host();
     put("M.DAT", data);
@@ -495,6 +494,9 @@ TEST_F(ListRun, StandardOutputThatIsAnInputGetsNothing) {
 }
 
 TEST_F(ListRun, AFailedWriteIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full";
+#else
     put("M.DAT", small_host());
     RunOptions options;
     options.argv0 = "kestro-menu";
@@ -504,8 +506,8 @@ TEST_F(ListRun, AFailedWriteIsReported) {
     const RunResult r = run_kestro({"list", "M.DAT", "M.DAT"}, options);
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("kestro-menu: standard output: cannot write: write error\n", r.err);
-}
 #endif
+}
 
 // Python's json and csv modules read the listings of every odd file, all
 // in one run, and find in them the records, names, levels and depths of
