@@ -88,10 +88,12 @@ std::size_t line_fixed_bytes(const LineTexts* texts) {
 
 char* put_bytes(char* to, std::string_view bytes) {
     // Most separators are one byte, for which a call of memcpy costs more
-    // than the copy.
-    if (bytes.size() == 1) {
-        *to = bytes[0];
-        return to + 1;
+    // than the copy; an empty text may have no bytes at all to point to.
+    if (bytes.size() <= 1) {
+        if (!bytes.empty()) {
+            *to++ = bytes[0];
+        }
+        return to;
     }
     std::memcpy(to, bytes.data(), bytes.size());
     return to + bytes.size();
@@ -232,8 +234,10 @@ private:
     void keep(std::size_t slot) {
         const std::size_t length = compose_menu_line(records_, format_, slot, line_.get());
         char* at = arena_.get() + arena_used_;
-        std::memcpy(at, indent_run_.get(), prefix_bytes_);
-        at += prefix_bytes_;
+        if (prefix_bytes_ > 0) {
+            std::memcpy(at, indent_run_.get(), prefix_bytes_);
+            at += prefix_bytes_;
+        }
         Kept& kept = kept_[slot];
         kept.line = at;
         kept.length = stream_translate(out_, at, line_.get(), length);

@@ -90,6 +90,7 @@ TEST(JoinPath, LongNamesAreJoinedWhole) {
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer an allocation that cannot be served is reported and
 // ends the process unless it may return null, as the C library's does.
+extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }
