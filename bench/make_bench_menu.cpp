@@ -2,8 +2,12 @@
 //   wide  - the largest realistic host: 240 used records, each listing 15
 //           sub-menus, most of them references back to menus already
 //           written (about 3,600 tree lines);
-//   chain - 240 records, each the only sub-menu of the one before.
+//   chain - 240 records, each the only sub-menu of the one before;
+//   hosts - N hosts of 20 to 240 records each into a directory, as
+//           host00001.dat and on: menus of a few sub-menus each, boards,
+//           the odd reference back; names that are all Shift-JIS text.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -30,11 +34,54 @@ kestro::RecordSpec make_record(kestro::Cp932& cp, int slot) {
     return record_spec;
 }
 
+// One host of many: its size and shape from `seed`.
+std::string make_host(kestro::Cp932& cp, std::uint32_t seed) {
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    const int count = 20 + next(221);
+    std::vector<kestro::RecordSpec> records;
+    for (int slot = 0; slot < count; ++slot) {
+        kestro::RecordSpec record_spec = make_record(cp, slot + next(1000));
+        // A tree of four sub-menus a menu, and now and then a reference to
+        // a menu elsewhere.
+        for (int k = 0; k < 4 && slot * 4 + k + 1 < count; ++k) {
+            record_spec.children.push_back(static_cast<std::uint8_t>(slot * 4 + k + 1));
+        }
+        if (next(4) == 0) {
+            record_spec.children.push_back(
+                static_cast<std::uint8_t>(1 + next(static_cast<std::uint32_t>(count - 1))));
+        }
+        records.push_back(record_spec);
+    }
+    return kestro::build_menu_file(records);
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "hosts") == 0) {
+        kestro::Cp932 cp;
+        const int n = std::atoi(argv[3]);
+        for (int k = 1; k <= n; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/host%05d.dat", k);
+            if (!write_file(argv[2] + std::string(name),
+                            make_host(cp, static_cast<std::uint32_t>(k)))) {
+                return 1;
+            }
+        }
+        return 0;
+    }
     if (argc != 3 || (std::strcmp(argv[1], "wide") != 0 && std::strcmp(argv[1], "chain") != 0)) {
-        std::fprintf(stderr, "usage: make_bench_menu wide|chain OUTPUT\n");
+        std::fprintf(stderr, "usage: make_bench_menu wide|chain OUTPUT | hosts DIR N\n");
         return 2;
     }
     const bool wide = std::strcmp(argv[1], "wide") == 0;
@@ -61,8 +108,5 @@ int main(int argc, char** argv) {
         }
         records.push_back(record_spec);
     }
-    const std::string bytes = kestro::build_menu_file(records);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
+    return write_file(argv[2], kestro::build_menu_file(records)) ? 0 : 1;
 }

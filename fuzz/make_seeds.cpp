@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets into DIR/listing,
-// DIR/options, DIR/description and DIR/check_graph, made with the project's
-// record builder and the description's own dump.
+// DIR/options, DIR/description, DIR/check_graph and DIR/list, made with the
+// project's record builder and the description's own dump.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir / "options");
     std::filesystem::create_directories(dir / "description");
     std::filesystem::create_directories(dir / "check_graph");
+    std::filesystem::create_directories(dir / "list");
 
     const std::string small = kestro::build_menu_file(
         {rec("TOP", 1, {1, 2, 3}), rec("A", 2, {2}), rec("B", 1, {1, 1, 250}), kestro::RecordSpec{},
@@ -137,6 +138,21 @@ int main(int argc, char** argv) {
     past.resize(250);
     past[245] = rec("PAST", 1, {1, 2});
     write(dir / "check_graph" / "past-240", kestro::build_menu_file(past));
+
+    // The list target: a flags byte (tree, header, twice), then the file.
+    const auto list_input = [](int flags, const std::string& bytes) {
+        return std::string(1, static_cast<char>(flags)) + bytes;
+    };
+    kestro::RecordSpec names = rec(sjis("メインメニュー"), 1, {1, 2, 3});
+    kestro::RecordSpec hostile = rec("\"\\,\t\n\r\x81\x85\x40", 2, {0, 1, 255});
+    hostile.jump = std::string("\x87\x90\0\x80", 4);
+    kestro::RecordSpec kana = rec("\xB1\xDD | x", 0x8000, {2});
+    write(dir / "list" / "flat", list_input(0, small));
+    write(dir / "list" / "tree-header-twice", list_input(7, small));
+    write(dir / "list" / "names",
+          list_input(3, kestro::build_menu_file({names, hostile, kana, odd, escapes})));
+    write(dir / "list" / "chain", list_input(1, deep));
+    write(dir / "list" / "partial", list_input(2, small.substr(0, 150)));
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {

@@ -27,14 +27,23 @@ inline constexpr LevelName kLevelNames[] = {
     {0xF000, "\x83V\x83X\x83I\x83y/\x83Q\x83X\x83g\x82\xCC\x82\xDD"},  // シスオペ/ゲストのみ
 };
 
-// The name of an access level, or nullptr when it names none of the ten.
-inline const char* find_level_name(std::uint16_t level) {
-    for (const LevelName& entry : kLevelNames) {
-        if (entry.level == level) {
-            return entry.name;
+inline constexpr int kLevelCount = static_cast<int>(sizeof kLevelNames / sizeof kLevelNames[0]);
+
+// The position of an access level in kLevelNames, or -1 when it names none
+// of the ten: the one lookup of a level's name.
+inline int level_index(std::uint16_t level) {
+    for (int k = 0; k < kLevelCount; ++k) {
+        if (kLevelNames[k].level == level) {
+            return k;
         }
     }
-    return nullptr;
+    return -1;
+}
+
+// The name of an access level, or nullptr when it names none of the ten.
+inline const char* find_level_name(std::uint16_t level) {
+    const int k = level_index(level);
+    return k < 0 ? nullptr : kLevelNames[k].name;
 }
 
 }  // namespace kestro

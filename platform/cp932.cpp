@@ -75,6 +75,23 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
     return true;
 }
 
+bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    wchar_t wide[4];
+    const int wide_len = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
+                                             static_cast<int>(n), wide, 4);
+    if (wide_len <= 0 || has_windows_only(wide, wide_len)) {
+        return false;
+    }
+    char utf8[16];
+    const int utf8_len =
+        WideCharToMultiByte(CP_UTF8, 0, wide, wide_len, utf8, sizeof utf8, nullptr, nullptr);
+    if (utf8_len <= 0) {
+        return false;
+    }
+    out.append(utf8, static_cast<std::size_t>(utf8_len));
+    return true;
+}
+
 bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
     if (utf8.empty()) {
         return true;
@@ -182,6 +199,29 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
         return false;
     }
     out += utf8;
+    return true;
+}
+
+bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    // One character at a time for every character of a listing: on the
+    // stack, without the buffers of convert.
+    char in[2];
+    char utf8[16];
+    if (n == 0 || n > sizeof in) {
+        return false;
+    }
+    std::memcpy(in, bytes, n);
+    char* in_p = in;
+    std::size_t in_left = n;
+    char* out_p = utf8;
+    std::size_t out_left = sizeof utf8;
+    const iconv_t cd = descriptor(to_utf8_);
+    (void)iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1) ||
+        in_left != 0) {
+        return false;
+    }
+    out.append(utf8, sizeof utf8 - out_left);
     return true;
 }
 

@@ -38,6 +38,11 @@ public:
     // code (one that comes back as other bytes) included.
     bool is_char(const char* bytes, std::size_t n);
 
+    // Appends the UTF-8 form of one character of 1 or 2 bytes as it is
+    // shown, a duplicate code included, and returns true; returns false
+    // (appending nothing) where is_char does.
+    bool shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out);
+
     // Appends the code page 932 bytes of UTF-8 text and returns true, or
     // returns false when the text is no valid UTF-8 or has a character that
     // the code page lacks. On failure `out` is unchanged.

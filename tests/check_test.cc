@@ -137,17 +137,29 @@ std::vector<CheckCase> check_cases() {
          "", false},
         {"control-byte",
          {menu("TOP", 1, {1, 2}), with_jump(menu("A\tB"), "X\nY"),
-          with_jump(menu(std::string("A\0B", 3)), "\x7F")},
+          with_jump(menu("A\rB"), "\x7F")},
          "",
          "dat/MENU.DAT:2: warning: menu 2 (A\\x09B) has control byte 0x09 (tab) in its menu "
          "name at byte 2 [control-byte]\n"
          "dat/MENU.DAT:2: warning: menu 2 (A\\x09B) has control byte 0x0A (line feed) in its "
          "jump name at byte 2 [control-byte]\n"
-         "dat/MENU.DAT:3: warning: menu 3 (A\\x00B) has control byte 0x00 (NUL) in its menu "
-         "name at byte 2 [control-byte]\n"
-         "dat/MENU.DAT:3: warning: menu 3 (A\\x00B) has control byte 0x7F in its jump name at "
+         "dat/MENU.DAT:3: warning: menu 3 (A\\x0DB) has control byte 0x0D (carriage return) in "
+         "its menu name at byte 2 [control-byte]\n"
+         "dat/MENU.DAT:3: warning: menu 3 (A\\x0DB) has control byte 0x7F in its jump name at "
          "byte 1 [control-byte]\n",
          true},
+        // A name is what the host shows and the listing writes: the bytes
+        // before its first NUL. Those after it are neither a control byte
+        // nor bytes that are no text, only a note.
+        {"hidden-bytes",
+         {menu("TOP", 1, {1, 2}), menu(std::string("AB\0\x80", 4)),
+          with_jump(menu("C"), std::string("\0\0\x01", 3))},
+         "",
+         "dat/MENU.DAT:2: note: menu 2 (AB\\x00\\x80) has 1 byte after the NUL at byte 3 of "
+         "its menu name, which neither the host nor the listings show [hidden-bytes]\n"
+         "dat/MENU.DAT:3: note: menu 3 (C) has 2 bytes after the NUL at byte 1 of its jump "
+         "name, which neither the host nor the listings show [hidden-bytes]\n",
+         false},
         {"duplicate-board",
          {top_with_board_number, board("A", 4), board("B", 5), board("C", 4)},
          "",

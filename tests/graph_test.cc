@@ -76,17 +76,19 @@ TEST(Graph, SmallHostExactly) {
         RecordSpec{},
         menu("C", {1}),
     };
+    records[1].function = 2;
+    records[1].bbs = 0xFFFF;
     EXPECT_BYTES(
         "digraph \"menus\" {\n"
-        "    graph [rankdir=\"LR\", fontname=\"Noto Sans CJK JP, IPAexGothic, IPAGothic, "
-        "sans-serif\", fontsize=\"12\", nodesep=\"0.15\", ranksep=\"0.6\"];\n"
+        "    graph [newrank=\"true\", rankdir=\"LR\", fontname=\"Noto Sans CJK JP, IPAexGothic, "
+        "IPAGothic, sans-serif\", fontsize=\"12\", nodesep=\"0.15\", ranksep=\"0.6\"];\n"
         "    node [shape=\"box\", style=\"rounded\", fontname=\"Noto Sans CJK JP, IPAexGothic, "
         "IPAGothic, sans-serif\", fontsize=\"11\", margin=\"0.12,0.04\"];\n"
         "    edge [fontname=\"Noto Sans CJK JP, IPAexGothic, IPAGothic, sans-serif\", "
         "fontsize=\"8\", arrowsize=\"0.7\"];\n"
         "    \"m1\" [label=\"1 トップ\\nTOP\\n制限なし\\ntop menu\", "
         "style=\"rounded,filled,bold\", fillcolor=\"#E3ECFA\", penwidth=\"2\"];\n"
-        "    \"m2\" [label=\"2 A\\nシスオペのみ\"];\n"
+        "    \"m2\" [label=\"2 A\\nシスオペのみ\\nboard 0\"];\n"
         "    \"m3\" [label=\"3 B\\nJ\\nlevel 0x0300\"];\n"
         "    subgraph \"cluster_unreachable\" {\n"
         "        graph [label=\"not reached from the top menu\", style=\"dashed\", "
@@ -357,6 +359,53 @@ TEST_F(GraphDrawn, OddFilesDrawWithoutAnErrorOrAWarning) {
         EXPECT_EQ(run.status, 0) << title;
         EXPECT_BYTES("", run.errors) << title;
         EXPECT_NE(run.svg.find("</svg>"), std::string::npos) << title;
+    }
+}
+
+// Random hosts as dot's classic ranking mishandled them: up to 20 records,
+// dense with references, many of them to the slots that lead nowhere (239,
+// 240, 255), and an unreachable cluster in most. dot takes several graphs
+// in one input, and warns about each by its edges.
+std::vector<std::string> random_graphs(int count) {
+    std::vector<std::string> graphs;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int g = 0; g < count; ++g) {
+        const std::uint32_t records = 1 + next(20);
+        std::vector<RecordSpec> file(records);
+        for (RecordSpec& r : file) {
+            r.name = "M" + std::to_string(next(100));
+            r.function = static_cast<std::uint16_t>(next(5) == 0 ? 0 : 1 + next(3));
+            r.bbs = static_cast<std::uint16_t>(next(5));
+            const std::uint32_t references = next(16);
+            for (std::uint32_t k = 0; k < references; ++k) {
+                const std::uint32_t pick = next(10);
+                const std::uint32_t ref = pick < 5 ? next(records + 2)
+                                          : pick < 7 ? 239
+                                          : pick < 9 ? 240
+                                                     : 255;
+                r.children.push_back(static_cast<std::uint8_t>(ref));
+            }
+        }
+        graphs.push_back(graph_of(build_menu_file(file)));
+    }
+    return graphs;
+}
+
+TEST_F(GraphDrawn, RandomFilesDrawWithoutAnErrorOrAWarning) {
+    const std::vector<std::string> graphs = random_graphs(240);
+    constexpr std::size_t kPerRun = 24;
+    for (std::size_t first = 0; first < graphs.size(); first += kPerRun) {
+        std::string batch;
+        for (std::size_t k = first; k < first + kPerRun && k < graphs.size(); ++k) {
+            batch += graphs[k];
+        }
+        const DotRun run = run_dot(batch);
+        EXPECT_EQ(run.status, 0) << "graphs " << first << " on";
+        EXPECT_BYTES("", run.errors) << "graphs " << first << " on";
     }
 }
 

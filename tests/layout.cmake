@@ -2,7 +2,9 @@
 # system (no <windows.h>, <iconv.h>, <csignal>, fopen, fwrite, fflush,
 # signal( or exit( elsewhere), and every #include points down the folders,
 # cli/ -> views/ or listing/ -> menu/ -> platform/, with views/ and
-# listing/ apart and each program's folder apart from the other's.
+# listing/ apart (but for listing/listing.h, the lines and walk of kestro's
+# listing that kestro-menu's list writes in its own forms; listing/ never
+# includes views/) and each program's folder apart from the other's.
 # cmake -DSOURCE_DIR=... -P layout.cmake
 set(rank_platform 0)
 set(rank_menu 1)
@@ -25,6 +27,8 @@ foreach(folder platform menu listing views cli)
                 set(path "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
                 if(NOT DEFINED rank_${to})
                     string(APPEND faults "${source}: includes ${path}, outside the production code\n")
+                elseif(folder STREQUAL "views" AND path STREQUAL "listing/listing.h")
+                    # kestro's listing itself, the one code under both.
                 elseif(NOT to STREQUAL folder AND NOT rank_${to} LESS rank_${folder})
                     string(APPEND faults "${source}: includes ${path}, which is not below it\n")
                 elseif(folder STREQUAL "cli" AND source MATCHES "^cli/([^/]+)/" )

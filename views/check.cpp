@@ -6,6 +6,7 @@
 #include "menu/links.h"
 #include "menu/levels.h"
 #include "views/texts.h"
+#include "views/data_text.h"
 
 namespace kestro {
 
@@ -59,22 +60,18 @@ void names_of(const MenuRecord& r, NameBytes (&names)[2]) {
     names[1] = {t::kJumpName, r.jump_name, kJumpNameWidth};
 }
 
-// Where a name first holds a byte that starts no code page 932 character
-// (or one that would convert back to other bytes), and where it first holds
-// a control byte; kNone where it has none. The name is what name_to_text
-// writes: the field without its trailing NUL padding, so a NUL inside it
-// counts as a control byte. The walk steps as name_to_text does: over a
-// whole character, or over the one byte that it escapes.
+// Where a name first holds a byte that starts no code page 932 character,
+// and where it first holds a control byte; kNone where it has none. The
+// name is what the host shows and the listings write: the bytes before its
+// first NUL (what follows is for hidden-bytes). The walk steps as the
+// listings do: over a whole character, or over the one byte that is none.
 struct NameScan {
     std::size_t bad_at = kNone;
     std::size_t control_at = kNone;
 };
 
 NameScan scan_name(Cp932& cp, const NameBytes& name) {
-    std::size_t n = name.width;
-    while (n > 0 && name.bytes[n - 1] == '\0') {
-        --n;
-    }
+    const std::size_t n = shown_text(name.bytes, name.width).size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(name.bytes);
     NameScan scan;
     for (std::size_t at = 0; at < n;) {
@@ -105,9 +102,6 @@ NameScan scan_name(Cp932& cp, const NameBytes& name) {
 std::string control_byte(const Catalog& texts, unsigned char b) {
     const char* name = nullptr;
     switch (b) {
-    case 0x00:
-        name = "NUL";
-        break;
     case 0x09:
         name = texts.text(t::kTab);
         break;
@@ -252,19 +246,38 @@ void check_control_byte(CheckRun& run) {
     });
 }
 
+void check_hidden_bytes(CheckRun& run) {
+    for_each_used(run, [&](std::size_t slot) {
+        NameBytes names[2];
+        names_of(run.file.records[slot], names);
+        for (const NameBytes& name : names) {
+            const std::size_t shown = shown_text(name.bytes, name.width).size();
+            std::size_t end = name.width;
+            while (end > shown && name.bytes[end - 1] == '\0') {
+                --end;
+            }
+            if (end > shown) {
+                const std::size_t hidden = end - shown - 1;
+                run.add(slot + 1, compose(run.texts.text(t::kHiddenBytes, hidden),
+                                          {menu_phrase(run, slot), number(hidden),
+                                           number(shown + 1), run.texts.text(name.label)}));
+            }
+        }
+    });
+}
+
 void check_duplicate_board(CheckRun& run) {
     // The first board with each stored number, by slot order.
     std::map<std::uint16_t, std::size_t> first;
     for_each_used(run, [&](std::size_t slot) {
         const MenuRecord& r = run.file.records[slot];
-        if (r.function_no != 2) {
+        if (!is_board(r)) {
             return;
         }
         const auto stored = static_cast<std::uint16_t>(r.bbs_no);
         const auto [at, is_new] = first.emplace(stored, slot);
         if (!is_new) {
-            // The listing's BBS number: the stored one + 1, in 16 bits.
-            const auto listed = static_cast<std::int16_t>(r.bbs_no + 1);
+            const std::int16_t listed = shown_board(r);
             run.add(slot + 1, compose(run.texts.text(t::kDuplicateBoard),
                                       {menu_phrase(run, slot), std::to_string(listed),
                                        menu_phrase(run, at->second)}));
@@ -333,6 +346,7 @@ constexpr CheckKind kChecks[] = {
     {"unnamed-level", Severity::kWarning, check_unnamed_level},
     {"bad-shift-jis", Severity::kWarning, check_bad_shift_jis},
     {"control-byte", Severity::kWarning, check_control_byte},
+    {"hidden-bytes", Severity::kNote, check_hidden_bytes},
     {"duplicate-board", Severity::kNote, check_duplicate_board},
     {"deleted-leftovers", Severity::kNote, check_deleted_leftovers},
     {"ignored-records", Severity::kWarning, check_ignored_records},
@@ -385,6 +399,25 @@ std::string format_findings(const std::vector<Finding>& findings, std::string_vi
         out += " [";
         out += f.name;
         out += "]\n";
+    }
+    return out;
+}
+
+std::string format_findings_json(const std::vector<Finding>& findings,
+                                 std::string_view file_label) {
+    std::string out;
+    for (const Finding& f : findings) {
+        out += "{\"file\":";
+        put_json_string(out, file_label);
+        out += ",\"menu\":";
+        out += number(f.menu);
+        out += ",\"severity\":";
+        put_json_string(out, severity_name(f.severity));
+        out += ",\"kind\":";
+        put_json_string(out, f.name);
+        out += ",\"message\":";
+        put_json_string(out, f.message);
+        out += "}\n";
     }
     return out;
 }

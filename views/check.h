@@ -63,6 +63,11 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file,
 std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
                             const Catalog& texts = Catalog());
 
+// The findings as JSON Lines, one object a line: "file" (file_label, UTF-8
+// text), "menu", "severity", "kind" and "message".
+std::string format_findings_json(const std::vector<Finding>& findings,
+                                 std::string_view file_label);
+
 // Whether any finding is a warning or an error: the check then fails.
 bool findings_fail(const std::vector<Finding>& findings);
 

@@ -66,6 +66,11 @@ std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, st
     } else {
         lines.push_back(compose(texts.text(t::kLevel), {hex_level(r.access_level)}));
     }
+    // A board by the number the listings show, so that boards and menus
+    // tell apart in the picture.
+    if (is_board(r)) {
+        lines.push_back(compose(texts.text(t::kBoard), {std::to_string(shown_board(r))}));
+    }
     std::string attributes;
     switch (place) {
     case Place::kTop:
@@ -144,7 +149,15 @@ std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts) {
 
     const std::string font = dot_quote(kFont);
     std::string out = "digraph \"menus\" {\n";
-    out += "    graph [rankdir=\"LR\", fontname=" + font +
+    // Each edge's label is a node of its own in dot's ranking, half a rank
+    // between its ends. dot's classic ranking ranks a cluster apart from the
+    // rest and then fits it in, and with label nodes on the edges that leave
+    // the cluster of unreachable menus (most of all the many that meet at a
+    // shared node of a slot that leads nowhere) it fails: "trouble in
+    // init_rank", or rank boxes that the spline routing cannot reclaim
+    // ("Unable to reclaim box space"). newrank ranks every node in one pass,
+    // clusters included, and draws a graph without a cluster as before.
+    out += "    graph [newrank=\"true\", rankdir=\"LR\", fontname=" + font +
            ", fontsize=\"12\", nodesep=\"0.15\", ranksep=\"0.6\"];\n";
     out += "    node [shape=\"box\", style=\"rounded\", fontname=" + font +
            ", fontsize=\"11\", margin=\"0.12,0.04\"];\n";

@@ -1,6 +1,7 @@
 // The menus of a whole file as a Graphviz DOT graph (UTF-8, LF line ends),
-// for `dot -Tsvg`: a node for each used record, an edge for each of its
-// references in reference order, so that shared menus and loops are drawn
+// for `dot -Tsvg`: a node for each used record (its menu number and name,
+// jump name, level, and for a message board "board N" with the number the
+// listings show), an edge for each of its references in reference order, so that shared menus and loops are drawn
 // once with all their edges. The top menu stands out; used records that the
 // top menu does not reach are drawn apart in a cluster of their own, as are
 // those past the 240 that the host reads; every reference to an empty slot,

@@ -71,6 +71,13 @@ inline constexpr char kIgnoredEmptyMenu[] = N_("menu %s, an empty one");
 inline constexpr char kIgnoredMenusNoneUsed[] = N_("menus %s to %s, none of them used");
 // TRANSLATORS: the first and last menu, then how many of them are used.
 inline constexpr char kIgnoredMenusUsed[] = N_("menus %s to %s, %s of them used");
+// TRANSLATORS: the menu, the count of bytes, where the NUL is (from 1),
+// "menu name" or "jump name".
+inline constexpr PluralText kHiddenBytes =
+    NP_("%s has %s byte after the NUL at byte %s of its %s, which neither the host nor the "
+        "listings show",
+        "%s has %s bytes after the NUL at byte %s of its %s, which neither the host nor the "
+        "listings show");
 // TRANSLATORS: the count of bytes, then the menu number the record would have.
 inline constexpr PluralText kPartialRecord =
     NP_("the file ends in a partial record of %s byte (menu %s), which the host ignores",
@@ -78,6 +85,8 @@ inline constexpr PluralText kPartialRecord =
 
 // graph: the lines of the labels and the titles of the clusters.
 inline constexpr char kTopMenu[] = N_("top menu");
+// TRANSLATORS: the board number of a message board (function 2).
+inline constexpr char kBoard[] = N_("board %s");
 inline constexpr char kUnreachableMark[] = N_("unreachable");
 inline constexpr char kIgnoredMark[] = N_("ignored by the host");
 // TRANSLATORS: the access level in hex (0x00FF), where it names no level.

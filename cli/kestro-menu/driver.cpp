@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "cli/kestro-menu/messages.h"
@@ -17,11 +18,16 @@
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
 #include "views/check.h"
+#include "views/data_text.h"
 #include "views/graph.h"
+#include "views/list.h"
 
 namespace kestro::kestro_menu {
 
 namespace {
+
+// No limit: a file name as the data names it.
+constexpr std::size_t kWhole = std::string::npos;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // bad input, a file that cannot be read or written
@@ -31,15 +37,40 @@ constexpr int kExitUsage = 2;   // the usage text follows the message
 constexpr int kCheckExitCannot = 2;
 
 // What a subcommand was given and where it writes.
+// The options of the views (list and check), each as given; the command
+// reads those it takes.
+struct ViewOptions {
+    bool tree = false;
+    bool header = false;
+    const char* separator = nullptr;  // null where not given
+    const char* indent = nullptr;
+    const char* format = nullptr;
+    std::vector<const char*> ignore;  // each --ignore's list, in order
+};
+
+// What a subcommand was given and where it writes.
 struct Invocation {
     const char* command;
     const char* output;  // the -o file, or null
-    const char* input;   // the one operand
+    const char* input;   // the first operand
+    std::span<char* const> inputs;  // every operand; one but for kTakesFiles
     TextStream& out;
     TextStream& err;
     bool numeric;  // dump --numeric: every sub-menu by its number
+    const ViewOptions& view;
     const Catalog& texts;  // the user's language
 };
+
+// What else a subcommand takes, as bits: more than one file, and the
+// options other than -o.
+constexpr int kTakesFiles = 1 << 0;
+constexpr int kTakesNumeric = 1 << 1;
+constexpr int kTakesTree = 1 << 2;
+constexpr int kTakesHeader = 1 << 3;
+constexpr int kTakesSeparator = 1 << 4;
+constexpr int kTakesIndent = 1 << 5;
+constexpr int kTakesFormat = 1 << 6;
+constexpr int kTakesIgnore = 1 << 7;
 
 // Whether a subcommand takes -o.
 enum class Output {
@@ -55,11 +86,13 @@ struct Command {
     const char* synopsis;  // the usage line after "kestro-menu "
     const char* summary;   // its line among the commands of the usage text
     Output output;
+    int takes;  // the kTakes bits
     int (*run)(const Invocation& invocation);
 };
 
 int run_dump(const Invocation& invocation);
 int run_build(const Invocation& invocation);
+int run_list(const Invocation& invocation);
 int run_check(const Invocation& invocation);
 int run_graph(const Invocation& invocation);
 
@@ -69,20 +102,75 @@ int run_graph(const Invocation& invocation);
 // summary marked for translation, po/README), and both manual pages need an
 // entry for it (tests/packaging checks).
 constexpr Command kCommands[] = {
-    {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, run_dump},
-    {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, run_build},
-    {"check", kCheckSynopsis, kCheckSummary, Output::kNone, run_check},
-    {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, run_graph},
+    {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, kTakesNumeric, run_dump},
+    {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, 0, run_build},
+    {"list", kListSynopsis, kListSummary, Output::kNone,
+     kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat,
+     run_list},
+    {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
+     kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
+    {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
 };
 
 // Options of every subcommand; each checks the ones it takes.
 constexpr char kShortOptions[] = "o:hV";
+// The options without a letter have these codes.
+constexpr int kOptionTree = 0x100;
+constexpr int kOptionHeader = 0x101;
+constexpr int kOptionSeparator = 0x102;
+constexpr int kOptionIndent = 0x103;
+constexpr int kOptionFormat = 0x104;
+constexpr int kOptionIgnore = 0x105;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
     {"help", false, 'h'},
     {"version", false, 'V'},
+    {"tree", false, kOptionTree},
+    {"header", false, kOptionHeader},
+    {"separator", true, kOptionSeparator},
+    {"indent", true, kOptionIndent},
+    {"format", true, kOptionFormat},
+    {"ignore", true, kOptionIgnore},
 };
+
+// The options other than -o by their kTakes bits, for the messages.
+struct TakenOption {
+    int bit;
+    const char* name;
+};
+constexpr TakenOption kTakenOptions[] = {
+    {kTakesNumeric, "--numeric"}, {kTakesTree, "--tree"},     {kTakesHeader, "--header"},
+    {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
+    {kTakesIgnore, "--ignore"},
+};
+
+// Stores one of the views' options and returns its kTakes bit; 0 for any
+// other option. A repeated option's last value counts; --ignore adds up.
+int take_view_option(int c, const char* argument, ViewOptions& view) {
+    switch (c) {
+    case kOptionTree:
+        view.tree = true;
+        return kTakesTree;
+    case kOptionHeader:
+        view.header = true;
+        return kTakesHeader;
+    case kOptionSeparator:
+        view.separator = argument;
+        return kTakesSeparator;
+    case kOptionIndent:
+        view.indent = argument;
+        return kTakesIndent;
+    case kOptionFormat:
+        view.format = argument;
+        return kTakesFormat;
+    case kOptionIgnore:
+        view.ignore.push_back(argument);
+        return kTakesIgnore;
+    default:
+        return 0;
+    }
+}
 
 // An option in a message as any text of the user's: printable, and a long
 // one cut.
@@ -171,12 +259,17 @@ const char* output_file(const char* name) {
     return is_standard_stream(name) ? nullptr : name;
 }
 
+// Reads a file, or standard input for "-", whole.
+FileResult read_named(const char* name, std::size_t limit, std::string& bytes,
+                      FileIdentity& identity) {
+    return is_standard_stream(name) ? read_standard_input(limit, bytes, identity)
+                                    : read_whole_file(name, limit, bytes, identity);
+}
+
 // Reads a file or standard input whole, or says why not.
 int read_input(const Invocation& invocation, const char* name, std::size_t limit,
                std::string& bytes, FileIdentity& identity) {
-    const FileResult result = is_standard_stream(name)
-                                  ? read_standard_input(limit, bytes, identity)
-                                  : read_whole_file(name, limit, bytes, identity);
+    const FileResult result = read_named(name, limit, bytes, identity);
     if (result != FileResult::kOk) {
         report_file(invocation.err, invocation.texts, name, result, FileUse::kRead, limit);
         return -1;
@@ -333,25 +426,213 @@ int run_build(const Invocation& invocation) {
                : kExitFailed;
 }
 
+// Refuses a run whose standard output is one of its input files, as in
+// "kestro-menu list M.DAT >> M.DAT", before anything is written.
+int refuse_output_inputs(const Invocation& invocation) {
+    const FileIdentity out = identity_of_stream(invocation.out.file);
+    for (const char* name : invocation.inputs) {
+        if (!is_standard_stream(name) && names_same_file(name, out)) {
+            report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                        FileResult::kIsGuarded, FileUse::kWrite, 0, name);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// The format that --format names, of those a view writes; text where it is
+// not given. A name that is none of them is a usage error, written here.
+int view_format(const Invocation& invocation, bool csv_too, ListFormat& format) {
+    const char* name = invocation.view.format;
+    format = ListFormat::kText;
+    if (name == nullptr || std::strcmp(name, "text") == 0) {
+        return 0;
+    }
+    if (std::strcmp(name, "json") == 0) {
+        format = ListFormat::kJson;
+        return 0;
+    }
+    if (csv_too && std::strcmp(name, "csv") == 0) {
+        format = ListFormat::kCsv;
+        return 0;
+    }
+    const Catalog& texts = invocation.texts;
+    (void)usage_error(invocation.err, texts,
+                      compose(texts.text(kBadFormat),
+                              {invocation.command,
+                               texts.text(csv_too ? kListFormats : kCheckFormats),
+                               printable(name, kEchoLimit)}));
+    return -1;
+}
+
+// The kinds that --ignore names, each list split at its commas. A name that
+// is no kind is a usage error, written here with the names of all.
+int ignored_kinds(const Invocation& invocation, std::vector<std::string_view>& kinds) {
+    const std::span<const CheckKind> known = check_kinds();
+    for (const char* list : invocation.view.ignore) {
+        std::string_view rest = list;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view kind = rest.substr(0, comma);
+            if (std::none_of(known.begin(), known.end(),
+                             [&](const CheckKind& k) { return kind == k.name; })) {
+                std::string names;
+                for (const CheckKind& k : known) {
+                    names += names.empty() ? "" : ", ";
+                    names += k.name;
+                }
+                const Catalog& texts = invocation.texts;
+                (void)usage_error(invocation.err, texts,
+                                  compose(texts.text(kUnknownKind),
+                                          {printable(kind, kEchoLimit), names}));
+                return -1;
+            }
+            kinds.push_back(kind);
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return 0;
+}
+
+// A file as the findings and the listings name it: byte for byte as given,
+// or "standard input" for "-".
+std::string named_in_data(const Invocation& invocation, const char* name) {
+    return is_standard_stream(name) ? std::string(invocation.texts.text(kStandardInput))
+                                    : std::string(name);
+}
+
+// check: the findings of each file in turn; the status is the worst of the
+// files'.
 int run_check(const Invocation& invocation) {
-    MenuFile file;
-    FileIdentity identity;
+    ListFormat format = ListFormat::kText;
+    std::vector<std::string_view> ignored;
+    if (view_format(invocation, false, format) != 0 || ignored_kinds(invocation, ignored) != 0) {
+        return kExitUsage;
+    }
     Cp932 cp;
-    if (read_menu_data(invocation, invocation.input, file, identity) != 0 ||
-        !have_cp932(cp, invocation)) {
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
         return kCheckExitCannot;
     }
-    const std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
-    // The file stands in each line as it was named, as a compiler's does.
-    const std::string lines = format_findings(
-        findings,
-        is_standard_stream(invocation.input) ? invocation.texts.text(kStandardInput)
-                                             : invocation.input,
-        invocation.texts);
-    if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
-        return kCheckExitCannot;
+    int status = kExitOk;
+    for (const char* name : invocation.inputs) {
+        MenuFile file;
+        FileIdentity identity;
+        if (read_menu_data(invocation, name, file, identity) != 0) {
+            status = kCheckExitCannot;
+            continue;
+        }
+        std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
+        std::erase_if(findings, [&](const Finding& f) {
+            return std::find(ignored.begin(), ignored.end(), f.name) != ignored.end();
+        });
+        // The file stands in each line as it was named, as a compiler's
+        // does; JSON takes it as text.
+        const std::string shown = named_in_data(invocation, name);
+        const std::string lines =
+            format == ListFormat::kJson
+                ? format_findings_json(findings, printable(shown, kWhole))
+                : format_findings(findings, shown, invocation.texts);
+        if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
+            return kCheckExitCannot;
+        }
+        if (findings_fail(findings)) {
+            status = std::max(status, kExitFailed);
+        }
     }
-    return findings_fail(findings) ? kExitFailed : kExitOk;
+    return status;
+}
+
+// list: the options that shape the text format, checked against the
+// format. Writes the usage error and returns -1 for one that does not fit.
+int list_options(const Invocation& invocation, ListOptions& options) {
+    const ViewOptions& view = invocation.view;
+    if (view_format(invocation, true, options.format) != 0) {
+        return -1;
+    }
+    const struct {
+        const char* name;
+        const char* text;
+        bool takes;
+    } shaping[] = {
+        {"--separator", view.separator, options.format == ListFormat::kText},
+        {"--indent", view.indent, options.format == ListFormat::kText},
+        // CSV has its header line always.
+        {"--header", view.header ? "" : nullptr, options.format != ListFormat::kJson},
+    };
+    const Catalog& texts = invocation.texts;
+    for (const auto& option : shaping) {
+        if (option.text == nullptr) {
+            continue;
+        }
+        if (!option.takes) {
+            (void)usage_error(invocation.err, texts,
+                              compose(texts.text(kNotForFormat), {option.name, view.format}));
+            return -1;
+        }
+        if (!is_utf8(option.text)) {
+            (void)usage_error(invocation.err, texts,
+                              compose(texts.text(kOptionNotUtf8), {option.name}));
+            return -1;
+        }
+    }
+    options.tree = view.tree;
+    options.header = view.header;
+    options.separator = view.separator != nullptr ? view.separator : "\t";
+    options.indent = view.indent != nullptr ? view.indent : "\t";
+    options.file_headers = invocation.inputs.size() > 1;
+    return 0;
+}
+
+// list: the listing of each file in turn. A file that cannot be read is
+// named in its message and the others are still listed; the status is then
+// 1.
+int run_list(const Invocation& invocation) {
+    ListOptions options;
+    if (list_options(invocation, options) != 0) {
+        return kExitUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+        return kExitFailed;
+    }
+    TextStream& out = invocation.out;
+    const FileIdentity out_identity = identity_of_stream(out.file);
+    MenuLister lister(cp, options, out);
+    lister.begin();
+    int status = kExitOk;
+    for (const char* name : invocation.inputs) {
+        std::string bytes;
+        FileIdentity identity;
+        const FileResult result = read_named(name, kMenuFileLimit, bytes, identity);
+        if (result != FileResult::kOk) {
+            // What was listed before comes out before the message.
+            (void)stream_flush(out);
+            report_file(invocation.err, invocation.texts, name, result, FileUse::kRead,
+                        kMenuFileLimit);
+            status = kExitFailed;
+            continue;
+        }
+        if (same_file(out_identity, identity)) {
+            (void)stream_flush(out);
+            report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                        FileResult::kIsGuarded, FileUse::kWrite, 0, name);
+            return kExitFailed;
+        }
+        lister.list(printable(named_in_data(invocation, name), kWhole),
+                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (out.result != FileResult::kOk) {
+            break;
+        }
+    }
+    if (stream_flush(out) != 0) {
+        report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                    out.result, FileUse::kWrite);
+        return kExitFailed;
+    }
+    return status;
 }
 
 int run_graph(const Invocation& invocation) {
@@ -375,6 +656,8 @@ int run(int argc, char** argv_as_given) {
     OptionScanner scanner(err, scanner_texts);
     const char* output = nullptr;
     bool numeric = false;
+    ViewOptions view;
+    int given = 0;  // the kTakes bits of the options given
     for (;;) {
         const int c = scanner.next_option(argc, argv, kShortOptions, kLongOptions);
         if (c == -1) {
@@ -392,12 +675,17 @@ int run(int argc, char** argv_as_given) {
             break;
         case 'n':
             numeric = true;
+            given |= kTakesNumeric;
             break;
         case 'h':
             return print_text(out, err, texts, usage_text(texts));
         case 'V':
             return print_text(out, err, texts, version_text(texts));
         default:
+            if (const int bit = take_view_option(c, scanner.option_argument, view); bit != 0) {
+                given |= bit;
+                break;
+            }
             // The scanner has said what is wrong.
             return usage_error(err, texts);
         }
@@ -422,8 +710,11 @@ int run(int argc, char** argv_as_given) {
     if (output != nullptr && command->output == Output::kNone) {
         return usage_error(err, texts, compose(texts.text(kOutputNotTaken), {command->name}));
     }
-    if (numeric && command->run != run_dump) {
-        return usage_error(err, texts, compose(texts.text(kNumericNotTaken), {command->name}));
+    for (const TakenOption& o : kTakenOptions) {
+        if ((given & o.bit) != 0 && (command->takes & o.bit) == 0) {
+            return usage_error(err, texts,
+                               compose(texts.text(kOptionNotTaken), {command->name, o.name}));
+        }
     }
     if (output == nullptr && command->output == Output::kRequired) {
         return usage_error(err, texts, compose(texts.text(kOutputMissing), {command->name}));
@@ -431,12 +722,21 @@ int run(int argc, char** argv_as_given) {
     if (operand_count < 2) {
         return usage_error(err, texts, texts.text(kMissingOperand));
     }
-    if (operand_count > 2) {
+    if (operand_count > 2 && (command->takes & kTakesFiles) == 0) {
         return usage_error(err, texts,
                            compose(texts.text(kExtraOperand),
                                    {printable(operands[2], kEchoLimit)}));
     }
-    const Invocation invocation{command->name, output, operands[1], out, err, numeric, texts};
+    const Invocation invocation{command->name,
+                                output,
+                                operands[1],
+                                std::span<char* const>(operands + 1,
+                                                       static_cast<std::size_t>(operand_count - 1)),
+                                out,
+                                err,
+                                numeric,
+                                view,
+                                texts};
     return command->run(invocation);
 }
 

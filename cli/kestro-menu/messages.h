@@ -33,12 +33,19 @@ inline constexpr char kUsageHelpSynopsis[] = "--help | --version";
 inline constexpr char kUsageAbout[] =
     N_("Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
        "for reading, editing and diffs, and builds the file back from it, byte\n"
-       "for byte; checks a host's menus and draws them.\n"
+       "for byte; lists the menus as kestro does, in UTF-8 or as data; checks a\n"
+       "host's menus and draws them.\n"
        "commands:\n");
 inline constexpr char kUsageOptions[] =
     N_("options:\n"
        "  -o, --output FILE   the file to write, replaced only once it is complete\n"
        "      --numeric       dump: write every sub-menu as its menu number\n"
+       "      --tree          list: the tree listing from the top menu, not the flat one\n"
+       "      --header        list: the header row before each listing\n"
+       "      --separator=S   list: the text between two columns (default: a tab)\n"
+       "      --indent=S      list: the text written once per level (default: a tab)\n"
+       "      --format=F      list: text, csv or json; check: text or json\n"
+       "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
 
@@ -48,7 +55,11 @@ inline constexpr char kDumpSummary[] =
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
 inline constexpr char kBuildSummary[] =
     N_("write the menu data file that the description TEXT stands for");
-inline constexpr char kCheckSynopsis[] = "check MENU.DAT";
+inline constexpr char kListSynopsis[] =
+    "list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] MENU.DAT...";
+inline constexpr char kListSummary[] =
+    N_("list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON");
+inline constexpr char kCheckSynopsis[] = "check [--format=F] [--ignore=KINDS] MENU.DAT...";
 inline constexpr char kCheckSummary[] =
     N_("report what the host would mishandle in MENU.DAT, one finding a line");
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
@@ -62,7 +73,17 @@ inline constexpr char kOutputTwice[] = N_("option '-o' is given twice");
 inline constexpr char kOutputEmpty[] = N_("option '-o' needs a file name, not an empty one");
 inline constexpr char kOutputMissing[] = N_("%s needs -o FILE: its output is binary");
 inline constexpr char kOutputNotTaken[] = N_("%s takes no -o");
-inline constexpr char kNumericNotTaken[] = N_("%s takes no --numeric");
+// TRANSLATORS: the command, then the option as given.
+inline constexpr char kOptionNotTaken[] = N_("%s takes no %s");
+// TRANSLATORS: the command, the formats it takes (kListFormats or
+// kCheckFormats), the format given.
+inline constexpr char kBadFormat[] = N_("%s --format takes %s, not '%s'");
+inline constexpr char kListFormats[] = N_("text, csv or json");
+inline constexpr char kCheckFormats[] = N_("text or json");
+inline constexpr char kNotForFormat[] = N_("option '%s' does not apply to --format=%s");
+inline constexpr char kOptionNotUtf8[] = N_("option '%s' takes UTF-8 text");
+// TRANSLATORS: the kind given, then the known kinds, separated by ", ".
+inline constexpr char kUnknownKind[] = N_("unknown kind '%s' for --ignore; the kinds are %s");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 

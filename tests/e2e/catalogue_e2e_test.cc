@@ -21,20 +21,30 @@ const char kInstalledKestro[] = KESTRO_INSTALLED_TREE "/bin/kestro";
 const char kUsageJa[] =
     "使い方: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "        kestro-menu build -o MENU.DAT TEXT\n"
-    "        kestro-menu check MENU.DAT\n"
+    "        kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
+    "MENU.DAT...\n"
+    "        kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "        kestro-menu graph [-o DOT] MENU.DAT\n"
     "        kestro-menu --help | --version\n"
     "BBS ホストのメニューデータファイルを、読み、編集し、差分を取るための\n"
     "UTF-8 のテキスト(記述)として書き出し、記述からファイルを 1 バイトも\n"
-    "違えずに作り直す。ホストのメニューを検査し、図に描く。\n"
+    "違えずに作り直す。kestro と同じ一覧を UTF-8 やデータとして出力し、\n"
+    "ホストのメニューを検査し、図に描く。\n"
     "コマンド:\n"
     "  dump    MENU.DAT の記述を標準出力か TEXT に書く\n"
     "  build   記述 TEXT が表すメニューデータファイルを書く\n"
+    "  list    それぞれの MENU.DAT のメニューを kestro と同じく UTF-8、CSV、JSON で一覧にする\n"
     "  check   MENU.DAT のうちホストが正しく扱えないものを一件一行で報告する\n"
     "  graph   MENU.DAT のメニューを Graphviz の DOT 形式のグラフとして書く\n"
     "オプション:\n"
     "  -o, --output FILE   書き込むファイル。すべて書き終えてから置き換える\n"
     "      --numeric       dump: サブメニューをすべてメニュー番号で書く\n"
+    "      --tree          list: フラット表示でなく、最上位のメニューからの階層表示\n"
+    "      --header        list: それぞれの一覧の前に項目名の行\n"
+    "      --separator=S   list: 項目の間の文字列 (既定はタブ)\n"
+    "      --indent=S      list: 一段ごとの字下げの文字列 (既定はタブ)\n"
+    "      --format=F      list: text、csv か json。check: text か json\n"
+    "      --ignore=KINDS  check: これらの種類の指摘を出さない (a,b,...)\n"
     "  -h, --help          この説明を表示して終わる\n"
     "  -V, --version       バージョンを表示して終わる\n";
 
@@ -267,7 +277,7 @@ TEST_F(Catalogue, GraphLabelsInJapanese) {
     const std::string nowhere = ", style=\"dashed\", color=\"#B22222\", fontcolor=\"#B22222\"];\n";
     expect(kJapanese, {"graph", "M.DAT"}, 0,
            "digraph \"menus\" {\n"
-           "    graph [rankdir=\"LR\", fontname=" + font +
+           "    graph [newrank=\"true\", rankdir=\"LR\", fontname=" + font +
                ", fontsize=\"12\", nodesep=\"0.15\", ranksep=\"0.6\"];\n"
            "    node [shape=\"box\", style=\"rounded\", fontname=" + font +
                ", fontsize=\"11\", margin=\"0.12,0.04\"];\n"
@@ -278,9 +288,9 @@ TEST_F(Catalogue, GraphLabelsInJapanese) {
            "    subgraph \"cluster_unreachable\" {\n"
            "        graph [label=\"最上位のメニューから到達できない\", style=\"dashed\", "
                "color=\"#808080\", fontcolor=\"#808080\"];\n"
-           "        \"m4\" [label=\"4 LOST\\n制限なし\\n到達できない\", "
+           "        \"m4\" [label=\"4 LOST\\n制限なし\\n掲示板 6\\n到達できない\", "
                "style=\"rounded,dashed\"];\n"
-           "        \"m6\" [label=\"6 DUP\\n制限なし\\n到達できない\", "
+           "        \"m6\" [label=\"6 DUP\\n制限なし\\n掲示板 6\\n到達できない\", "
                "style=\"rounded,dashed\"];\n"
            "    }\n"
            "    \"to3\" [label=\"メニュー 3\\n空\"" + marked +

@@ -27,20 +27,30 @@ namespace fs = std::filesystem;
 const char kUsage[] =
     "usage: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "       kestro-menu build -o MENU.DAT TEXT\n"
-    "       kestro-menu check MENU.DAT\n"
+    "       kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
+    "MENU.DAT...\n"
+    "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "       kestro-menu graph [-o DOT] MENU.DAT\n"
     "       kestro-menu --help | --version\n"
     "Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
     "for reading, editing and diffs, and builds the file back from it, byte\n"
-    "for byte; checks a host's menus and draws them.\n"
+    "for byte; lists the menus as kestro does, in UTF-8 or as data; checks a\n"
+    "host's menus and draws them.\n"
     "commands:\n"
     "  dump    write the description of MENU.DAT to standard output or to TEXT\n"
     "  build   write the menu data file that the description TEXT stands for\n"
+    "  list    list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON\n"
     "  check   report what the host would mishandle in MENU.DAT, one finding a line\n"
     "  graph   write the menus of MENU.DAT as a Graphviz DOT graph\n"
     "options:\n"
     "  -o, --output FILE   the file to write, replaced only once it is complete\n"
     "      --numeric       dump: write every sub-menu as its menu number\n"
+    "      --tree          list: the tree listing from the top menu, not the flat one\n"
+    "      --header        list: the header row before each listing\n"
+    "      --separator=S   list: the text between two columns (default: a tab)\n"
+    "      --indent=S      list: the text written once per level (default: a tab)\n"
+    "      --format=F      list: text, csv or json; check: text or json\n"
+    "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
 
@@ -103,7 +113,8 @@ TEST_F(MenuTool, HelpAndVersionGoToStandardOutput) {
         {{"--help"}, kUsage},
         {{"-h"}, kUsage},
         {{"dump", "--help"}, kUsage},
-        {{"--he"}, kUsage},
+        // "--he" is --header too.
+        {{"--hel"}, kUsage},
         {{"build", "-h", "-x"}, kUsage},
         {{"--version"}, kVersion},
         {{"-V"}, kVersion},
@@ -144,6 +155,8 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "M.DAT", "-o"}, "option '-o' requires an argument"},
         {{"dump", "M.DAT", "--output"}, "option '--output' requires an argument"},
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        // An abbreviation of two options is none of them.
+        {{"--he", "list", "M.DAT"}, "unknown option '--he'"},
         {{"build", "-o", "a", "-o", "b", "t.txt"}, "option '-o' is given twice"},
         {{"build", "--numeric", "-o", "a", "t.txt"}, "build takes no --numeric"},
         {{"check", "--numeric", "M.DAT"}, "check takes no --numeric"},

@@ -72,6 +72,48 @@ bool sjis_of(const std::string& utf8, std::string& sjis) {
     return utf8.empty() || utf8_to_sjis(utf8, sjis);
 }
 
+bool utf8_of_sj(const std::string& sjis, std::string& utf8) {
+    utf8.clear();
+    if (sjis.empty()) {
+        return true;
+    }
+#ifdef _WIN32
+    const int in_len = static_cast<int>(sjis.size());
+    const int wide_len =
+        MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sjis.data(), in_len, nullptr, 0);
+    if (wide_len <= 0) {
+        return false;
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sjis.data(), in_len, wide.data(), wide_len);
+    const int out_len =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, nullptr, 0, nullptr, nullptr);
+    utf8.assign(static_cast<std::size_t>(out_len), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, utf8.data(), out_len, nullptr,
+                        nullptr);
+    return true;
+#else
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    std::string in = sjis;
+    std::string out(in.size() * 4 + 1, '\0');
+    char* in_p = in.data();
+    std::size_t in_left = in.size();
+    char* out_p = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || in_left != 0) {
+        return false;
+    }
+    out.resize(out.size() - out_left);
+    utf8 = out;
+    return true;
+#endif
+}
+
 std::string sj(const std::string& utf8) {
     std::string out;
     if (!utf8.empty() && !utf8_to_sjis(utf8, out)) {

@@ -19,6 +19,11 @@ namespace kestro::test {
 // own conversion.
 std::string sj(const std::string& utf8);
 
+// The UTF-8 of Shift-JIS bytes as `iconv -f CP932 -t UTF-8` converts them
+// (on Windows, by the system's code page tables); false where a byte is no
+// text, where iconv would stop.
+bool utf8_of_sj(const std::string& sjis, std::string& utf8);
+
 // Every LF as CR LF: what the tool writes for a text with LF line ends.
 std::string crlf(const std::string& text);
 

@@ -1,0 +1,655 @@
+// kestro-menu list end to end: kestro's listings in UTF-8, byte for byte
+// those of kestro converted by iconv wherever the names are text; no byte of
+// a name lost wherever they are not; CSV and JSON Lines as Python's own
+// readers read them; many files in one run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/run_kestro.h"
+#include "tests/support/odd_files.h"
+#include "tests/support/test_support.h"
+
+namespace kestro::test {
+namespace {
+
+class ListRun : public ::testing::Test {
+protected:
+    // Runs kestro-menu in dir_ and checks that it changed no file there.
+    RunResult menu(const std::vector<std::string>& args) {
+        RunOptions options;
+        options.cwd = dir_.path().string();
+        options.argv0 = "kestro-menu";
+        options.binary = KESTRO_MENU_BINARY;
+        const auto before = snapshot(dir_.path());
+        const RunResult result = run_kestro(args, options);
+        EXPECT_TRUE(before == snapshot(dir_.path())) << "files changed";
+        return result;
+    }
+    RunResult kestro(const std::vector<std::string>& args) {
+        RunOptions options;
+        options.cwd = dir_.path().string();
+        options.argv0 = "kestro";
+        return run_kestro(args, options);
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        write_file(dir_.file(name), bytes);
+    }
+
+    // Reads `bytes` as `format` with tests/e2e/read_formats.py: the fields
+    // of each record, tab-separated, a line each.
+    RunResult python_reads(const std::string& format, const std::string& bytes) {
+        const std::string path = dir_.file("python-input");
+        write_file(path, bytes);
+        RunOptions options;
+        options.binary = KESTRO_PYTHON;
+        options.argv0 = "python3";
+        RunResult r = run_kestro(
+            {std::string(KESTRO_SOURCE_DIR) + "/tests/e2e/read_formats.py", format, path},
+            options);
+        EXPECT_EQ(r.status, 0) << format << ": " << r.err;
+        return r;
+    }
+    TempDir dir_;
+};
+
+// Python runs on the build machine only; under Wine the tests start Windows
+// programs.
+#define SKIP_WITHOUT_PYTHON()                                  \
+    do {                                                       \
+        if (std::string(KESTRO_PYTHON).empty()) {              \
+            GTEST_SKIP() << KESTRO_PYTHON_MISSING;             \
+        }                                                      \
+    } while (false)
+
+std::string sample_bytes() {
+    return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/MENU.DAT");
+}
+
+// The fields of the records as the file holds them, from the raw bytes at
+// the offsets of the format: the test's own reading.
+struct RawRecord {
+    std::string name;  // the bytes before the first NUL
+    std::string jump;
+    int function;
+};
+
+std::vector<RawRecord> raw_records(const std::string& bytes) {
+    std::vector<RawRecord> records;
+    for (std::size_t at = 0; at + 64 <= bytes.size() && records.size() < 240; at += 64) {
+        const auto field = [&](std::size_t offset, std::size_t width) {
+            const std::string f = bytes.substr(at + offset, width);
+            return f.substr(0, f.find('\0'));
+        };
+        const auto lo = static_cast<unsigned char>(bytes[at + 22]);
+        const auto hi = static_cast<unsigned char>(bytes[at + 23]);
+        records.push_back({field(0, 20), field(42, 10), static_cast<std::int16_t>(lo | hi << 8)});
+    }
+    return records;
+}
+
+// Whether a name is text that a listing writes with no escape: iconv takes
+// it, and its text holds no control character, no backslash, and none of
+// the characters that only Windows' tables give a byte (U+0080 for 0x80,
+// U+F8F0 to U+F8F3 for 0xA0 and 0xFD to 0xFF).
+bool is_plain_text(const std::string& name) {
+    std::string utf8;
+    if (!utf8_of_sj(name, utf8)) {
+        return false;
+    }
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || b == '\\') {
+            return false;
+        }
+    }
+    for (const char* windows_only : {"\xC2\x80", "\xEF\xA3\xB0", "\xEF\xA3\xB1", "\xEF\xA3\xB2",
+                                     "\xEF\xA3\xB3"}) {
+        if (utf8.find(windows_only) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool names_are_text(const std::string& bytes) {
+    for (const RawRecord& r : raw_records(bytes)) {
+        if (r.function != 0 && (!is_plain_text(r.name) || !is_plain_text(r.jump))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Names that are text but tricky: blanks at the ends and inside, the
+// double-byte blank, '|', half-width katakana, codes that have a duplicate
+// elsewhere in the code page, the longest names; in both listings.
+std::string tricky_text_file() {
+    std::vector<RecordSpec> records = {
+        record(sj("メインメニュー"), 1, {1, 2, 3, 4, 1}),
+        record(" lead", 2, {5}),
+        record("trail ", 1, {1}),
+        record(sj("　全角　"), 0xFFFF, {6}),
+        record("a|b #=-~", 2),
+        record("\xB1\xDD\xC3\xB2", 1, {2}),
+        record("\x87\x90\xED\x40\xFA\x5C", 1),
+        record("ABCDEFGHIJKLMNOPQRST", 1),
+    };
+    records[1].bbs = 0xFFFF;
+    records[4].bbs = 41;
+    records[7].jump = "0123456789";
+    records[2].jump = sj("ジャンプ");
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k].level = static_cast<std::uint16_t>(k % 2 == 0 ? 0x00FF : 0xF000);
+    }
+    return build_menu_file(records);
+}
+
+struct Host {
+    std::string what;
+    std::string bytes;
+};
+
+std::vector<Host> hosts() {
+    std::vector<Host> all = {{"the sample host", sample_bytes()},
+                             {"tricky text", tricky_text_file()}};
+    for (const OddFile& odd : odd_files()) {
+        all.push_back({std::string("odd file: ") + odd.what, odd.bytes});
+    }
+    return all;
+}
+
+const std::vector<std::vector<std::string>> kListings = {{}, {"-h"}, {"-i"}, {"-h", "-i"}};
+
+std::vector<std::string> list_args(const std::vector<std::string>& kestro_args) {
+    std::vector<std::string> args = {"list"};
+    for (const std::string& a : kestro_args) {
+        args.push_back(a == "-h" ? "--tree" : "--header");
+    }
+    return args;
+}
+
+// kestro's output as `iconv -f CP932 -t UTF-8 | tr -d '\r'` makes it.
+std::string converted(const std::string& kestro_out, bool& whole) {
+    std::string utf8;
+    whole = utf8_of_sj(kestro_out, utf8);
+    std::string out;
+    for (const char c : utf8) {
+        if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST_F(ListRun, TextIsKestrosListingConvertedWhereTheNamesAreText) {
+    int compared = 0;
+    int tricky_compared = 0;
+    for (const Host& host : hosts()) {
+        put("MENU.DAT", host.bytes);
+        for (const std::vector<std::string>& listing : kListings) {
+            std::vector<std::string> kestro_args = listing;
+            kestro_args.insert(kestro_args.end(), {"-p", dir_.path().string(), "-d", "MENU.DAT"});
+            const RunResult k = kestro(kestro_args);
+            std::vector<std::string> args = list_args(listing);
+            args.push_back(dir_.file("MENU.DAT"));
+            const RunResult m = menu(args);
+            EXPECT_EQ(m.status, 0) << host.what;
+            EXPECT_EQ(m.err, "") << host.what;
+            if (host.bytes.empty()) {
+                // kestro refuses a file of no byte; list shows its nothing.
+                EXPECT_EQ(k.status, 1);
+                continue;
+            }
+            bool whole = false;
+            const std::string expected = converted(k.out, whole);
+            if (!names_are_text(host.bytes)) {
+                continue;
+            }
+            EXPECT_TRUE(whole) << host.what;
+            EXPECT_EQ(k.status, 0) << host.what;
+            EXPECT_BYTES(expected, m.out) << host.what << " " << ::testing::PrintToString(args);
+            ++compared;
+            tricky_compared += host.what == "tricky text" ? 1 : 0;
+        }
+    }
+    // The sample, the tricky names and several odd files, in each listing.
+    EXPECT_GE(compared, 4 * 6);
+    EXPECT_EQ(tricky_compared, 4);
+}
+
+// The bytes that the text of a name stands for: \\ a backslash, \xHH that
+// byte, every other character its Shift-JIS bytes by the test's own
+// conversion.
+std::string unescaped(const std::string& text) {
+    std::string bytes;
+    std::string run;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != '\\') {
+            run += text[at++];
+            continue;
+        }
+        bytes += sj(run);
+        run.clear();
+        if (text.compare(at, 2, "\\\\") == 0) {
+            bytes += '\\';
+            at += 2;
+        } else {
+            EXPECT_EQ(text.compare(at, 2, "\\x"), 0) << text;
+            bytes += static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16));
+            at += 4;
+        }
+    }
+    return bytes + sj(run);
+}
+
+// The same text: the same bytes, but where a character has a duplicate code
+// that converts to the same character.
+bool same_text(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size()) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        std::string ua;
+        std::string ub;
+        if (i + 2 > a.size() || i + 2 > b.size() || !utf8_of_sj(a.substr(i, 2), ua) ||
+            !utf8_of_sj(b.substr(i, 2), ub) || ua != ub) {
+            return false;
+        }
+        i += 2;
+    }
+    return a.size() == b.size();
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k <= text.size(); ++k) {
+        if (k == text.size() || text[k] == at) {
+            parts.push_back(text.substr(from, k - from));
+            from = k + 1;
+        }
+    }
+    return parts;
+}
+
+// No control byte but the tab between the columns and the line feed: no
+// name breaks a line or hides in one. (That the rest is UTF-8 the test's
+// own conversion of each name back to Shift-JIS shows.)
+bool only_tabs_and_line_feeds(const std::string& text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t' && c != '\n') || b == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(ListRun, EveryRecordIsOneLineAndNoByteOfANameIsLost) {
+    for (const Host& host : hosts()) {
+        put("MENU.DAT", host.bytes);
+        const RunResult m = menu({"list", "MENU.DAT"});
+        ASSERT_EQ(m.status, 0) << host.what;
+        EXPECT_TRUE(only_tabs_and_line_feeds(m.out)) << host.what;
+        std::vector<RawRecord> used;
+        for (const RawRecord& r : raw_records(host.bytes)) {
+            if (r.function != 0) {
+                used.push_back(r);
+            }
+        }
+        std::vector<std::string> lines = split(m.out, '\n');
+        ASSERT_EQ(lines.back(), "") << host.what;
+        lines.pop_back();
+        ASSERT_EQ(lines.size(), used.size()) << host.what;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const std::vector<std::string> columns = split(lines[k], '\t');
+            ASSERT_EQ(columns.size(), 6u) << host.what << ": " << lines[k];
+            EXPECT_TRUE(same_text(used[k].name, unescaped(columns[1])))
+                << host.what << ": " << columns[1];
+            EXPECT_TRUE(same_text(used[k].jump, unescaped(columns[2])))
+                << host.what << ": " << columns[2];
+        }
+    }
+}
+
+std::string small_host() {
+    RecordSpec top = record("TOP", 1, {1, 0, 2});
+    top.level = 0x00FF;
+    RecordSpec board = record(sj("掲示板"), 2);
+    board.jump = "BBS";
+    board.bbs = 4;
+    board.level = 0x0300;
+    RecordSpec odd = record("A\tB\\C\x81", 1, {1});
+    odd.jump = "\"q\",";
+    return build_menu_file({top, board, odd});
+}
+
+TEST_F(ListRun, SmallHostInEveryFormat) {
+    put("M.DAT", small_host());
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"list", "--header", "M.DAT"},
+         std::string(kHeaderRow) +
+             "1\tTOP\t\t制限なし\t1\t\n"
+             "2\t掲示板\tBBS\t\t2\t5\n"
+             "3\tA\\x09B\\\\C\\x81\t\"q\",\t\t1\t\n"},
+        {{"list", "--tree", "--indent=→", "--separator=│", "M.DAT"},
+         "1│TOP││制限なし│1│\n"
+         "→2│掲示板│BBS││2│5\n"
+         "→3│A\\x09B\\\\C\\x81│\"q\",││1│\n"
+         "→→2│掲示板│BBS││2│5\n"},
+        {{"list", "--format=csv", "M.DAT"},
+         "file,menu,name,jump,level,level_name,function,board\r\n"
+         "M.DAT,1,TOP,,255,制限なし,1,\r\n"
+         "M.DAT,2,掲示板,BBS,768,,2,5\r\n"
+         "M.DAT,3,A\\x09B\\\\C\\x81,\"\"\"q\"\",\",0,,1,\r\n"},
+        {{"list", "--format=csv", "--tree", "--header", "M.DAT"},
+         "file,menu,name,jump,level,level_name,function,board,depth,repeat\r\n"
+         "M.DAT,1,TOP,,255,制限なし,1,,0,false\r\n"
+         "M.DAT,2,掲示板,BBS,768,,2,5,1,false\r\n"
+         "M.DAT,3,A\\x09B\\\\C\\x81,\"\"\"q\"\",\",0,,1,,1,false\r\n"
+         "M.DAT,2,掲示板,BBS,768,,2,5,2,true\r\n"},
+        {{"list", "--format=json", "M.DAT"},
+         "{\"file\":\"M.DAT\",\"menu\":1,\"name\":\"TOP\",\"jump\":\"\",\"level\":255,"
+         "\"level_name\":\"制限なし\",\"function\":1,\"board\":null,\"submenus\":[2,null,3]}\n"
+         "{\"file\":\"M.DAT\",\"menu\":2,\"name\":\"掲示板\",\"jump\":\"BBS\",\"level\":768,"
+         "\"level_name\":null,\"function\":2,\"board\":5,\"submenus\":[]}\n"
+         "{\"file\":\"M.DAT\",\"menu\":3,\"name\":\"A\\\\x09B\\\\\\\\C\\\\x81\","
+         "\"jump\":\"\\\"q\\\",\",\"level\":0,\"level_name\":null,\"function\":1,"
+         "\"board\":null,\"submenus\":[2]}\n"},
+        {{"list", "--format=json", "--tree", "M.DAT"},
+         "{\"file\":\"M.DAT\",\"menu\":1,\"name\":\"TOP\",\"jump\":\"\",\"level\":255,"
+         "\"level_name\":\"制限なし\",\"function\":1,\"board\":null,\"submenus\":[2,null,3],"
+         "\"depth\":0,\"repeat\":false}\n"
+         "{\"file\":\"M.DAT\",\"menu\":2,\"name\":\"掲示板\",\"jump\":\"BBS\",\"level\":768,"
+         "\"level_name\":null,\"function\":2,\"board\":5,\"submenus\":[],\"depth\":1,"
+         "\"repeat\":false}\n"
+         "{\"file\":\"M.DAT\",\"menu\":3,\"name\":\"A\\\\x09B\\\\\\\\C\\\\x81\","
+         "\"jump\":\"\\\"q\\\",\",\"level\":0,\"level_name\":null,\"function\":1,"
+         "\"board\":null,\"submenus\":[2],\"depth\":1,\"repeat\":false}\n"
+         "{\"file\":\"M.DAT\",\"menu\":2,\"name\":\"掲示板\",\"jump\":\"BBS\",\"level\":768,"
+         "\"level_name\":null,\"function\":2,\"board\":5,\"submenus\":[],\"depth\":2,"
+         "\"repeat\":true}\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = menu(c.args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.out, r.out) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(ListRun, ManyFilesInOneRun) {
+    put("a.dat", build_menu_file({record("A", 1, {1}), record("A2")}));
+    put("b.dat", build_menu_file({record("B")}));
+    put("empty.dat", "");
+    const RunResult text = menu({"list", "--tree", "a.dat", "none.dat", "empty.dat", "b.dat"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_BYTES("==> a.dat <==\n1\tA\t\t\t1\t\n\t2\tA2\t\t\t1\t\n"
+                 "\n==> empty.dat <==\n"
+                 "\n==> b.dat <==\n1\tB\t\t\t1\t\n",
+                 text.out);
+    EXPECT_BYTES("kestro-menu: none.dat: cannot read: no such file or directory\n", text.err);
+
+    // One file alone has no line naming it.
+    EXPECT_BYTES("1\tB\t\t\t1\t\n", menu({"list", "b.dat"}).out);
+
+    const RunResult csv = menu({"list", "--format=csv", "b.dat", "a.dat"});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_BYTES("file,menu,name,jump,level,level_name,function,board\r\n"
+                 "b.dat,1,B,,0,,1,\r\n"
+                 "a.dat,1,A,,0,,1,\r\n"
+                 "a.dat,2,A2,,0,,1,\r\n",
+                 csv.out);
+    const RunResult json = menu({"list", "--format=json", "b.dat", "none.dat"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_BYTES("{\"file\":\"b.dat\",\"menu\":1,\"name\":\"B\",\"jump\":\"\",\"level\":0,"
+                 "\"level_name\":null,\"function\":1,\"board\":null,\"submenus\":[]}\n",
+                 json.out);
+}
+
+TEST_F(ListRun, FileNamesThatAreNoTextAreEscapedInTheData) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file name is text in the ANSI code page on Windows: no byte of it is "
+                    "no text there";
+#else
+    put("x\x81y.dat", build_menu_file({record("X")}));
+    const RunResult r = menu({"list", "--format=json", "x\x81y.dat"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("{\"file\":\"x\\\\x81y.dat\",\"menu\":1,\"name\":\"X\",\"jump\":\"\",\"level\":0,"
+                 "\"level_name\":null,\"function\":1,\"board\":null,\"submenus\":[]}\n",
+                 r.out);
+#endif
+}
+
+TEST_F(ListRun, UsageErrors) {
+    put("M.DAT", small_host());
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"list"}, "missing operand"},
+        {{"list", "--format=xml", "M.DAT"}, "list --format takes text, csv or json, not 'xml'"},
+        {{"check", "--format=csv", "M.DAT"}, "check --format takes text or json, not 'csv'"},
+        {{"list", "--format=csv", "--separator=;", "M.DAT"},
+         "option '--separator' does not apply to --format=csv"},
+        {{"list", "--format=json", "--indent=.", "M.DAT"},
+         "option '--indent' does not apply to --format=json"},
+        {{"list", "--format=json", "--header", "M.DAT"},
+         "option '--header' does not apply to --format=json"},
+        {{"list", "--separator=\x81", "M.DAT"}, "option '--separator' takes UTF-8 text"},
+        {{"list", "-o", "out.txt", "M.DAT"}, "list takes no -o"},
+        {{"dump", "--tree", "M.DAT"}, "dump takes no --tree"},
+        {{"graph", "--format=json", "M.DAT"}, "graph takes no --format"},
+        {{"list", "--ignore=unreachable", "M.DAT"}, "list takes no --ignore"},
+        {{"check", "--tree", "M.DAT"}, "check takes no --tree"},
+        {{"dump", "M.DAT", "M.DAT"}, "extra operand 'M.DAT'"},
+        {{"list", "--tree=yes", "M.DAT"}, "option '--tree' doesn't allow an argument"},
+        {{"check", "--ignore=unreachable,frob", "M.DAT"},
+         "unknown kind 'frob' for --ignore; the kinds are empty-top, unreachable, "
+         "empty-reference, absent-reference, no-slot-reference, unnamed-level, bad-shift-jis, "
+         "control-byte, hidden-bytes, duplicate-board, deleted-leftovers, ignored-records, "
+         "partial-record"},
+        {{"check", "--ignore=", "M.DAT"},
+         "unknown kind '' for --ignore; the kinds are empty-top, unreachable, "
+         "empty-reference, absent-reference, no-slot-reference, unnamed-level, bad-shift-jis, "
+         "control-byte, hidden-bytes, duplicate-board, deleted-leftovers, ignored-records, "
+         "partial-record"},
+    };
+    const std::string usage = menu({"--help"}).out;
+    for (const auto& c : cases) {
+        const RunResult r = menu(c.args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES("kestro-menu: " + c.message + "\n" + usage, r.err);
+    }
+}
+
+TEST_F(ListRun, StandardOutputThatIsAnInputGetsNothing) {
+    const std::string data = small_host();
+    put("M.DAT", data);
+    put("other.dat", data);
+    for (const std::string command : {"list", "check"}) {
+        RunOptions options;
+        options.cwd = dir_.path().string();
+        options.argv0 = "kestro-menu";
+        options.binary = KESTRO_MENU_BINARY;
+        options.stdout_path = dir_.file("M.DAT");
+        options.append_stdout = true;
+        const RunResult r = run_kestro({command, "other.dat", "M.DAT"}, options);
+        EXPECT_EQ(r.status, command == "list" ? 1 : 2);
+        EXPECT_BYTES("kestro-menu: standard output: refused: it names the input file M.DAT\n",
+                     r.err);
+        EXPECT_BYTES(data, read_file(dir_.file("M.DAT")));
+    }
+}
+
+TEST_F(ListRun, AFailedWriteIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full";
+#else
+    put("M.DAT", small_host());
+    RunOptions options;
+    options.argv0 = "kestro-menu";
+    options.binary = KESTRO_MENU_BINARY;
+    options.cwd = dir_.path().string();
+    options.stdout_path = "/dev/full";
+    const RunResult r = run_kestro({"list", "M.DAT", "M.DAT"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("kestro-menu: standard output: cannot write: no space left on the device\n",
+                 r.err);
+#endif
+}
+
+// Python's json and csv modules read the listings of every odd file, all
+// in one run, and find in them the records, names, levels and depths of
+// the text listing.
+TEST_F(ListRun, PythonReadsTheDataOfEveryFile) {
+    SKIP_WITHOUT_PYTHON();
+    std::vector<std::string> names;
+    for (const Host& host : hosts()) {
+        names.push_back("host" + std::to_string(names.size()) + ".dat");
+        put(names.back(), host.bytes);
+    }
+    for (const bool tree : {false, true}) {
+        std::vector<std::string> base = {"list"};
+        if (tree) {
+            base.push_back("--tree");
+        }
+        // The fields of each text line, as the data formats give them.
+        std::vector<std::string> expected;
+        for (const std::string& name : names) {
+            std::vector<std::string> text_args = base;
+            text_args.insert(text_args.end(), {"--indent=>", name});
+            std::set<std::string> seen;
+            for (const std::string& line : split(menu(text_args).out, '\n')) {
+                if (line.empty()) {
+                    continue;
+                }
+                const std::size_t depth = line.find_first_not_of('>');
+                const std::vector<std::string> c = split(line.substr(depth), '\t');
+                expected.push_back(name + "\t" + c[0] + "\t" + c[1] + "\t" + c[2] + "\t" + c[3] +
+                                   "\t" + c[4] + "\t" + c[5] +
+                                   (tree ? "\t" + std::to_string(depth) +
+                                               (seen.count(c[0]) ? "\ttrue" : "\tfalse")
+                                         : ""));
+                seen.insert(c[0]);
+            }
+        }
+        ASSERT_GT(expected.size(), 300u);
+        for (const std::string format : {"json", "csv"}) {
+            std::vector<std::string> args = base;
+            args.push_back("--format=" + format);
+            args.insert(args.end(), names.begin(), names.end());
+            const RunResult data = menu(args);
+            ASSERT_EQ(data.status, 0);
+            std::vector<std::string> lines = split(python_reads("list-" + format, data.out).out, '\n');
+            lines.pop_back();
+            ASSERT_EQ(lines.size(), expected.size()) << format;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                // Python's fields carry the level as a number: drop it (the
+                // fifth) and the sub-menus (JSON's last).
+                std::vector<std::string> f = split(lines[k], '\t');
+                f.erase(f.begin() + 4);
+                if (format == "json") {
+                    f.pop_back();
+                }
+                std::string joined;
+                for (const std::string& x : f) {
+                    joined += (joined.empty() ? "" : "\t") + x;
+                }
+                EXPECT_EQ(joined, expected[k]) << format << " tree " << tree;
+            }
+        }
+    }
+}
+
+TEST_F(ListRun, CheckOfManyFiles) {
+    put("clean.dat", build_menu_file({record("TOP", 1, {1}), record("SUB")}));
+    put("lost.dat", build_menu_file({record("TOP"), record("LOST")}));
+    RecordSpec hidden = record(std::string("AB\0\x80", 4));
+    put("notes.dat", build_menu_file({hidden}));
+    for (const char* name : {"clean.dat", "lost.dat"}) {
+        std::string bytes = read_file(dir_.file(name));
+        for (std::size_t at = 20; at < bytes.size(); at += 64) {
+            bytes[at] = '\xFF';  // every level open to all: no unnamed-level
+        }
+        put(name, bytes);
+    }
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"check", "clean.dat", "lost.dat", "none.dat", "notes.dat"},
+         2,
+         "lost.dat:2: warning: menu 2 (LOST) is not reached by any chain of references from "
+         "the top menu; the tree listing leaves it out [unreachable]\n"
+         "notes.dat:1: warning: menu 1 (AB\\x00\\x80) has access level 0x0000, which names none "
+         "of the ten levels; the listing shows no level name [unnamed-level]\n"
+         "notes.dat:1: note: menu 1 (AB\\x00\\x80) has 1 byte after the NUL at byte 3 of its "
+         "menu name, which neither the host nor the listings show [hidden-bytes]\n",
+         "kestro-menu: none.dat: cannot read: no such file or directory\n"},
+        {{"check", "--ignore=unnamed-level", "clean.dat", "notes.dat"},
+         0,
+         "notes.dat:1: note: menu 1 (AB\\x00\\x80) has 1 byte after the NUL at byte 3 of its "
+         "menu name, which neither the host nor the listings show [hidden-bytes]\n",
+         ""},
+        {{"check", "--ignore=hidden-bytes,unreachable", "--ignore", "unnamed-level", "lost.dat",
+          "notes.dat"},
+         0,
+         "",
+         ""},
+        {{"check", "--format=json", "lost.dat"},
+         1,
+         "{\"file\":\"lost.dat\",\"menu\":2,\"severity\":\"warning\",\"kind\":\"unreachable\","
+         "\"message\":\"menu 2 (LOST) is not reached by any chain of references from the top "
+         "menu; the tree listing leaves it out\"}\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = menu(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.out, r.out) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.err, r.err) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(ListRun, PythonReadsTheCheckOfEveryFile) {
+    SKIP_WITHOUT_PYTHON();
+    std::vector<std::string> args = {"check", "--format=json"};
+    int k = 0;
+    for (const Host& host : hosts()) {
+        const std::string name = "host" + std::to_string(k++) + ".dat";
+        put(name, host.bytes);
+        args.push_back(name);
+    }
+    const RunResult json = menu(args);
+    args.erase(args.begin() + 1);
+    const RunResult text = menu(args);
+    EXPECT_EQ(json.status, text.status);
+    const RunResult read = python_reads("check-json", json.out);
+    // The same findings as the text lines "FILE:N: severity: message [kind]".
+    const std::vector<std::string> lines = split(text.out, '\n');
+    const std::vector<std::string> fields = split(read.out, '\n');
+    ASSERT_EQ(fields.size(), lines.size());
+    ASSERT_GT(lines.size(), 20u);
+    for (std::size_t n = 0; n + 1 < lines.size(); ++n) {
+        const std::vector<std::string> f = split(fields[n], '\t');
+        ASSERT_EQ(f.size(), 5u);
+        EXPECT_EQ(lines[n], f[0] + ":" + f[1] + ": " + f[2] + ": " + f[4] + " [" + f[3] + "]");
+    }
+}
+
+}  // namespace
+}  // namespace kestro::test

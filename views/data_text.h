@@ -1,0 +1,23 @@
+// Text in the data formats of kestro-menu's views: JSON strings (RFC 8259)
+// and CSV fields (RFC 4180) of UTF-8 text, and the test for UTF-8 that
+// decides what may stand in them as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestro {
+
+// Whether `text` is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+bool is_utf8(std::string_view text);
+
+// Appends `utf8` as a JSON string, quoted: '"' and '\' escaped, control
+// characters as \n, \r, \t or \u00XX; every other character as it stands.
+void put_json_string(std::string& out, std::string_view utf8);
+
+// Appends `utf8` as a CSV field: quoted, with each '"' doubled, where it
+// holds a comma, a quote, CR or LF; as it stands otherwise.
+void put_csv_field(std::string& out, std::string_view utf8);
+
+}  // namespace kestro

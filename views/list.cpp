@@ -1,0 +1,313 @@
+#include "views/list.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <string>
+
+#include "menu/levels.h"
+#include "menu/links.h"
+#include "menu/names.h"
+#include "views/data_text.h"
+
+namespace kestro {
+
+namespace {
+
+// The text of every name of a table at its longest.
+constexpr std::size_t kNamesTextBytes =
+    kMaxRecords * ListedNames::kBytesPerByte *
+    static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width +
+                             kRecordLayout[kFieldJumpName].width);
+
+// A lead byte's place among the 60: 0x81 to 0x9F, then 0xE0 to 0xFC.
+std::size_t lead_position(unsigned char lead) {
+    return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
+}
+
+// A byte that may follow a lead byte. A lead byte and such a byte are read
+// as one character by whatever shows the name, also where they make none,
+// so both are escaped, as name_to_text escapes them.
+bool is_trail_byte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// A C1 control character, U+0080 to U+009F: no system's code page 932
+// gives one, and it would be as invisible as a control byte.
+bool is_c1_control(std::string_view utf8) {
+    return utf8.size() == 2 && static_cast<unsigned char>(utf8[0]) == 0xC2 &&
+           static_cast<unsigned char>(utf8[1]) < 0xA0;
+}
+
+void put_number(std::string& out, long value) {
+    out += std::to_string(value);
+}
+
+}  // namespace
+
+struct ListedNames::Row {
+    std::bitset<256> known;
+    Converted chars[256];
+};
+
+ListedNames::ListedNames(Cp932& cp) : cp_(cp) {}
+
+ListedNames::~ListedNames() = default;
+
+const ListedNames::Converted& ListedNames::convert(const unsigned char* bytes, std::size_t width) {
+    const std::size_t row = width == 1 ? 0 : 1 + lead_position(bytes[0]);
+    const unsigned char at = width == 1 ? bytes[0] : bytes[1];
+    if (rows_[row] == nullptr) {
+        // Only the marks start zero; a character is filled when looked up.
+        rows_[row] = std::make_unique_for_overwrite<Row>();
+        rows_[row]->known.reset();
+    }
+    Row& r = *rows_[row];
+    Converted& c = r.chars[at];
+    if (!r.known[at]) {
+        r.known[at] = true;
+        std::string utf8;
+        const bool ok = cp_.shown_char_to_utf8(reinterpret_cast<const char*>(bytes), width, utf8) &&
+                        utf8.size() <= sizeof c.utf8 && is_utf8(utf8) && !is_c1_control(utf8);
+        c.length = ok ? static_cast<std::uint8_t>(utf8.size()) : 0;
+        std::memset(c.utf8, 0, sizeof c.utf8);
+        utf8.copy(c.utf8, ok ? utf8.size() : 0);
+    }
+    return c;
+}
+
+char* ListedNames::put(std::string_view shown, char* to) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
+    const std::size_t n = shown.size();
+    const auto escape = [&to](unsigned char b) {
+        std::string e;
+        put_escape(e, b);
+        to = std::copy(e.begin(), e.end(), to);
+    };
+    for (std::size_t at = 0; at < n;) {
+        const unsigned char b = bytes[at];
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7F) {
+                escape(b);
+            } else if (b == '\\') {
+                *to++ = '\\';
+                *to++ = '\\';
+            } else {
+                *to++ = static_cast<char>(b);
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t width = cp932_char_width(bytes + at, n - at);
+        // The common case, a character looked up before, without a call.
+        const std::size_t row = width == 1 ? 0 : 1 + lead_position(bytes[at]);
+        const unsigned char last = bytes[at + width - 1];
+        const Row* known = rows_[row].get();
+        const Converted& c = known != nullptr && known->known[last] ? known->chars[last]
+                                                                   : convert(bytes + at, width);
+        if (c.length > 0) {
+            // All three bytes, as one move: the room for the byte or two of
+            // the character holds them.
+            std::memcpy(to, c.utf8, sizeof c.utf8);
+            to += c.length;
+            at += width;
+            continue;
+        }
+        escape(b);
+        ++at;
+        if (width == 2 && is_trail_byte(bytes[at])) {
+            escape(bytes[at]);
+            ++at;
+        }
+    }
+    return to;
+}
+
+void ListedNames::append(std::string_view shown, std::string& out) {
+    const std::size_t had = out.size();
+    out.resize(had + kBytesPerByte * shown.size());
+    char* end = put(shown, out.data() + had);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+MenuLister::MenuLister(Cp932& cp, const ListOptions& options, TextStream& out)
+    : options_(options),
+      out_(out),
+      names_(cp),
+      // decode_menu_bytes sets every slot.
+      table_(std::make_unique_for_overwrite<MenuTable>()),
+      texts_(std::make_unique<LineTexts>()),
+      names_text_(std::make_unique_for_overwrite<char[]>(kNamesTextBytes)),
+      level_names_(kLevelCount),
+      column_names_(kColumnCount) {
+    for (int k = 0; k < kLevelCount; ++k) {
+        names_.append(kLevelNames[k].name, level_names_[static_cast<std::size_t>(k)]);
+        texts_->level_names[k] = level_names_[static_cast<std::size_t>(k)];
+    }
+    for (int k = 0; k < kColumnCount; ++k) {
+        names_.append(column_name(k), column_names_[static_cast<std::size_t>(k)]);
+        texts_->column_names[k] = column_names_[static_cast<std::size_t>(k)];
+    }
+}
+
+MenuLister::~MenuLister() = default;
+
+void MenuLister::begin() {
+    if (options_.format != ListFormat::kCsv) {
+        return;
+    }
+    std::string header = "file,menu,name,jump,level,level_name,function,board";
+    if (options_.tree) {
+        header += ",depth,repeat";
+    }
+    header += "\r\n";
+    stream_write(out_, header.data(), header.size());
+}
+
+void MenuLister::list(std::string_view file, const unsigned char* bytes, std::size_t n) {
+    decode_menu_bytes(bytes, n, *table_);
+    fill_names();
+    if (options_.format == ListFormat::kText) {
+        list_text(file);
+    } else {
+        list_records(file);
+    }
+    ++listed_;
+}
+
+// The names of this table's used records; every other slot has none, so no
+// name of an earlier file is left.
+void MenuLister::fill_names() {
+    char* at = names_text_.get();
+    for (std::size_t slot = 0; slot < kMaxRecords; ++slot) {
+        const MenuRecord& r = table_->records[slot];
+        if (slot >= static_cast<std::size_t>(table_->count) || !is_used(r)) {
+            texts_->menu_names[slot] = {};
+            texts_->jump_names[slot] = {};
+            continue;
+        }
+        char* end = names_.put(shown_menu_name(r), at);
+        texts_->menu_names[slot] = {at, static_cast<std::size_t>(end - at)};
+        at = end;
+        end = names_.put(shown_jump_name(r), at);
+        texts_->jump_names[slot] = {at, static_cast<std::size_t>(end - at)};
+        at = end;
+    }
+}
+
+void MenuLister::list_text(std::string_view file) {
+    if (options_.file_headers) {
+        std::string line = listed_ > 0 ? "\n==> " : "==> ";
+        line += file;
+        line += " <==\n";
+        stream_write(out_, line.data(), line.size());
+    }
+    const LineFormat format{options_.separator, options_.indent, texts_.get()};
+    if (options_.header) {
+        write_header_row(format, out_);
+    }
+    if (options_.tree) {
+        list_tree(*table_, format, out_);
+    } else {
+        list_flat(*table_, format, out_);
+    }
+}
+
+void MenuLister::list_records(std::string_view file) {
+    for_each_line(*table_, options_.tree, [&](int depth, std::size_t slot, bool repeat) {
+        record_.clear();
+        if (options_.format == ListFormat::kJson) {
+            put_json_record(file, depth, slot, repeat);
+        } else {
+            put_csv_record(file, depth, slot, repeat);
+        }
+        stream_write(out_, record_.data(), record_.size());
+    });
+}
+
+void MenuLister::put_json_record(std::string_view file, int depth, std::size_t slot,
+                                 bool repeat) {
+    const MenuRecord& r = table_->records[slot];
+    std::string& out = record_;
+    out += "{\"file\":";
+    put_json_string(out, file);
+    out += ",\"menu\":";
+    put_number(out, static_cast<long>(slot) + 1);
+    out += ",\"name\":";
+    put_json_string(out, texts_->menu_names[slot]);
+    out += ",\"jump\":";
+    put_json_string(out, texts_->jump_names[slot]);
+    out += ",\"level\":";
+    put_number(out, r.access_level);
+    out += ",\"level_name\":";
+    const int level = level_index(r.access_level);
+    if (level < 0) {
+        out += "null";
+    } else {
+        put_json_string(out, level_names_[static_cast<std::size_t>(level)]);
+    }
+    out += ",\"function\":";
+    put_number(out, r.function_no);
+    out += ",\"board\":";
+    if (is_board(r)) {
+        put_number(out, shown_board(r));
+    } else {
+        out += "null";
+    }
+    // The places up to the last that holds a reference.
+    std::size_t places = kChildCount;
+    while (places > 0 && r.children[places - 1] == 0) {
+        --places;
+    }
+    out += ",\"submenus\":[";
+    for (std::size_t k = 0; k < places; ++k) {
+        if (k > 0) {
+            out += ',';
+        }
+        if (r.children[k] == 0) {
+            out += "null";
+        } else {
+            put_number(out, static_cast<long>(r.children[k]) + 1);
+        }
+    }
+    out += ']';
+    if (options_.tree) {
+        out += ",\"depth\":";
+        put_number(out, depth);
+        out += repeat ? ",\"repeat\":true" : ",\"repeat\":false";
+    }
+    out += "}\n";
+}
+
+void MenuLister::put_csv_record(std::string_view file, int depth, std::size_t slot, bool repeat) {
+    const MenuRecord& r = table_->records[slot];
+    std::string& out = record_;
+    put_csv_field(out, file);
+    out += ',';
+    put_number(out, static_cast<long>(slot) + 1);
+    out += ',';
+    put_csv_field(out, texts_->menu_names[slot]);
+    out += ',';
+    put_csv_field(out, texts_->jump_names[slot]);
+    out += ',';
+    put_number(out, r.access_level);
+    out += ',';
+    const int level = level_index(r.access_level);
+    if (level >= 0) {
+        put_csv_field(out, level_names_[static_cast<std::size_t>(level)]);
+    }
+    out += ',';
+    put_number(out, r.function_no);
+    out += ',';
+    if (is_board(r)) {
+        put_number(out, shown_board(r));
+    }
+    if (options_.tree) {
+        out += ',';
+        put_number(out, depth);
+        out += repeat ? ",true" : ",false";
+    }
+    out += "\r\n";
+}
+
+}  // namespace kestro

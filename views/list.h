@@ -1,0 +1,129 @@
+// kestro-menu's listings: kestro's flat and tree listings of menu data
+// files, one file after another in one run, from kestro's own code (the
+// lines of listing/, the tree of menu/links.h), as UTF-8 text, as CSV or as
+// JSON Lines. The output is always UTF-8, and no byte of a name is lost:
+//
+// text: kestro's lines, texts in UTF-8 and LF line ends. A name is written
+//   as its text: every code page 932 character as its UTF-8 form, a
+//   backslash as \\, a control byte and a byte that is no text as \xHH
+//   (a lead byte and the byte after it both, where they make no
+//   character), so that no name breaks a column or a line. For a file whose
+//   names need none of these escapes, the listing is kestro's converted
+//   from Shift-JIS to UTF-8 with each CR LF made LF.
+// csv: RFC 4180, CR LF after each record; a header line first, then one
+//   record a line: file, menu, name, jump, level, level_name, function,
+//   board, and for the tree listing depth and repeat.
+// json: JSON Lines, one object a line: "file", "menu", "name", "jump",
+//   "level", "level_name" (null for a level without a name), "function",
+//   "board" (null but for a message board), "submenus" (the menu numbers
+//   that the references name, in their places, null for an empty place
+//   before a later one), and for the tree listing "depth" and "repeat".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/listing.h"
+#include "menu/menu_table.h"
+#include "platform/cp932.h"
+#include "platform/text_stream.h"
+
+namespace kestro {
+
+enum class ListFormat { kText, kCsv, kJson };
+
+struct ListOptions {
+    ListFormat format = ListFormat::kText;
+    bool tree = false;
+    // For text only: the header row before each listing, the strings
+    // between the columns and once per level (UTF-8, as given), and a line
+    // "==> FILE <==" before each listing, with an empty line between two.
+    bool header = false;
+    std::string_view separator = "\t";
+    std::string_view indent = "\t";
+    bool file_headers = false;
+};
+
+// The text form of the names that a listing shows. Characters are looked up
+// once each and kept for every later name, so a run over many files
+// converts each character once.
+class ListedNames {
+public:
+    explicit ListedNames(Cp932& cp);
+    ~ListedNames();
+    ListedNames(const ListedNames&) = delete;
+    ListedNames& operator=(const ListedNames&) = delete;
+
+    // The most bytes of text for one byte of a name: an escape, \xHH.
+    static constexpr std::size_t kBytesPerByte = 4;
+
+    // Writes the text form of `shown`, the bytes of a name that the host
+    // shows (those before its first NUL), or of any code page 932 text, at
+    // `to`, which has room for kBytesPerByte bytes for each; returns the end.
+    char* put(std::string_view shown, char* to);
+
+    // The same, appended to `out`.
+    void append(std::string_view shown, std::string& out);
+
+private:
+    struct Converted {
+        std::uint8_t length;  // 0: no character
+        char utf8[3];         // every character of the code page is in the BMP
+    };
+    // The characters of one lead byte (or the single bytes), each filled
+    // when it is first looked up.
+    struct Row;
+
+    const Converted& convert(const unsigned char* bytes, std::size_t width);
+
+    Cp932& cp_;
+    // The lead bytes of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC.
+    static constexpr std::size_t kLeadBytes = 60;
+    // Row 0 for the single bytes, then one for each lead byte, made when a
+    // name first has that lead byte.
+    std::unique_ptr<Row> rows_[1 + kLeadBytes];
+};
+
+// One run of listings into one stream, whose bytes are written as they are
+// (LineEnds::kAsIs). Whoever lists makes one, calls begin once and list for
+// each file.
+class MenuLister {
+public:
+    MenuLister(Cp932& cp, const ListOptions& options, TextStream& out);
+    ~MenuLister();
+    MenuLister(const MenuLister&) = delete;
+    MenuLister& operator=(const MenuLister&) = delete;
+
+    // Writes what comes before the first file: CSV's header line.
+    void begin();
+
+    // Lists the menu data file that `bytes` holds: its first 240 whole
+    // records, as kestro reads them. `file` names it in the output (UTF-8).
+    void list(std::string_view file, const unsigned char* bytes, std::size_t n);
+
+private:
+    void fill_names();
+    void list_text(std::string_view file);
+    void list_records(std::string_view file);
+    void put_json_record(std::string_view file, int depth, std::size_t slot, bool repeat);
+    void put_csv_record(std::string_view file, int depth, std::size_t slot, bool repeat);
+
+    ListOptions options_;
+    TextStream& out_;
+    ListedNames names_;
+    std::unique_ptr<MenuTable> table_;
+    std::unique_ptr<LineTexts> texts_;
+    // What texts_ refers to: the names of the table, then the level and
+    // column names, which stay for the whole run.
+    std::unique_ptr<char[]> names_text_;
+    std::vector<std::string> level_names_;
+    std::vector<std::string> column_names_;
+    std::string record_;
+    int listed_ = 0;
+};
+
+}  // namespace kestro
