@@ -39,10 +39,6 @@ public:
 
     friend Catalog open_catalog(const char* domain);
 
-// `format` (a text, or its translation) with each "%s" replaced by the next
-// of args, in turn; a translation keeps the order of its "%s".
-std::string compose(const char* format, std::initializer_list<std::string_view> args = {});
-
 private:
     explicit constexpr Catalog(const char* domain) : domain_(domain) {}
 

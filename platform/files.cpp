@@ -185,7 +185,6 @@ FileResult read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIden
             if (error == ERROR_BROKEN_PIPE) {
                 break;  // the writing end of a pipe closed: its end
             }
-            (void)CloseHandle(h);
             return from_read_error(error);
         }
         if (got == 0) {
