@@ -25,6 +25,7 @@ protected:
         options.cwd = dir_.path().string();
         options.argv0 = "kestro-menu";
         options.binary = KESTRO_MENU_BINARY;
+        options.utf8_arguments = true;  // as kestro-menu takes its words
         const auto before = snapshot(dir_.path());
         const RunResult result = run_kestro(args, options);
         EXPECT_TRUE(before == snapshot(dir_.path())) << "files changed";
@@ -419,8 +420,8 @@ TEST_F(ListRun, ManyFilesInOneRun) {
 
 TEST_F(ListRun, FileNamesThatAreNoTextAreEscapedInTheData) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a file name is text in the ANSI code page on Windows: no byte of it is "
-                    "no text there";
+    GTEST_SKIP() << "a Windows file name is UTF-16, taken as UTF-8: no byte of it is no text "
+                    "there";
 #else
     put("x\x81y.dat", build_menu_file({record("X")}));
     const RunResult r = menu({"list", "--format=json", "x\x81y.dat"});
@@ -433,10 +434,11 @@ TEST_F(ListRun, FileNamesThatAreNoTextAreEscapedInTheData) {
 
 TEST_F(ListRun, UsageErrors) {
     put("M.DAT", small_host());
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"list"}, "missing operand"},
         {{"list", "--format=xml", "M.DAT"}, "list --format takes text, csv or json, not 'xml'"},
         {{"check", "--format=csv", "M.DAT"}, "check --format takes text or json, not 'csv'"},
@@ -446,7 +448,6 @@ TEST_F(ListRun, UsageErrors) {
          "option '--indent' does not apply to --format=json"},
         {{"list", "--format=json", "--header", "M.DAT"},
          "option '--header' does not apply to --format=json"},
-        {{"list", "--separator=\x81", "M.DAT"}, "option '--separator' takes UTF-8 text"},
         {{"list", "-o", "out.txt", "M.DAT"}, "list takes no -o"},
         {{"dump", "--tree", "M.DAT"}, "dump takes no --tree"},
         {{"graph", "--format=json", "M.DAT"}, "graph takes no --format"},
@@ -465,6 +466,10 @@ TEST_F(ListRun, UsageErrors) {
          "control-byte, hidden-bytes, duplicate-board, deleted-leftovers, ignored-records, "
          "partial-record"},
     };
+#ifndef _WIN32
+    // (A Windows command line is UTF-16: it holds no byte that is no UTF-8.)
+    cases.push_back({{"list", "--separator=\x81", "M.DAT"}, "option '--separator' takes UTF-8 text"});
+#endif
     const std::string usage = menu({"--help"}).out;
     for (const auto& c : cases) {
         const RunResult r = menu(c.args);
@@ -483,6 +488,7 @@ TEST_F(ListRun, StandardOutputThatIsAnInputGetsNothing) {
         options.cwd = dir_.path().string();
         options.argv0 = "kestro-menu";
         options.binary = KESTRO_MENU_BINARY;
+        options.utf8_arguments = true;  // as kestro-menu takes its words
         options.stdout_path = dir_.file("M.DAT");
         options.append_stdout = true;
         const RunResult r = run_kestro({command, "other.dat", "M.DAT"}, options);
@@ -501,6 +507,7 @@ TEST_F(ListRun, AFailedWriteIsReported) {
     RunOptions options;
     options.argv0 = "kestro-menu";
     options.binary = KESTRO_MENU_BINARY;
+    options.utf8_arguments = true;  // as kestro-menu takes its words
     options.cwd = dir_.path().string();
     options.stdout_path = "/dev/full";
     const RunResult r = run_kestro({"list", "M.DAT", "M.DAT"}, options);
