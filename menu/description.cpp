@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace kestro {
 
@@ -51,6 +52,9 @@ constexpr std::uint32_t kMaxReference = 0xFF;
 constexpr std::uint32_t kMaxReferencedMenu = kMaxReference + 1;
 constexpr std::uint16_t kBoardFunction = 2;
 constexpr std::size_t kMaxPartial = static_cast<std::size_t>(kRecordSize) - 1;
+// How many jump names of record lines with an error are kept, whatever the
+// description holds: as many as it can describe menus.
+constexpr std::size_t kMaxFailedNames = static_cast<std::size_t>(kMaxDescribedMenu);
 constexpr std::size_t kMenuNameWidth = static_cast<std::size_t>(kRecordLayout[kFieldMenuName].width);
 constexpr std::size_t kJumpNameWidth = static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width);
 constexpr std::size_t kAuxTextWidth = static_cast<std::size_t>(kRecordLayout[kFieldAuxText].width);
@@ -701,6 +705,11 @@ private:
     void record_line(int line, std::string_view content);
     // Marks the slot as described on `line`; false when another line has it.
     bool claim(int line, std::size_t slot);
+    // Keeps the jump name field of a record line that has an error.
+    void keep_failed_name(const std::vector<std::string_view>& fields);
+    // Whether a record line with an error may be the one that has the name
+    // `text` (in the field bytes `field`, or null where it does not convert).
+    bool failed_line_may_hold(std::string_view text, const char* field);
 
     Cp932& cp_;
     ProblemLog& log_;
@@ -715,7 +724,13 @@ private:
     int first_past_host_line_ = 0;  // the first record line past the host's 240
     std::vector<MenuRecord> records_;
     std::vector<int> record_lines_;  // the line of each slot described, 0 for none
-    bool record_failed_ = false;     // a record line had an error
+    // The jump name fields of the record lines with an error, as written:
+    // a missing name that one of them has is no news. Past kMaxFailedNames
+    // of them, any missing name may be one.
+    std::set<std::string_view> failed_names_;
+    bool failed_names_overflow_ = false;
+    std::set<std::string> failed_fields_;  // failed_names_ converted, once needed
+    bool failed_fields_made_ = false;
     std::vector<NameReference> names_;
 };
 
@@ -800,13 +815,13 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     const std::vector<std::string_view> fields = split_fields(content);
     std::uint32_t slot = 0;
     if (!p.slot(fields[kColumnMenu], slot) || !claim(line, slot)) {
-        record_failed_ = true;
+        keep_failed_name(fields);
         return;
     }
     MenuRecord r{};
     std::vector<NameReference> names;
     if (!p.record(fields, slot, r, names)) {
-        record_failed_ = true;
+        keep_failed_name(fields);
         return;
     }
     if (r.function_no == 0 && !is_zero_record(r)) {
@@ -817,6 +832,39 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     }
     records_[slot] = r;
     names_.insert(names_.end(), names.begin(), names.end());
+}
+
+void DescriptionReader::keep_failed_name(const std::vector<std::string_view>& fields) {
+    if (fields.size() <= static_cast<std::size_t>(kColumnJumpName) ||
+        fields[kColumnJumpName].empty() || failed_names_overflow_) {
+        return;
+    }
+    failed_names_.insert(fields[kColumnJumpName]);
+    if (failed_names_.size() > kMaxFailedNames) {
+        failed_names_.clear();
+        failed_names_overflow_ = true;
+    }
+}
+
+bool DescriptionReader::failed_line_may_hold(std::string_view text, const char* field) {
+    if (failed_names_overflow_ || failed_names_.count(text) != 0) {
+        return true;
+    }
+    if (field == nullptr) {
+        return false;
+    }
+    // The same name may be written otherwise: B\x43 for BC.
+    if (!failed_fields_made_) {
+        failed_fields_made_ = true;
+        for (const std::string_view name : failed_names_) {
+            char bytes[kJumpNameWidth];
+            std::string_view bad;
+            if (text_to_name(cp_, name, bytes, kJumpNameWidth, bad) == kNameOk) {
+                failed_fields_.emplace(bytes, kJumpNameWidth);
+            }
+        }
+    }
+    return failed_fields_.count(std::string(field, kJumpNameWidth)) != 0;
 }
 
 void DescriptionReader::resolve_names() {
@@ -862,9 +910,9 @@ void DescriptionReader::resolve_names() {
         const auto holder =
             result == kNameOk ? holders.find(std::string(field, kJumpNameWidth)) : holders.end();
         if (holder == holders.end()) {
-            // A record line with an error may hold the name: no more is
-            // known of it.
-            if (!record_failed_) {
+            // A record line with an error that has the name may well be
+            // the one meant: no more is known of it.
+            if (!failed_line_may_hold(ref.name, result == kNameOk ? field : nullptr)) {
                 fail(kIssueNoSuchJumpName, std::string(ref.name));
             }
             continue;

@@ -389,6 +389,16 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
         // A line with an error may hold the name: nothing is said of it.
         {f + "1 | A | | 1 | 1 | 1 | B\n2 | B | B | x | 1 | 1 |\n",
          "3: level: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 1 | B\\x43\nx | B | BC | 1 | 1 | 1 |\n",
+         "3: menu: 'x' is not a number (decimal, or hex after 0x)\n"},
+        // A line with an error that has another name leaves the missing one
+        // missing.
+        {f + "1 | A | | 1 | 1 | 1 | NOPE\n2 | B | B | x | 1 | 1 |\n",
+         "2: sub-menus: no menu has the jump name 'NOPE'\n"
+         "3: level: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 1 | - NOPE\n2 | B | B | 1 | 1 | 65536 |\n",
+         "2: sub-menus: no menu has the jump name 'NOPE'\n"
+         "3: board: 65536 is out of range (0 to 65535)\n"},
         {r + "2 | spare\n",
          "2: unknown field 'spare' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
         {r + "2 | color=1\n",
