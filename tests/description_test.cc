@@ -294,6 +294,18 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
               0);
     EXPECT_BYTES("4: warning: menu 3 has function 0: the host never shows it\n", problems);
     EXPECT_TRUE(test::same_bytes(build_menu_file({test::record("A", 1, {1}), chat, old_chat}), bytes));
+
+    // A name leads as far as a reference does: to menu 256.
+    std::vector<RecordSpec> far(256);
+    far[0] = test::record("A", 1, {255});
+    far[255] = test::record("L", 1);
+    far[255].jump = "LAST";
+    ASSERT_EQ(build("format 2\n1 | A | | 0 | 1 | | LAST\n256 | L | LAST | 0 | 1 | |\n", bytes,
+                    problems),
+              0)
+        << problems;
+    EXPECT_BYTES("3: warning: 256 records: the host reads only the first 240\n", problems);
+    EXPECT_TRUE(test::same_bytes(build_menu_file(far), bytes));
 }
 
 TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
