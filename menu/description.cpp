@@ -52,6 +52,18 @@ constexpr std::uint32_t kMaxReference = 0xFF;
 constexpr std::uint32_t kMaxReferencedMenu = kMaxReference + 1;
 constexpr std::uint16_t kBoardFunction = 2;
 constexpr std::size_t kMaxPartial = static_cast<std::size_t>(kRecordSize) - 1;
+// The fields of a record line that are kept: its own, the two spare ones
+// and an empty one after a '|' at the end. Of a line with more, one of
+// these is already wrong.
+constexpr std::size_t kKeptFields = static_cast<std::size_t>(kRecordFields) + 3;
+// The words of sub-menus that are kept: one more than a record holds.
+constexpr std::size_t kKeptSubMenus = static_cast<std::size_t>(kChildCount) + 1;
+// The words of a `partial` line that are kept: the directive and one byte
+// more than it takes.
+constexpr std::size_t kKeptPartialWords = 1 + kMaxPartial + 1;
+// The words of a `format` or `records` line that are kept: the directive
+// and its one argument.
+constexpr std::size_t kKeptDirectiveWords = 2;
 // How many jump names of record lines with an error are kept, whatever the
 // description holds: as many as it can describe menus.
 constexpr std::size_t kMaxFailedNames = static_cast<std::size_t>(kMaxDescribedMenu);
@@ -265,24 +277,39 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// The splits below keep the first `keep` pieces and only count the rest
+// (into `count`): a line of a million bars or words then takes no more
+// memory than one that can be right, and what is wrong with it is found
+// among the pieces kept.
+
 // Splits at every '|' that no backslash escapes; each field trimmed.
-std::vector<std::string_view> split_fields(std::string_view line) {
+std::vector<std::string_view> split_fields(std::string_view line, std::size_t keep,
+                                           std::size_t& count) {
     std::vector<std::string_view> fields;
+    count = 0;
+    const auto add = [&](std::string_view field) {
+        if (count++ < keep) {
+            fields.push_back(trim(field));
+        }
+    };
     std::size_t from = 0;
     for (std::size_t at = 0; at < line.size(); ++at) {
         if (line[at] == '\\') {
             ++at;
         } else if (line[at] == '|') {
-            fields.push_back(trim(line.substr(from, at - from)));
+            add(line.substr(from, at - from));
             from = at + 1;
         }
     }
-    fields.push_back(trim(line.substr(from)));
+    add(line.substr(from));
     return fields;
 }
 
-std::vector<std::string_view> split_words(std::string_view s) {
+// Splits at runs of blanks.
+std::vector<std::string_view> split_words(std::string_view s, std::size_t keep,
+                                          std::size_t& count) {
     std::vector<std::string_view> words;
+    count = 0;
     std::size_t at = 0;
     while (at < s.size()) {
         while (at < s.size() && is_blank(s[at])) {
@@ -292,7 +319,7 @@ std::vector<std::string_view> split_words(std::string_view s) {
         while (at < s.size() && !is_blank(s[at])) {
             ++at;
         }
-        if (at > from) {
+        if (at > from && count++ < keep) {
             words.push_back(s.substr(from, at - from));
         }
     }
@@ -528,9 +555,10 @@ struct LineParser {
     // is known (into `names`).
     bool sub_menus(std::string_view text, std::size_t slot, MenuRecord& r,
                    std::vector<NameReference>& names) {
-        const std::vector<std::string_view> words = split_words(text);
-        if (words.size() > static_cast<std::size_t>(kChildCount)) {
-            return fail(kIssueTooManySubMenus, std::to_string(words.size()));
+        std::size_t count = 0;
+        const std::vector<std::string_view> words = split_words(text, kKeptSubMenus, count);
+        if (count > static_cast<std::size_t>(kChildCount)) {
+            return fail(kIssueTooManySubMenus, std::to_string(count));
         }
         for (std::size_t k = 0; k < words.size(); ++k) {
             const std::string_view w = words[k];
@@ -551,14 +579,15 @@ struct LineParser {
     }
 
     // The optional fields behind the sub-menus, in any order, once each.
-    bool spare_fields(const std::vector<std::string_view>& fields, MenuRecord& r) {
+    bool spare_fields(const std::vector<std::string_view>& fields, std::size_t field_count,
+                      MenuRecord& r) {
         bool have_byte = false;
         bool have_text = false;
         for (std::size_t k = kRecordFields; k < fields.size(); ++k) {
             const std::string_view field = fields[k];
             // A '|' at the end of the line, as a dump ends a record without
             // sub-menus, stands for nothing.
-            if (field.empty() && k + 1 == fields.size()) {
+            if (field.empty() && k + 1 == field_count) {
                 continue;
             }
             const std::size_t eq = field.find('=');
@@ -592,8 +621,8 @@ struct LineParser {
     }
 
     // Everything of a record line but its menu number.
-    bool record(const std::vector<std::string_view>& fields, std::size_t slot, MenuRecord& r,
-                std::vector<NameReference>& names) {
+    bool record(const std::vector<std::string_view>& fields, std::size_t field_count,
+                std::size_t slot, MenuRecord& r, std::vector<NameReference>& names) {
         if (fields.size() < static_cast<std::size_t>(kRecordFields)) {
             return fail(form == Form::kFirst ? kIssueMissingOldField : kIssueMissingField,
                         field_name(form, static_cast<int>(fields.size())));
@@ -609,7 +638,8 @@ struct LineParser {
             !number(fields[kColumnFunction], field_name(form, kColumnFunction), kMaxNumber,
                     function) ||
             !board(fields[kColumnBoard], static_cast<std::uint16_t>(function), stored_board) ||
-            !sub_menus(fields[kColumnSubMenus], slot, r, names) || !spare_fields(fields, r)) {
+            !sub_menus(fields[kColumnSubMenus], slot, r, names) ||
+            !spare_fields(fields, field_count, r)) {
             return false;
         }
         r.access_level = static_cast<std::uint16_t>(level);
@@ -743,8 +773,9 @@ void DescriptionReader::format_directive(int line, std::string_view content) {
     // What follows is read in the new form even where this line is wrong:
     // whoever wrote it meant the form of menu numbers.
     form_ = Form::kMenuNumbers;
-    const std::vector<std::string_view> words = split_words(content);
-    if (words.size() != 2 || words[1] != kNewForm) {
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
+    if (count != 2 || words[1] != kNewForm) {
         log_.add(kIssueUnknownFormat, line,
                  std::string(trim(content.substr(std::strlen(kFormatWord)))));
         return;
@@ -760,8 +791,9 @@ void DescriptionReader::records_directive(int line, std::string_view content) {
         return;
     }
     records_line_ = line;
-    const std::vector<std::string_view> words = split_words(content);
-    if (words.size() != 2) {
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
+    if (count != 2) {
         log_.add(kIssueRecordsArguments, line);
         return;
     }
@@ -776,8 +808,9 @@ void DescriptionReader::partial_directive(int line, std::string_view content) {
         return;
     }
     partial_line_ = line;
-    const std::vector<std::string_view> words = split_words(content);
-    const std::size_t n = words.size() - 1;
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptPartialWords, count);
+    const std::size_t n = count - 1;
     if (n == 0 || n > kMaxPartial) {
         log_.add(kIssuePartialLength, line, std::to_string(n));
         return;
@@ -812,7 +845,8 @@ bool DescriptionReader::claim(int line, std::size_t slot) {
 
 void DescriptionReader::record_line(int line, std::string_view content) {
     LineParser p{cp_, log_, form_, line};
-    const std::vector<std::string_view> fields = split_fields(content);
+    std::size_t field_count = 0;
+    const std::vector<std::string_view> fields = split_fields(content, kKeptFields, field_count);
     std::uint32_t slot = 0;
     if (!p.slot(fields[kColumnMenu], slot) || !claim(line, slot)) {
         keep_failed_name(fields);
@@ -820,7 +854,7 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     }
     MenuRecord r{};
     std::vector<NameReference> names;
-    if (!p.record(fields, slot, r, names)) {
+    if (!p.record(fields, field_count, slot, r, names)) {
         keep_failed_name(fields);
         return;
     }
