@@ -651,26 +651,37 @@ struct LineParser {
 
 // ---- parse: the whole description ----
 
-// Whether a text with a NUL byte is UTF-16, as an editor may save it: a
-// byte order mark, or ASCII with a NUL beside every character.
-bool looks_like_utf16(std::string_view text) {
-    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
-        return true;
+// What a text with a NUL byte most likely is, as an editor may save it when
+// asked for "Unicode": UTF-32 or UTF-16 by their byte order marks (UTF-32's
+// first, as its little-endian one begins with UTF-16's), or UTF-16 without
+// one, where the NULs of the high bytes of ASCII stand nearly all on one
+// side of each pair, however many characters beside them are Japanese.
+// Otherwise it is no text at all: a data file has NULs on either side.
+int wide_text_issue(std::string_view text) {
+    using namespace std::string_view_literals;
+    const std::string_view start = text.substr(0, 4);
+    if (start == "\xFF\xFE\0\0"sv || start == "\0\0\xFE\xFF"sv) {
+        return kIssueUtf32;
     }
-    const std::size_t n = std::min<std::size_t>(text.size(), 64) & ~std::size_t{1};
-    if (n < 4) {
-        return false;
+    if (start.substr(0, 2) == "\xFF\xFE"sv || start.substr(0, 2) == "\xFE\xFF"sv) {
+        return kIssueUtf16;
     }
-    for (const std::size_t nul_at : {std::size_t{0}, std::size_t{1}}) {  // big, little endian
-        bool alternates = true;
-        for (std::size_t k = 0; k < n && alternates; ++k) {
-            alternates = (text[k] == '\0') == (k % 2 == nul_at);
+    constexpr std::size_t kPrefix = 256;
+    const std::size_t n = std::min(text.size(), kPrefix) & ~std::size_t{1};
+    std::size_t nuls[2] = {0, 0};  // at even and at odd offsets
+    for (std::size_t k = 0; k < n; ++k) {
+        if (text[k] == '\0') {
+            ++nuls[k % 2];
         }
-        if (alternates) {
-            return true;
-        }
     }
-    return false;
+    const std::size_t most = std::max(nuls[0], nuls[1]);
+    const std::size_t fewest = std::min(nuls[0], nuls[1]);
+    // At least two, one in eight places of their side, and hardly any on
+    // the other (code units such as U+3000 have a NUL low byte).
+    if (most >= 2 && most * 16 >= n && fewest * 8 <= most) {
+        return kIssueUtf16;
+    }
+    return kIssueNotText;
 }
 
 // Takes off what an editor may put before the text, and refuses bytes that
@@ -680,8 +691,9 @@ bool looks_like_utf16(std::string_view text) {
 bool take_text(std::string_view& text, ProblemLog& log) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos) {
-        if (looks_like_utf16(text)) {
-            log.add(kIssueUtf16, 0);
+        const int issue = wide_text_issue(text);
+        if (issue != kIssueNotText) {
+            log.add(issue, 0);
         } else {
             const auto lines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
             log.add(kIssueNotText, 1 + static_cast<int>(lines));

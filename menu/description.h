@@ -122,6 +122,7 @@ enum DescriptionIssue : int {
     kIssueNothingDescribed,   //
     kIssueNotText,            // (a NUL byte: no line of it is read)
     kIssueUtf16,              // (UTF-16 text: no line of it is read)
+    kIssueUtf32,              // (UTF-32 text: no line of it is read)
     kIssueMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.

@@ -477,29 +477,65 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
 
 TEST_F(Description, AnUtf16DescriptionIsToldToBeSavedAsUtf8) {
     // What an editor writes when asked for "Unicode": UTF-16 with or without
-    // a byte order mark, either byte order.
-    const auto utf16 = [](const std::string& ascii, bool big_endian) {
+    // a byte order mark, either byte order, Japanese among the first
+    // characters or not; UTF-32 by its byte order mark.
+    const auto utf16 = [](const std::u16string& text, bool big_endian) {
         std::string out;
-        for (const char c : ascii) {
-            out += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        for (const char16_t c : text) {
+            const char high = static_cast<char>(c >> 8);
+            const char low = static_cast<char>(c & 0xFF);
+            out += big_endian ? std::string{high, low} : std::string{low, high};
         }
         return out;
     };
-    const std::string text = "format 2\n1 | A | | 1 | 1 | 1 |\n";
-    const std::string message = "this is UTF-16 text; save the description as UTF-8\n";
-    for (const std::string& bytes :
-         {std::string("\xFF\xFE") + utf16(text, false), std::string("\xFE\xFF") + utf16(text, true),
-          utf16(text, false), utf16(text, true), std::string("\xFF\xFE") + utf16("\n", false)}) {
+    const auto utf32 = [](const std::u32string& text, bool big_endian) {
+        std::string out;
+        for (const char32_t c : text) {
+            std::string unit;
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                unit += static_cast<char>((c >> shift) & 0xFF);
+            }
+            out += big_endian ? unit : std::string(unit.rbegin(), unit.rend());
+        }
+        return out;
+    };
+    const std::u16string text = u"format 2\n1 | A | | 1 | 1 | 1 |\n";
+    const std::u16string japanese =
+        u"# 私のホストのメニュー、\u3000全部\nformat 2\n1 | メインメニュー | MAIN | 0x00FF | 1 |  | "
+        u"掲示板\n2 | 掲示板 | 掲示板 | 0x00FF | 1 |  |\n";
+    const std::string message16 = "this is UTF-16 text; save the description as UTF-8\n";
+    const std::string message32 = "this is UTF-32 text; save the description as UTF-8\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problems;
+    } cases[] = {
+        {"UTF-16LE with its mark", "\xFF\xFE" + utf16(text, false), message16},
+        {"UTF-16BE with its mark", "\xFE\xFF" + utf16(text, true), message16},
+        {"UTF-16LE", utf16(text, false), message16},
+        {"UTF-16BE", utf16(text, true), message16},
+        {"one line feed with the mark", "\xFF\xFE" + utf16(u"\n", false), message16},
+        {"UTF-16LE, Japanese first", utf16(japanese, false), message16},
+        {"UTF-16BE, Japanese first", utf16(japanese, true), message16},
+        {"UTF-32LE with its mark", "\xFF\xFE" + std::string(2, '\0') + utf32(U"format 2\n", false),
+         message32},
+        {"UTF-32BE with its mark", std::string(2, '\0') + "\xFE\xFF" + utf32(U"format 2\n", true),
+         message32},
+        // A data file stays what it was called: its names are padded with
+        // NULs, as are its numbers' high bytes.
+        {"a data file", build_menu_file({test::record("A"), test::record("B")}),
+         "1: a NUL byte: this is no description (a menu data file?)\n"},
+        {"a text with a few NULs",
+         "format 2\n1 | A" + std::string(3, '\0') + " | | 1 | 1 | 1 |\n2 | B" + std::string(1, '\0') +
+             " | | 1 | 1 | 1 |\n",
+         "2: a NUL byte: this is no description (a menu data file?)\n"},
+    };
+    for (const auto& c : cases) {
         std::string built;
         std::string problems;
-        EXPECT_EQ(build(bytes, built, problems), -1);
-        EXPECT_BYTES(message, problems);
+        EXPECT_EQ(build(c.bytes, built, problems), -1) << c.what;
+        EXPECT_BYTES(c.problems, problems) << c.what;
     }
-    // A data file stays what it was called: its names are padded with NULs.
-    std::string built;
-    std::string problems;
-    EXPECT_EQ(build(build_menu_file({test::record("A"), test::record("B")}), built, problems), -1);
-    EXPECT_BYTES("1: a NUL byte: this is no description (a menu data file?)\n", problems);
 }
 
 TEST_F(Description, ErrorsPastAHundredAreCountedNotKept) {

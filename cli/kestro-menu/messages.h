@@ -157,6 +157,8 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     N_("a NUL byte: this is no description (a menu data file?)"),
     // kIssueUtf16
     N_("this is UTF-16 text; save the description as UTF-8"),
+    // kIssueUtf32
+    N_("this is UTF-32 text; save the description as UTF-8"),
     N_("%s more errors not shown"),                                  // kIssueMoreErrors
     N_("warning: menu %s has function 0: the host never shows it"),  // kIssueFunctionZero
     N_("warning: %s records: the host reads only the first 240"),    // kIssuePastHostLimit

@@ -192,6 +192,24 @@ TEST_F(Catalogue, DescriptionProblemsKeepTheirKeywords) {
            "kestro-menu: t.txt:3: 警告: メニュー 2 は機能番号 0: ホストは表示しない\n");
 }
 
+// The hints of build for what is likely a slip, each in both languages.
+TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
+    const struct {
+        std::string text;
+        std::string ja;
+        std::string en;
+    } cases[] = {
+        {std::string("\xFF\xFE\0\0f\0\0\0", 8),
+         "kestro-menu: t.txt: これは UTF-32 のテキストである。記述は UTF-8 で保存する\n",
+         "kestro-menu: t.txt: this is UTF-32 text; save the description as UTF-8\n"},
+    };
+    for (const auto& c : cases) {
+        put("t.txt", c.text);
+        expect(kJapanese, {"build", "-o", "M.DAT", "t.txt"}, 1, "", c.ja);
+        expect(kEnglish, {"build", "-o", "M.DAT", "t.txt"}, 1, "", c.en);
+    }
+}
+
 // One file with a finding of most kinds, and the graph of it.
 std::string odd_host() {
     RecordSpec top = record("TOP", 1, {2, 250, 7, 4, 1});
