@@ -506,6 +506,12 @@ struct LineParser {
             stored = 0;
             return true;
         }
+        // The listing shows a stored 0xFFFF - N + 1 as -N, and a person may
+        // copy it from there.
+        if (text[0] == '-' && parse_number(text.substr(1), kMaxNumber, value) == kNumberOk &&
+            value > 0) {
+            return fail(kIssueNegativeBoard, std::string(text), std::to_string(kMaxNumber + 1 - value));
+        }
         if (!number(text, field, kMaxNumber, value)) {
             return false;
         }
@@ -747,6 +753,11 @@ private:
     void record_line(int line, std::string_view content);
     // Marks the slot as described on `line`; false when another line has it.
     bool claim(int line, std::size_t slot);
+    // Where a record line of kestro-menu 1.1's form has an error that it
+    // would not have in `format 2`, says once that the `format 2` line may
+    // be missing: the dump it was probably cut from has one.
+    void hint_new_form(int line, const std::vector<std::string_view>& fields,
+                       std::size_t field_count);
     // Keeps the jump name field of a record line that has an error.
     void keep_failed_name(const std::vector<std::string_view>& fields);
     // Whether a record line with an error may be the one that has the name
@@ -773,6 +784,7 @@ private:
     bool failed_names_overflow_ = false;
     std::set<std::string> failed_fields_;  // failed_names_ converted, once needed
     bool failed_fields_made_ = false;
+    bool new_form_hinted_ = false;
     std::vector<NameReference> names_;
 };
 
@@ -860,7 +872,12 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     std::size_t field_count = 0;
     const std::vector<std::string_view> fields = split_fields(content, kKeptFields, field_count);
     std::uint32_t slot = 0;
-    if (!p.slot(fields[kColumnMenu], slot) || !claim(line, slot)) {
+    if (!p.slot(fields[kColumnMenu], slot)) {
+        keep_failed_name(fields);
+        hint_new_form(line, fields, field_count);
+        return;
+    }
+    if (!claim(line, slot)) {
         keep_failed_name(fields);
         return;
     }
@@ -868,6 +885,7 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     std::vector<NameReference> names;
     if (!p.record(fields, field_count, slot, r, names)) {
         keep_failed_name(fields);
+        hint_new_form(line, fields, field_count);
         return;
     }
     if (r.function_no == 0 && !is_zero_record(r)) {
@@ -878,6 +896,23 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     }
     records_[slot] = r;
     names_.insert(names_.end(), names.begin(), names.end());
+}
+
+void DescriptionReader::hint_new_form(int line, const std::vector<std::string_view>& fields,
+                                      std::size_t field_count) {
+    if (form_ != Form::kFirst || new_form_hinted_) {
+        return;
+    }
+    std::vector<DescriptionProblem> ignored;
+    ProblemLog quiet(ignored);
+    LineParser p{cp_, quiet, Form::kMenuNumbers, line};
+    std::uint32_t slot = 0;
+    MenuRecord r{};
+    std::vector<NameReference> names;
+    if (p.slot(fields[kColumnMenu], slot) && p.record(fields, field_count, slot, r, names)) {
+        log_.add(kIssueNewFormLine, line);
+        new_form_hinted_ = true;
+    }
 }
 
 void DescriptionReader::keep_failed_name(const std::vector<std::string_view>& fields) {

@@ -101,6 +101,7 @@ enum DescriptionIssue : int {
     kIssueNotInCp932,         // field name, U+XXXX, the character
     kIssueNameTooLong,        // field name, bytes once encoded, field width
     kIssueBoardMissing,       //
+    kIssueNegativeBoard,      // text (-N), 65536 - N
     kIssueTooManySubMenus,    // count
     kIssueSubMenuZero,        //
     kIssueSubMenuTop,         // the text that names menu 1
@@ -130,6 +131,7 @@ enum DescriptionIssue : int {
     kIssuePastHostLimit,      // count of records
     // Notes: the file is built; how it was read.
     kIssueOldForm,            //
+    kIssueNewFormLine,        // (a line with an error without `format 2`)
     kIssueCount,
 };
 

@@ -341,8 +341,19 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "2: board: '1 2' is not a number (decimal, or hex after 0x)\n"},
         {f + "1 | A | | 1 | 1 | 0x |\n",
          "2: board: '0x' is not a number (decimal, or hex after 0x)\n"},
+        // The listing's negative boards: -N is written 65536-N.
         {f + "1 | A | | 1 | 1 | -1 |\n",
-         "2: board: '-1' is not a number (decimal, or hex after 0x)\n"},
+         "2: board: '-1' is not a number; a board that the listing shows as -N is written as "
+         "65536-N, here 65535\n"},
+        {f + "1 | A | | 1 | 2 | -32768 |\n",
+         "2: board: '-32768' is not a number; a board that the listing shows as -N is written as "
+         "65536-N, here 32768\n"},
+        {f + "1 | A | | 1 | 1 | -0 |\n",
+         "2: board: '-0' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | -65536 |\n",
+         "2: board: '-65536' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | - 1 |\n",
+         "2: board: '- 1' is not a number (decimal, or hex after 0x)\n"},
         {f + "1 | A | | 1 | 1 | 65536 |\n", "2: board: 65536 is out of range (0 to 65535)\n"},
         {f + "1 | A | | 1 | 2 | |\n",
          "2: board: no number; a message board (function 2) needs one\n"},
@@ -640,8 +651,18 @@ TEST_F(Description, ADescriptionOfKestroMenu11BuildsAsItDid) {
          "jump name | level | function | board - 1 | sub-menus)\n" + note},
         {"x | A | | 1 | 1 | 1 |\n",
          "1: menu - 1: 'x' is not a number (decimal, or hex after 0x)\n" + note},
-        {"16384 | A | | 1 | 1 | 1 |\n", "1: menu - 1: 16384 is out of range (0 to 16383)\n" + note},
+        {"16384 | A | | 1 | 1 | 1 |\n",
+         "1: menu - 1: 16384 is out of range (0 to 16383)\n"
+         "1: note: this line has the form that dump writes; no 'format 2' line?\n" + note},
         {"0 | A | | 1 | 1 | |\n", "1: board - 1: no number\n" + note},
+        // A dump without its `format 2` line: one hint, on the first line
+        // that would be right with it.
+        {"1 | A | | 1 | 1 | 0x | 2\n2 | B | B | 0x00FF | 1 | 1 | 3 - B\n"
+         "3 | C | C | 0x00FF | 1 |  |\n",
+         "1: board - 1: '0x' is not a number (decimal, or hex after 0x)\n" + note +
+             "2: sub-menus: 'B' is not a number or - (jump names need 'format 2')\n"
+             "2: note: this line has the form that dump writes; no 'format 2' line?\n"
+             "3: board - 1: no number\n"},
         {"3 | A | | 1 | 1 | 1 |\n3 | B | | 1 | 1 | 1 |\n",
          note + "2: menu 4 is given twice (first on line 1)\n"},
         {r + "1 0\n",

@@ -123,6 +123,9 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     N_("%s: code page 932 has no %s '%s'"),                       // kIssueNotInCp932
     N_("%s: %s bytes once encoded; the field holds %s"),          // kIssueNameTooLong
     N_("board: no number; a message board (function 2) needs one"),  // kIssueBoardMissing
+    // kIssueNegativeBoard
+    N_("board: '%s' is not a number; a board that the listing shows as -N is written as "
+       "65536-N, here %s"),
     N_("sub-menus: %s given; a record holds 15"),                 // kIssueTooManySubMenus
     // kIssueSubMenuZero
     N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place"),
@@ -165,6 +168,8 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     // kIssueOldForm
     N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
      "counted from 0; dump writes the new form"),
+    // kIssueNewFormLine
+    N_("note: this line has the form that dump writes; no 'format 2' line?"),
 };
 
 }  // namespace kestro::kestro_menu

@@ -202,6 +202,24 @@ TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
         {std::string("\xFF\xFE\0\0f\0\0\0", 8),
          "kestro-menu: t.txt: これは UTF-32 のテキストである。記述は UTF-8 で保存する\n",
          "kestro-menu: t.txt: this is UTF-32 text; save the description as UTF-8\n"},
+        {"format 2\n1 | A | | 1 | 1 | -1 |\n",
+         "kestro-menu: t.txt:2: board: '-1' は数ではない。一覧で -N と表示される掲示板は "
+         "65536-N と書く。ここでは 65535\n",
+         "kestro-menu: t.txt:2: board: '-1' is not a number; a board that the listing shows as "
+         "-N is written as 65536-N, here 65535\n"},
+        {"2 | B | B | 0x00FF | 1 | 1 | MAIN\n",
+         "kestro-menu: t.txt:1: sub-menus: 'MAIN' は数でも - でもない (ジャンプ名を使うには "
+         "'format 2' が必要)\n"
+         "kestro-menu: t.txt:1: 注記: この行は dump が書く形式になっている。'format 2' の行が"
+         "ないのでは?\n"
+         "kestro-menu: t.txt:1: 注記: 'format 2' の行がない: kestro-menu 1.1 の形式 (メニューと"
+         "掲示板を 0 から数える) として読んだ。dump は新しい形式で書く\n",
+         "kestro-menu: t.txt:1: sub-menus: 'MAIN' is not a number or - (jump names need "
+         "'format 2')\n"
+         "kestro-menu: t.txt:1: note: this line has the form that dump writes; no 'format 2' "
+         "line?\n"
+         "kestro-menu: t.txt:1: note: no 'format 2' line: read in the form of kestro-menu 1.1, "
+         "menus and boards counted from 0; dump writes the new form\n"},
     };
     for (const auto& c : cases) {
         put("t.txt", c.text);
