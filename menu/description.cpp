@@ -533,7 +533,7 @@ struct LineParser {
                 return fail(kIssueBadSubMenu, std::string(word));
             }
             if (value == 0) {
-                return fail(kIssueSubMenuTop, std::string(word));
+                return fail(kIssueOldSubMenuZero);
             }
             ref = static_cast<std::uint16_t>(value);
             return true;

@@ -104,6 +104,7 @@ enum DescriptionIssue : int {
     kIssueNegativeBoard,      // text (-N), 65536 - N
     kIssueTooManySubMenus,    // count
     kIssueSubMenuZero,        //
+    kIssueOldSubMenuZero,     // (a description of kestro-menu 1.1)
     kIssueSubMenuTop,         // the text that names menu 1
     kIssueBadSubMenu,         // text (a description of kestro-menu 1.1)
     kIssueSubMenuNotNumber,   // text

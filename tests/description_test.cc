@@ -666,8 +666,11 @@ TEST_F(Description, ADescriptionOfKestroMenu11BuildsAsItDid) {
         {"3 | A | | 1 | 1 | 1 |\n3 | B | | 1 | 1 | 1 |\n",
          note + "2: menu 4 is given twice (first on line 1)\n"},
         {r + "1 0\n",
-         "1: sub-menus: '0' names menu 1, which can be no sub-menu (the file stores menu - 1, "
-         "and 0 there means no entry)\n" + note},
+         "1: sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+         "1 to 255); write - for an empty place\n" + note},
+        {r + "0x00\n",
+         "1: sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+         "1 to 255); write - for an empty place\n" + note},
         {r + "1 MAIN\n",
          "1: sub-menus: 'MAIN' is not a number or - (jump names need 'format 2')\n" + note},
         {r + "256\n", "1: sub-menus: 256 is out of range (1 to 255)\n" + note},

@@ -129,6 +129,9 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     N_("sub-menus: %s given; a record holds 15"),                 // kIssueTooManySubMenus
     // kIssueSubMenuZero
     N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place"),
+    // kIssueOldSubMenuZero
+    N_("sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+       "1 to 255); write - for an empty place"),
     // kIssueSubMenuTop
     N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
      "and 0 there means no entry)"),

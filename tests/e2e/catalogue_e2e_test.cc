@@ -202,6 +202,15 @@ TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
         {std::string("\xFF\xFE\0\0f\0\0\0", 8),
          "kestro-menu: t.txt: これは UTF-32 のテキストである。記述は UTF-8 で保存する\n",
          "kestro-menu: t.txt: this is UTF-32 text; save the description as UTF-8\n"},
+        {"0 | A | | 1 | 1 | 0 | 0\n",
+         "kestro-menu: t.txt:1: sub-menus: 0 は参照なしを表す ('format 2' がなければサブメニュー"
+         "はメニュー番号 - 1 で、1 から 255)。空き位置には - と書く\n"
+         "kestro-menu: t.txt:1: 注記: 'format 2' の行がない: kestro-menu 1.1 の形式 (メニューと"
+         "掲示板を 0 から数える) として読んだ。dump は新しい形式で書く\n",
+         "kestro-menu: t.txt:1: sub-menus: 0 means no entry (without 'format 2' a sub-menu is "
+         "its menu number - 1, 1 to 255); write - for an empty place\n"
+         "kestro-menu: t.txt:1: note: no 'format 2' line: read in the form of kestro-menu 1.1, "
+         "menus and boards counted from 0; dump writes the new form\n"},
         {"format 2\n1 | A | | 1 | 1 | -1 |\n",
          "kestro-menu: t.txt:2: board: '-1' は数ではない。一覧で -N と表示される掲示板は "
          "65536-N と書く。ここでは 65535\n",
