@@ -960,9 +960,21 @@ void DescriptionReader::resolve_names() {
         int other_line;
     };
     std::map<std::string, Holder> holders;
+    // The first empty record (function 0) with each name that a deleted
+    // menu has left behind: no menu to lead to, but what the user may mean.
+    struct EmptyHolder {
+        std::size_t slot;
+        bool more;  // other empty records have it too
+    };
+    std::map<std::string, EmptyHolder> empty_holders;
     for (std::size_t slot = 0; slot < records_.size(); ++slot) {
         const MenuRecord& r = records_[slot];
         if (r.function_no == 0) {
+            if (!is_zero_record(r)) {
+                const auto [at, is_new] = empty_holders.emplace(
+                    std::string(r.jump_name, kJumpNameWidth), EmptyHolder{slot, false});
+                at->second.more = at->second.more || !is_new;
+            }
             continue;
         }
         const auto [at, is_new] = holders.emplace(std::string(r.jump_name, kJumpNameWidth),
@@ -993,7 +1005,19 @@ void DescriptionReader::resolve_names() {
         if (holder == holders.end()) {
             // A record line with an error that has the name may well be
             // the one meant: no more is known of it.
-            if (!failed_line_may_hold(ref.name, result == kNameOk ? field : nullptr)) {
+            if (failed_line_may_hold(ref.name, result == kNameOk ? field : nullptr)) {
+                continue;
+            }
+            const auto empty = result == kNameOk
+                                   ? empty_holders.find(std::string(field, kJumpNameWidth))
+                                   : empty_holders.end();
+            if (empty != empty_holders.end() && !empty->second.more) {
+                fail(kIssueNameOnEmptyMenu, std::to_string(empty->second.slot + 1),
+                     std::string(ref.name));
+            } else if (empty != empty_holders.end()) {
+                fail(kIssueNameOnEmptyMenus, std::string(ref.name),
+                     std::to_string(empty->second.slot + 1));
+            } else {
                 fail(kIssueNoSuchJumpName, std::string(ref.name));
             }
             continue;

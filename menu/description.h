@@ -110,6 +110,8 @@ enum DescriptionIssue : int {
     kIssueSubMenuNotNumber,   // text
     kIssueSubMenuOutOfRange,  // text, smallest, largest
     kIssueNoSuchJumpName,     // jump name
+    kIssueNameOnEmptyMenu,    // menu number of an empty record, its jump name
+    kIssueNameOnEmptyMenus,   // jump name, menu number of the first empty record
     kIssueSharedJumpName,     // jump name, line, other line
     kIssueNamePastReference,  // jump name, its menu number
     kIssueUnknownField,       // text

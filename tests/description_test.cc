@@ -410,8 +410,13 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "3: sub-menus: 'FAR' is menu 300, past what a reference holds (menu 2 to 256)\n"},
         // Leftovers of a deleted menu are no menu to lead to.
         {f + "1 | A | | 1 | 1 | 1 | OLD\n2 | B | OLD | 1 | 0 | |\n",
-         "2: sub-menus: no menu has the jump name 'OLD'\n"
+         "2: sub-menus: only menu 2, which is empty (function 0), has the jump name 'OLD'\n"
          "3: warning: menu 2 has function 0: the host never shows it\n"},
+        {f + "1 | A | | 1 | 1 | 1 | O\\x4CD\n5 | B | OLD | 1 | 0 | |\n3 | C | OLD | 1 | 0 | |\n",
+         "2: sub-menus: only empty menus (function 0) have the jump name 'O\\x4CD', the first "
+         "menu 3\n"
+         "3: warning: menu 5 has function 0: the host never shows it\n"
+         "4: warning: menu 3 has function 0: the host never shows it\n"},
         // A line with an error may hold the name: nothing is said of it.
         {f + "1 | A | | 1 | 1 | 1 | B\n2 | B | B | x | 1 | 1 |\n",
          "3: level: 'x' is not a number (decimal, or hex after 0x)\n"},

@@ -142,6 +142,10 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
      "as its menu number)"),
     N_("sub-menus: %s is out of range (%s to %s)"),               // kIssueSubMenuOutOfRange
     N_("sub-menus: no menu has the jump name '%s'"),              // kIssueNoSuchJumpName
+    // kIssueNameOnEmptyMenu
+    N_("sub-menus: only menu %s, which is empty (function 0), has the jump name '%s'"),
+    // kIssueNameOnEmptyMenus
+    N_("sub-menus: only empty menus (function 0) have the jump name '%s', the first menu %s"),
     // kIssueSharedJumpName
     N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number"),
     // kIssueNamePastReference

@@ -211,6 +211,22 @@ TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
          "its menu number - 1, 1 to 255); write - for an empty place\n"
          "kestro-menu: t.txt:1: note: no 'format 2' line: read in the form of kestro-menu 1.1, "
          "menus and boards counted from 0; dump writes the new form\n"},
+        {"format 2\n1 | A | | 1 | 1 | | OLD\n2 | B | OLD | 1 | 0 | |\n",
+         "kestro-menu: t.txt:2: sub-menus: メニュー 2 は空 (機能番号 0) で、ジャンプ名 'OLD' を"
+         "持つのはそれだけ\n"
+         "kestro-menu: t.txt:3: 警告: メニュー 2 は機能番号 0: ホストは表示しない\n",
+         "kestro-menu: t.txt:2: sub-menus: only menu 2, which is empty (function 0), has the "
+         "jump name 'OLD'\n"
+         "kestro-menu: t.txt:3: warning: menu 2 has function 0: the host never shows it\n"},
+        {"format 2\n1 | A | | 1 | 1 | | OLD\n2 | B | OLD | 1 | 0 | |\n3 | C | OLD | 1 | 0 | |\n",
+         "kestro-menu: t.txt:2: sub-menus: ジャンプ名 'OLD' を持つのは空 (機能番号 0) の"
+         "メニューだけ。最初はメニュー 2\n"
+         "kestro-menu: t.txt:3: 警告: メニュー 2 は機能番号 0: ホストは表示しない\n"
+         "kestro-menu: t.txt:4: 警告: メニュー 3 は機能番号 0: ホストは表示しない\n",
+         "kestro-menu: t.txt:2: sub-menus: only empty menus (function 0) have the jump name "
+         "'OLD', the first menu 2\n"
+         "kestro-menu: t.txt:3: warning: menu 2 has function 0: the host never shows it\n"
+         "kestro-menu: t.txt:4: warning: menu 3 has function 0: the host never shows it\n"},
         {"format 2\n1 | A | | 1 | 1 | -1 |\n",
          "kestro-menu: t.txt:2: board: '-1' は数ではない。一覧で -N と表示される掲示板は "
          "65536-N と書く。ここでは 65535\n",
