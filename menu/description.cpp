@@ -13,7 +13,7 @@ namespace {
 
 // The two forms a description may be in.
 enum class Form {
-    kFirst,        // kestro-menu 1.1's, without `format 2`: menus and boards as stored
+    kOldForm,      // kestro-menu 1.1's, without `format 2`: menus and boards as stored
     kMenuNumbers,  // `format 2`: menus and boards as the listing counts them
 };
 
@@ -260,7 +260,7 @@ public:
 
 private:
     std::vector<DescriptionProblem>& kept_;
-    long long errors_ = 0;
+    int errors_ = 0;
     int kept_errors_ = 0;
     int last_kept_ = 0;  // the report_order of the last error kept
 };
@@ -433,7 +433,7 @@ struct LineParser {
     bool slot(std::string_view text, std::uint32_t& slot) {
         const char* field = field_name(form, kColumnMenu);
         const auto menus = static_cast<std::uint32_t>(kMaxDescribedMenu);
-        if (form == Form::kFirst) {
+        if (form == Form::kOldForm) {
             return number(text, field, menus - 1, slot);
         }
         std::uint32_t menu = 0;
@@ -492,7 +492,7 @@ struct LineParser {
     bool board(std::string_view text, std::uint16_t function, std::uint16_t& stored) {
         const char* field = field_name(form, kColumnBoard);
         std::uint32_t value = 0;
-        if (form == Form::kFirst) {
+        if (form == Form::kOldForm) {
             if (!number(text, field, kMaxNumber, value)) {
                 return false;
             }
@@ -522,7 +522,7 @@ struct LineParser {
     // One sub-menu written as a number: the reference byte it stands for.
     bool reference(std::string_view word, std::uint16_t& ref) {
         std::uint32_t value = 0;
-        if (form == Form::kFirst) {
+        if (form == Form::kOldForm) {
             switch (parse_number(word, kMaxReference, value)) {
             case kNumberOk:
                 break;
@@ -630,7 +630,7 @@ struct LineParser {
     bool record(const std::vector<std::string_view>& fields, std::size_t field_count,
                 std::size_t slot, MenuRecord& r, std::vector<NameReference>& names) {
         if (fields.size() < static_cast<std::size_t>(kRecordFields)) {
-            return fail(form == Form::kFirst ? kIssueMissingOldField : kIssueMissingField,
+            return fail(form == Form::kOldForm ? kIssueMissingOldField : kIssueMissingField,
                         field_name(form, static_cast<int>(fields.size())));
         }
         std::uint32_t level = 0;
@@ -766,7 +766,7 @@ private:
 
     Cp932& cp_;
     ProblemLog& log_;
-    Form form_ = Form::kFirst;
+    Form form_ = Form::kOldForm;
     int first_line_ = 0;    // the first line that is no comment
     bool described_ = false;  // a line other than `format`
     int format_line_ = 0;
@@ -900,7 +900,7 @@ void DescriptionReader::record_line(int line, std::string_view content) {
 
 void DescriptionReader::hint_new_form(int line, const std::vector<std::string_view>& fields,
                                       std::size_t field_count) {
-    if (form_ != Form::kFirst || new_form_hinted_) {
+    if (form_ != Form::kOldForm || new_form_hinted_) {
         return;
     }
     std::vector<DescriptionProblem> ignored;
@@ -1051,7 +1051,7 @@ void DescriptionReader::make_file(MenuFile& file) {
     }
     if (!described_) {
         log_.add(kIssueNothingDescribed, 0);
-    } else if (form_ == Form::kFirst) {
+    } else if (form_ == Form::kOldForm) {
         log_.add(kIssueOldForm, first_line_);
     }
     records_.resize(count, MenuRecord{});

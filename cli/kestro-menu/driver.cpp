@@ -48,14 +48,16 @@ enum class Output {
     kRequired,
 };
 
-// One line of the command table. The driver checks -o and the one operand
-// against it before `run` is called, and `run` returns the exit status.
+// One line of the command table. The driver checks -o, --numeric and the
+// one operand against it before `run` is called, and `run` returns the exit
+// status.
 struct Command {
     const char* name;
     const char* synopsis;  // the usage line after "kestro-menu "
     const char* summary;   // its line among the commands of the usage text
     Output output;
     int (*run)(const Invocation& invocation);
+    bool numeric = false;  // takes --numeric
 };
 
 int run_dump(const Invocation& invocation);
@@ -69,7 +71,7 @@ int run_graph(const Invocation& invocation);
 // summary marked for translation, po/README), and both manual pages need an
 // entry for it (tests/packaging checks).
 constexpr Command kCommands[] = {
-    {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, run_dump},
+    {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, run_dump, true},
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, run_build},
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone, run_check},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, run_graph},
@@ -422,7 +424,7 @@ int run(int argc, char** argv_as_given) {
     if (output != nullptr && command->output == Output::kNone) {
         return usage_error(err, texts, compose(texts.text(kOutputNotTaken), {command->name}));
     }
-    if (numeric && command->run != run_dump) {
+    if (numeric && !command->numeric) {
         return usage_error(err, texts, compose(texts.text(kNumericNotTaken), {command->name}));
     }
     if (output == nullptr && command->output == Output::kRequired) {

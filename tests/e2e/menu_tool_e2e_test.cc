@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_table.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/run_kestro.h"
 #include "tests/support/test_support.h"
@@ -242,8 +243,11 @@ TEST_F(MenuTool, GitShowsAChangeToTheDataFileAsTheLineThatChanged) {
               (std::vector<std::string>{"-18 | 開発者会議室 | DEV | 0x0200 | 2 | 5 |",
                                         "+20 | 開発者会議室 | DEV | 0x0200 | 2 | 5 |"}));
     const std::string moved = read_file(repo.file("MENU.DAT"));
-    ASSERT_EQ(moved.size(), 20u * 64);
-    EXPECT_EQ(moved[64 * 1 + 25 + 4], 19) << "the board menu's fifth sub-menu is menu 20";
+    const auto record_size = static_cast<std::size_t>(kRecordSize);
+    ASSERT_EQ(moved.size(), 20 * record_size);
+    const auto children = static_cast<std::size_t>(kRecordLayout[kFieldChildren].offset);
+    EXPECT_EQ(moved[record_size * 1 + children + 4], 19)
+        << "the board menu's fifth sub-menu is menu 20";
 #endif
 }
 
