@@ -506,11 +506,12 @@ struct LineParser {
             stored = 0;
             return true;
         }
-        // The listing shows a stored 0xFFFF - N + 1 as -N, and a person may
-        // copy it from there.
+        // The listing shows board 65536 - N, a 16-bit -N, as -N, and a
+        // person may copy it from there.
         if (text[0] == '-' && parse_number(text.substr(1), kMaxNumber, value) == kNumberOk &&
             value > 0) {
-            return fail(kIssueNegativeBoard, std::string(text), std::to_string(kMaxNumber + 1 - value));
+            return fail(kIssueNegativeBoard, std::string(text),
+                        std::to_string(kMaxNumber + 1 - value));
         }
         if (!number(text, field, kMaxNumber, value)) {
             return false;
