@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace kestro {
 
@@ -12,7 +13,7 @@ namespace {
 
 // The two forms a description may be in.
 enum class Form {
-    kFirst,        // kestro-menu 1.1's, without `format 2`: menus and boards as stored
+    kOldForm,      // kestro-menu 1.1's, without `format 2`: menus and boards as stored
     kMenuNumbers,  // `format 2`: menus and boards as the listing counts them
 };
 
@@ -51,6 +52,21 @@ constexpr std::uint32_t kMaxReference = 0xFF;
 constexpr std::uint32_t kMaxReferencedMenu = kMaxReference + 1;
 constexpr std::uint16_t kBoardFunction = 2;
 constexpr std::size_t kMaxPartial = static_cast<std::size_t>(kRecordSize) - 1;
+// The fields of a record line that are kept: its own, the two spare ones
+// and an empty one after a '|' at the end. Of a line with more, one of
+// these is already wrong.
+constexpr std::size_t kKeptFields = static_cast<std::size_t>(kRecordFields) + 3;
+// The words of sub-menus that are kept: one more than a record holds.
+constexpr std::size_t kKeptSubMenus = static_cast<std::size_t>(kChildCount) + 1;
+// The words of a `partial` line that are kept: the directive and one byte
+// more than it takes.
+constexpr std::size_t kKeptPartialWords = 1 + kMaxPartial + 1;
+// The words of a `format` or `records` line that are kept: the directive
+// and its one argument.
+constexpr std::size_t kKeptDirectiveWords = 2;
+// How many jump names of record lines with an error are kept, whatever the
+// description holds: as many as it can describe menus.
+constexpr std::size_t kMaxFailedNames = static_cast<std::size_t>(kMaxDescribedMenu);
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -241,7 +257,7 @@ public:
 
 private:
     std::vector<DescriptionProblem>& kept_;
-    long long errors_ = 0;
+    int errors_ = 0;
     int kept_errors_ = 0;
     int last_kept_ = 0;  // the report_order of the last error kept
 };
@@ -258,24 +274,39 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// The splits below keep the first `keep` pieces and only count the rest
+// (into `count`): a line of a million bars or words then takes no more
+// memory than one that can be right, and what is wrong with it is found
+// among the pieces kept.
+
 // Splits at every '|' that no backslash escapes; each field trimmed.
-std::vector<std::string_view> split_fields(std::string_view line) {
+std::vector<std::string_view> split_fields(std::string_view line, std::size_t keep,
+                                           std::size_t& count) {
     std::vector<std::string_view> fields;
+    count = 0;
+    const auto add = [&](std::string_view field) {
+        if (count++ < keep) {
+            fields.push_back(trim(field));
+        }
+    };
     std::size_t from = 0;
     for (std::size_t at = 0; at < line.size(); ++at) {
         if (line[at] == '\\') {
             ++at;
         } else if (line[at] == '|') {
-            fields.push_back(trim(line.substr(from, at - from)));
+            add(line.substr(from, at - from));
             from = at + 1;
         }
     }
-    fields.push_back(trim(line.substr(from)));
+    add(line.substr(from));
     return fields;
 }
 
-std::vector<std::string_view> split_words(std::string_view s) {
+// Splits at runs of blanks.
+std::vector<std::string_view> split_words(std::string_view s, std::size_t keep,
+                                          std::size_t& count) {
     std::vector<std::string_view> words;
+    count = 0;
     std::size_t at = 0;
     while (at < s.size()) {
         while (at < s.size() && is_blank(s[at])) {
@@ -285,7 +316,7 @@ std::vector<std::string_view> split_words(std::string_view s) {
         while (at < s.size() && !is_blank(s[at])) {
             ++at;
         }
-        if (at > from) {
+        if (at > from && count++ < keep) {
             words.push_back(s.substr(from, at - from));
         }
     }
@@ -399,7 +430,7 @@ struct LineParser {
     bool slot(std::string_view text, std::uint32_t& slot) {
         const char* field = field_name(form, kColumnMenu);
         const auto menus = static_cast<std::uint32_t>(kMaxDescribedMenu);
-        if (form == Form::kFirst) {
+        if (form == Form::kOldForm) {
             return number(text, field, menus - 1, slot);
         }
         std::uint32_t menu = 0;
@@ -458,7 +489,7 @@ struct LineParser {
     bool board(std::string_view text, std::uint16_t function, std::uint16_t& stored) {
         const char* field = field_name(form, kColumnBoard);
         std::uint32_t value = 0;
-        if (form == Form::kFirst) {
+        if (form == Form::kOldForm) {
             if (!number(text, field, kMaxNumber, value)) {
                 return false;
             }
@@ -472,6 +503,13 @@ struct LineParser {
             stored = 0;
             return true;
         }
+        // The listing shows board 65536 - N, a 16-bit -N, as -N, and a
+        // person may copy it from there.
+        if (text[0] == '-' && parse_number(text.substr(1), kMaxNumber, value) == kNumberOk &&
+            value > 0) {
+            return fail(kIssueNegativeBoard, std::string(text),
+                        std::to_string(kMaxNumber + 1 - value));
+        }
         if (!number(text, field, kMaxNumber, value)) {
             return false;
         }
@@ -482,7 +520,7 @@ struct LineParser {
     // One sub-menu written as a number: the reference byte it stands for.
     bool reference(std::string_view word, std::uint16_t& ref) {
         std::uint32_t value = 0;
-        if (form == Form::kFirst) {
+        if (form == Form::kOldForm) {
             switch (parse_number(word, kMaxReference, value)) {
             case kNumberOk:
                 break;
@@ -493,7 +531,7 @@ struct LineParser {
                 return fail(kIssueBadSubMenu, std::string(word));
             }
             if (value == 0) {
-                return fail(kIssueSubMenuTop, std::string(word));
+                return fail(kIssueOldSubMenuZero);
             }
             ref = static_cast<std::uint16_t>(value);
             return true;
@@ -521,9 +559,10 @@ struct LineParser {
     // is known (into `names`).
     bool sub_menus(std::string_view text, std::size_t slot, MenuRecord& r,
                    std::vector<NameReference>& names) {
-        const std::vector<std::string_view> words = split_words(text);
-        if (words.size() > static_cast<std::size_t>(kChildCount)) {
-            return fail(kIssueTooManySubMenus, std::to_string(words.size()));
+        std::size_t count = 0;
+        const std::vector<std::string_view> words = split_words(text, kKeptSubMenus, count);
+        if (count > static_cast<std::size_t>(kChildCount)) {
+            return fail(kIssueTooManySubMenus, std::to_string(count));
         }
         for (std::size_t k = 0; k < words.size(); ++k) {
             const std::string_view w = words[k];
@@ -544,14 +583,15 @@ struct LineParser {
     }
 
     // The optional fields behind the sub-menus, in any order, once each.
-    bool spare_fields(const std::vector<std::string_view>& fields, MenuRecord& r) {
+    bool spare_fields(const std::vector<std::string_view>& fields, std::size_t field_count,
+                      MenuRecord& r) {
         bool have_byte = false;
         bool have_text = false;
         for (std::size_t k = kRecordFields; k < fields.size(); ++k) {
             const std::string_view field = fields[k];
             // A '|' at the end of the line, as a dump ends a record without
             // sub-menus, stands for nothing.
-            if (field.empty() && k + 1 == fields.size()) {
+            if (field.empty() && k + 1 == field_count) {
                 continue;
             }
             const std::size_t eq = field.find('=');
@@ -585,10 +625,10 @@ struct LineParser {
     }
 
     // Everything of a record line but its menu number.
-    bool record(const std::vector<std::string_view>& fields, std::size_t slot, MenuRecord& r,
-                std::vector<NameReference>& names) {
+    bool record(const std::vector<std::string_view>& fields, std::size_t field_count,
+                std::size_t slot, MenuRecord& r, std::vector<NameReference>& names) {
         if (fields.size() < static_cast<std::size_t>(kRecordFields)) {
-            return fail(form == Form::kFirst ? kIssueMissingOldField : kIssueMissingField,
+            return fail(form == Form::kOldForm ? kIssueMissingOldField : kIssueMissingField,
                         field_name(form, static_cast<int>(fields.size())));
         }
         std::uint32_t level = 0;
@@ -602,7 +642,8 @@ struct LineParser {
             !number(fields[kColumnFunction], field_name(form, kColumnFunction), kMaxNumber,
                     function) ||
             !board(fields[kColumnBoard], static_cast<std::uint16_t>(function), stored_board) ||
-            !sub_menus(fields[kColumnSubMenus], slot, r, names) || !spare_fields(fields, r)) {
+            !sub_menus(fields[kColumnSubMenus], slot, r, names) ||
+            !spare_fields(fields, field_count, r)) {
             return false;
         }
         r.access_level = static_cast<std::uint16_t>(level);
@@ -614,26 +655,37 @@ struct LineParser {
 
 // ---- parse: the whole description ----
 
-// Whether a text with a NUL byte is UTF-16, as an editor may save it: a
-// byte order mark, or ASCII with a NUL beside every character.
-bool looks_like_utf16(std::string_view text) {
-    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
-        return true;
+// What a text with a NUL byte most likely is, as an editor may save it when
+// asked for "Unicode": UTF-32 or UTF-16 by their byte order marks (UTF-32's
+// first, as its little-endian one begins with UTF-16's), or UTF-16 without
+// one, where the NULs of the high bytes of ASCII stand nearly all on one
+// side of each pair, however many characters beside them are Japanese.
+// Otherwise it is no text at all: a data file has NULs on either side.
+int wide_text_issue(std::string_view text) {
+    using namespace std::string_view_literals;
+    const std::string_view start = text.substr(0, 4);
+    if (start == "\xFF\xFE\0\0"sv || start == "\0\0\xFE\xFF"sv) {
+        return kIssueUtf32;
     }
-    const std::size_t n = std::min<std::size_t>(text.size(), 64) & ~std::size_t{1};
-    if (n < 4) {
-        return false;
+    if (start.substr(0, 2) == "\xFF\xFE"sv || start.substr(0, 2) == "\xFE\xFF"sv) {
+        return kIssueUtf16;
     }
-    for (const std::size_t nul_at : {std::size_t{0}, std::size_t{1}}) {  // big, little endian
-        bool alternates = true;
-        for (std::size_t k = 0; k < n && alternates; ++k) {
-            alternates = (text[k] == '\0') == (k % 2 == nul_at);
+    constexpr std::size_t kPrefix = 256;
+    const std::size_t n = std::min(text.size(), kPrefix) & ~std::size_t{1};
+    std::size_t nuls[2] = {0, 0};  // at even and at odd offsets
+    for (std::size_t k = 0; k < n; ++k) {
+        if (text[k] == '\0') {
+            ++nuls[k % 2];
         }
-        if (alternates) {
-            return true;
-        }
     }
-    return false;
+    const std::size_t most = std::max(nuls[0], nuls[1]);
+    const std::size_t fewest = std::min(nuls[0], nuls[1]);
+    // At least two, one in eight places of their side, and hardly any on
+    // the other (code units such as U+3000 have a NUL low byte).
+    if (most >= 2 && most * 16 >= n && fewest * 8 <= most) {
+        return kIssueUtf16;
+    }
+    return kIssueNotText;
 }
 
 // Takes off what an editor may put before the text, and refuses bytes that
@@ -643,8 +695,9 @@ bool looks_like_utf16(std::string_view text) {
 bool take_text(std::string_view& text, ProblemLog& log) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos) {
-        if (looks_like_utf16(text)) {
-            log.add(kIssueUtf16, 0);
+        const int issue = wide_text_issue(text);
+        if (issue != kIssueNotText) {
+            log.add(issue, 0);
         } else {
             const auto lines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
             log.add(kIssueNotText, 1 + static_cast<int>(lines));
@@ -698,10 +751,20 @@ private:
     void record_line(int line, std::string_view content);
     // Marks the slot as described on `line`; false when another line has it.
     bool claim(int line, std::size_t slot);
+    // Where a record line of kestro-menu 1.1's form has an error that it
+    // would not have in `format 2`, says once that the `format 2` line may
+    // be missing: the dump it was probably cut from has one.
+    void hint_new_form(int line, const std::vector<std::string_view>& fields,
+                       std::size_t field_count);
+    // Keeps the jump name field of a record line that has an error.
+    void keep_failed_name(const std::vector<std::string_view>& fields);
+    // Whether a record line with an error may be the one that has the name
+    // `text` (in the field bytes `field`, or null where it does not convert).
+    bool failed_line_may_hold(std::string_view text, const char* field);
 
     Cp932& cp_;
     ProblemLog& log_;
-    Form form_ = Form::kFirst;
+    Form form_ = Form::kOldForm;
     int first_line_ = 0;    // the first line that is no comment
     bool described_ = false;  // a line other than `format`
     int format_line_ = 0;
@@ -712,7 +775,14 @@ private:
     int first_past_host_line_ = 0;  // the first record line past the host's 240
     std::vector<MenuRecord> records_;
     std::vector<int> record_lines_;  // the line of each slot described, 0 for none
-    bool record_failed_ = false;     // a record line had an error
+    // The jump name fields of the record lines with an error, as written:
+    // a missing name that one of them has is no news. Past kMaxFailedNames
+    // of them, any missing name may be one.
+    std::set<std::string_view> failed_names_;
+    bool failed_names_overflow_ = false;
+    std::set<std::string> failed_fields_;  // failed_names_ converted, once needed
+    bool failed_fields_made_ = false;
+    bool new_form_hinted_ = false;
     std::vector<NameReference> names_;
 };
 
@@ -725,8 +795,9 @@ void DescriptionReader::format_directive(int line, std::string_view content) {
     // What follows is read in the new form even where this line is wrong:
     // whoever wrote it meant the form of menu numbers.
     form_ = Form::kMenuNumbers;
-    const std::vector<std::string_view> words = split_words(content);
-    if (words.size() != 2 || words[1] != kNewForm) {
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
+    if (count != 2 || words[1] != kNewForm) {
         log_.add(kIssueUnknownFormat, line,
                  std::string(trim(content.substr(std::strlen(kFormatWord)))));
         return;
@@ -742,8 +813,9 @@ void DescriptionReader::records_directive(int line, std::string_view content) {
         return;
     }
     records_line_ = line;
-    const std::vector<std::string_view> words = split_words(content);
-    if (words.size() != 2) {
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
+    if (count != 2) {
         log_.add(kIssueRecordsArguments, line);
         return;
     }
@@ -758,8 +830,9 @@ void DescriptionReader::partial_directive(int line, std::string_view content) {
         return;
     }
     partial_line_ = line;
-    const std::vector<std::string_view> words = split_words(content);
-    const std::size_t n = words.size() - 1;
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptPartialWords, count);
+    const std::size_t n = count - 1;
     if (n == 0 || n > kMaxPartial) {
         log_.add(kIssuePartialLength, line, std::to_string(n));
         return;
@@ -794,16 +867,23 @@ bool DescriptionReader::claim(int line, std::size_t slot) {
 
 void DescriptionReader::record_line(int line, std::string_view content) {
     LineParser p{cp_, log_, form_, line};
-    const std::vector<std::string_view> fields = split_fields(content);
+    std::size_t field_count = 0;
+    const std::vector<std::string_view> fields = split_fields(content, kKeptFields, field_count);
     std::uint32_t slot = 0;
-    if (!p.slot(fields[kColumnMenu], slot) || !claim(line, slot)) {
-        record_failed_ = true;
+    if (!p.slot(fields[kColumnMenu], slot)) {
+        keep_failed_name(fields);
+        hint_new_form(line, fields, field_count);
+        return;
+    }
+    if (!claim(line, slot)) {
+        keep_failed_name(fields);
         return;
     }
     MenuRecord r{};
     std::vector<NameReference> names;
-    if (!p.record(fields, slot, r, names)) {
-        record_failed_ = true;
+    if (!p.record(fields, field_count, slot, r, names)) {
+        keep_failed_name(fields);
+        hint_new_form(line, fields, field_count);
         return;
     }
     if (r.function_no == 0 && !is_zero_record(r)) {
@@ -814,6 +894,56 @@ void DescriptionReader::record_line(int line, std::string_view content) {
     }
     records_[slot] = r;
     names_.insert(names_.end(), names.begin(), names.end());
+}
+
+void DescriptionReader::hint_new_form(int line, const std::vector<std::string_view>& fields,
+                                      std::size_t field_count) {
+    if (form_ != Form::kOldForm || new_form_hinted_) {
+        return;
+    }
+    std::vector<DescriptionProblem> ignored;
+    ProblemLog quiet(ignored);
+    LineParser p{cp_, quiet, Form::kMenuNumbers, line};
+    std::uint32_t slot = 0;
+    MenuRecord r{};
+    std::vector<NameReference> names;
+    if (p.slot(fields[kColumnMenu], slot) && p.record(fields, field_count, slot, r, names)) {
+        log_.add(kIssueNewFormLine, line);
+        new_form_hinted_ = true;
+    }
+}
+
+void DescriptionReader::keep_failed_name(const std::vector<std::string_view>& fields) {
+    if (fields.size() <= static_cast<std::size_t>(kColumnJumpName) ||
+        fields[kColumnJumpName].empty() || failed_names_overflow_) {
+        return;
+    }
+    failed_names_.insert(fields[kColumnJumpName]);
+    if (failed_names_.size() > kMaxFailedNames) {
+        failed_names_.clear();
+        failed_names_overflow_ = true;
+    }
+}
+
+bool DescriptionReader::failed_line_may_hold(std::string_view text, const char* field) {
+    if (failed_names_overflow_ || failed_names_.count(text) != 0) {
+        return true;
+    }
+    if (field == nullptr) {
+        return false;
+    }
+    // The same name may be written otherwise: B\x43 for BC.
+    if (!failed_fields_made_) {
+        failed_fields_made_ = true;
+        for (const std::string_view name : failed_names_) {
+            char bytes[kJumpNameWidth];
+            std::string_view bad;
+            if (text_to_name(cp_, name, bytes, kJumpNameWidth, bad) == kNameOk) {
+                failed_fields_.emplace(bytes, kJumpNameWidth);
+            }
+        }
+    }
+    return failed_fields_.count(std::string(field, kJumpNameWidth)) != 0;
 }
 
 void DescriptionReader::resolve_names() {
@@ -828,9 +958,21 @@ void DescriptionReader::resolve_names() {
         int other_line;
     };
     std::map<std::string, Holder> holders;
+    // The first empty record (function 0) with each name that a deleted
+    // menu has left behind: no menu to lead to, but what the user may mean.
+    struct EmptyHolder {
+        std::size_t slot;
+        bool more;  // other empty records have it too
+    };
+    std::map<std::string, EmptyHolder> empty_holders;
     for (std::size_t slot = 0; slot < records_.size(); ++slot) {
         const MenuRecord& r = records_[slot];
         if (r.function_no == 0) {
+            if (!is_zero_record(r)) {
+                const auto [at, is_new] = empty_holders.emplace(
+                    std::string(r.jump_name, kJumpNameWidth), EmptyHolder{slot, false});
+                at->second.more = at->second.more || !is_new;
+            }
             continue;
         }
         const auto [at, is_new] = holders.emplace(std::string(r.jump_name, kJumpNameWidth),
@@ -859,9 +1001,21 @@ void DescriptionReader::resolve_names() {
         const auto holder =
             result == kNameOk ? holders.find(std::string(field, kJumpNameWidth)) : holders.end();
         if (holder == holders.end()) {
-            // A record line with an error may hold the name: no more is
-            // known of it.
-            if (!record_failed_) {
+            // A record line with an error that has the name may well be
+            // the one meant: no more is known of it.
+            if (failed_line_may_hold(ref.name, result == kNameOk ? field : nullptr)) {
+                continue;
+            }
+            const auto empty = result == kNameOk
+                                   ? empty_holders.find(std::string(field, kJumpNameWidth))
+                                   : empty_holders.end();
+            if (empty != empty_holders.end() && !empty->second.more) {
+                fail(kIssueNameOnEmptyMenu, std::to_string(empty->second.slot + 1),
+                     std::string(ref.name));
+            } else if (empty != empty_holders.end()) {
+                fail(kIssueNameOnEmptyMenus, std::string(ref.name),
+                     std::to_string(empty->second.slot + 1));
+            } else {
                 fail(kIssueNoSuchJumpName, std::string(ref.name));
             }
             continue;
@@ -895,7 +1049,7 @@ void DescriptionReader::make_file(MenuFile& file) {
     }
     if (!described_) {
         log_.add(kIssueNothingDescribed, 0);
-    } else if (form_ == Form::kFirst) {
+    } else if (form_ == Form::kOldForm) {
         log_.add(kIssueOldForm, first_line_);
     }
     records_.resize(count, MenuRecord{});

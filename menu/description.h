@@ -101,13 +101,17 @@ enum DescriptionIssue : int {
     kIssueNotInCp932,         // field name, U+XXXX, the character
     kIssueNameTooLong,        // field name, bytes once encoded, field width
     kIssueBoardMissing,       //
+    kIssueNegativeBoard,      // text (-N), 65536 - N
     kIssueTooManySubMenus,    // count
     kIssueSubMenuZero,        //
+    kIssueOldSubMenuZero,     // (a description of kestro-menu 1.1)
     kIssueSubMenuTop,         // the text that names menu 1
     kIssueBadSubMenu,         // text (a description of kestro-menu 1.1)
     kIssueSubMenuNotNumber,   // text
     kIssueSubMenuOutOfRange,  // text, smallest, largest
     kIssueNoSuchJumpName,     // jump name
+    kIssueNameOnEmptyMenu,    // menu number of an empty record, its jump name
+    kIssueNameOnEmptyMenus,   // jump name, menu number of the first empty record
     kIssueSharedJumpName,     // jump name, line, other line
     kIssueNamePastReference,  // jump name, its menu number
     kIssueUnknownField,       // text
@@ -122,6 +126,7 @@ enum DescriptionIssue : int {
     kIssueNothingDescribed,   //
     kIssueNotText,            // (a NUL byte: no line of it is read)
     kIssueUtf16,              // (UTF-16 text: no line of it is read)
+    kIssueUtf32,              // (UTF-32 text: no line of it is read)
     kIssueMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.
@@ -129,6 +134,7 @@ enum DescriptionIssue : int {
     kIssuePastHostLimit,      // count of records
     // Notes: the file is built; how it was read.
     kIssueOldForm,            //
+    kIssueNewFormLine,        // (a line with an error without `format 2`)
     kIssueCount,
 };
 

@@ -257,6 +257,22 @@ TEST(Check, NoFindingPasses) {
     EXPECT_FALSE(findings_fail({}));
 }
 
+// The kinds' names are what scripts filter on: each keeps the name that
+// kestro-menu 1.1 gave it, in the same order, though menus are no longer
+// counted from 0.
+TEST(Check, KindsKeepTheNamesOfKestroMenu11) {
+    // The twelve names of 1.1 in their order, and hidden-bytes, new in 1.2.
+    std::vector<std::string> names;
+    for (const CheckKind& kind : check_kinds()) {
+        names.push_back(kind.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "empty-top", "unreachable", "empty-reference", "absent-reference",
+                         "no-slot-reference", "unnamed-level", "bad-shift-jis", "control-byte",
+                         "hidden-bytes", "duplicate-board", "deleted-leftovers",
+                         "ignored-records", "partial-record"}));
+}
+
 // Both manual page texts have an entry for every kind: a .TP paragraph
 // whose tag is the short name in bold, and whose text opens with the kind's
 // severity.

@@ -264,6 +264,9 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
         {"spare fields in either order, blanks around =",
          "format 2\n1 | C | | 0 | 1 | | | spare-text = x=y |spare-byte= 10\n",
          build_menu_file({spare})},
+        {"both spare fields and a '|' at the end",
+         "format 2\n1 | C | | 0 | 1 | | | spare-text=x=y | spare-byte=10 |\n",
+         build_menu_file({spare})},
         {"an empty data file", "format 2\nrecords 0\n", ""},
         {"an all-zero record line", "format 2\n1 | | | 0 | 0 | |\n", std::string(64, '\0')},
         {"a '|' after the sub-menus, as a dump ends a line without them",
@@ -294,6 +297,18 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
               0);
     EXPECT_BYTES("4: warning: menu 3 has function 0: the host never shows it\n", problems);
     EXPECT_TRUE(test::same_bytes(build_menu_file({test::record("A", 1, {1}), chat, old_chat}), bytes));
+
+    // A name leads as far as a reference does: to menu 256.
+    std::vector<RecordSpec> far(256);
+    far[0] = test::record("A", 1, {255});
+    far[255] = test::record("L", 1);
+    far[255].jump = "LAST";
+    ASSERT_EQ(build("format 2\n1 | A | | 0 | 1 | | LAST\n256 | L | LAST | 0 | 1 | |\n", bytes,
+                    problems),
+              0)
+        << problems;
+    EXPECT_BYTES("3: warning: 256 records: the host reads only the first 240\n", problems);
+    EXPECT_TRUE(test::same_bytes(build_menu_file(far), bytes));
 }
 
 TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
@@ -326,8 +341,19 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "2: board: '1 2' is not a number (decimal, or hex after 0x)\n"},
         {f + "1 | A | | 1 | 1 | 0x |\n",
          "2: board: '0x' is not a number (decimal, or hex after 0x)\n"},
+        // The listing's negative boards: -N is written 65536-N.
         {f + "1 | A | | 1 | 1 | -1 |\n",
-         "2: board: '-1' is not a number (decimal, or hex after 0x)\n"},
+         "2: board: '-1' is not a number; a board that the listing shows as -N is written as "
+         "65536-N, here 65535\n"},
+        {f + "1 | A | | 1 | 2 | -32768 |\n",
+         "2: board: '-32768' is not a number; a board that the listing shows as -N is written as "
+         "65536-N, here 32768\n"},
+        {f + "1 | A | | 1 | 1 | -0 |\n",
+         "2: board: '-0' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | -65536 |\n",
+         "2: board: '-65536' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | - 1 |\n",
+         "2: board: '- 1' is not a number (decimal, or hex after 0x)\n"},
         {f + "1 | A | | 1 | 1 | 65536 |\n", "2: board: 65536 is out of range (0 to 65535)\n"},
         {f + "1 | A | | 1 | 2 | |\n",
          "2: board: no number; a message board (function 2) needs one\n"},
@@ -384,16 +410,35 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "3: sub-menus: 'FAR' is menu 300, past what a reference holds (menu 2 to 256)\n"},
         // Leftovers of a deleted menu are no menu to lead to.
         {f + "1 | A | | 1 | 1 | 1 | OLD\n2 | B | OLD | 1 | 0 | |\n",
-         "2: sub-menus: no menu has the jump name 'OLD'\n"
+         "2: sub-menus: only menu 2, which is empty (function 0), has the jump name 'OLD'\n"
          "3: warning: menu 2 has function 0: the host never shows it\n"},
+        {f + "1 | A | | 1 | 1 | 1 | O\\x4CD\n5 | B | OLD | 1 | 0 | |\n3 | C | OLD | 1 | 0 | |\n",
+         "2: sub-menus: only empty menus (function 0) have the jump name 'O\\x4CD', the first "
+         "menu 3\n"
+         "3: warning: menu 5 has function 0: the host never shows it\n"
+         "4: warning: menu 3 has function 0: the host never shows it\n"},
         // A line with an error may hold the name: nothing is said of it.
         {f + "1 | A | | 1 | 1 | 1 | B\n2 | B | B | x | 1 | 1 |\n",
          "3: level: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 1 | B\\x43\nx | B | BC | 1 | 1 | 1 |\n",
+         "3: menu: 'x' is not a number (decimal, or hex after 0x)\n"},
+        // A line with an error that has another name leaves the missing one
+        // missing.
+        {f + "1 | A | | 1 | 1 | 1 | NOPE\n2 | B | B | x | 1 | 1 |\n",
+         "2: sub-menus: no menu has the jump name 'NOPE'\n"
+         "3: level: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {f + "1 | A | | 1 | 1 | 1 | - NOPE\n2 | B | B | 1 | 1 | 65536 |\n",
+         "2: sub-menus: no menu has the jump name 'NOPE'\n"
+         "3: board: 65536 is out of range (0 to 65535)\n"},
         {r + "2 | spare\n",
          "2: unknown field 'spare' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
         {r + "2 | color=1\n",
          "2: unknown field 'color=1' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
         {r + "2 | |\n", "2: unknown field '' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
+        {r + "2 | spare-byte=1 | spare-text=x | junk\n",
+         "2: unknown field 'junk' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
+        {r + "2 | spare-byte=1 | spare-text=x | | | |\n",
+         "2: unknown field '' (after sub-menus: spare-byte=N, spare-text=TEXT)\n"},
         {r + "| spare-byte=1 | spare-byte=2\n", "2: spare-byte is given twice\n"},
         {r + "| spare-byte=256\n", "2: spare-byte: 256 is out of range (0 to 255)\n"},
         {r + "| spare-text=ABCDEFGHIJKLM\n",
@@ -448,29 +493,65 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
 
 TEST_F(Description, AnUtf16DescriptionIsToldToBeSavedAsUtf8) {
     // What an editor writes when asked for "Unicode": UTF-16 with or without
-    // a byte order mark, either byte order.
-    const auto utf16 = [](const std::string& ascii, bool big_endian) {
+    // a byte order mark, either byte order, Japanese among the first
+    // characters or not; UTF-32 by its byte order mark.
+    const auto utf16 = [](const std::u16string& text, bool big_endian) {
         std::string out;
-        for (const char c : ascii) {
-            out += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        for (const char16_t c : text) {
+            const char high = static_cast<char>(c >> 8);
+            const char low = static_cast<char>(c & 0xFF);
+            out += big_endian ? std::string{high, low} : std::string{low, high};
         }
         return out;
     };
-    const std::string text = "format 2\n1 | A | | 1 | 1 | 1 |\n";
-    const std::string message = "this is UTF-16 text; save the description as UTF-8\n";
-    for (const std::string& bytes :
-         {std::string("\xFF\xFE") + utf16(text, false), std::string("\xFE\xFF") + utf16(text, true),
-          utf16(text, false), utf16(text, true), std::string("\xFF\xFE") + utf16("\n", false)}) {
+    const auto utf32 = [](const std::u32string& text, bool big_endian) {
+        std::string out;
+        for (const char32_t c : text) {
+            std::string unit;
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                unit += static_cast<char>((c >> shift) & 0xFF);
+            }
+            out += big_endian ? unit : std::string(unit.rbegin(), unit.rend());
+        }
+        return out;
+    };
+    const std::u16string text = u"format 2\n1 | A | | 1 | 1 | 1 |\n";
+    const std::u16string japanese =
+        u"# 私のホストのメニュー、\u3000全部\nformat 2\n1 | メインメニュー | MAIN | 0x00FF | 1 |  | "
+        u"掲示板\n2 | 掲示板 | 掲示板 | 0x00FF | 1 |  |\n";
+    const std::string message16 = "this is UTF-16 text; save the description as UTF-8\n";
+    const std::string message32 = "this is UTF-32 text; save the description as UTF-8\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problems;
+    } cases[] = {
+        {"UTF-16LE with its mark", "\xFF\xFE" + utf16(text, false), message16},
+        {"UTF-16BE with its mark", "\xFE\xFF" + utf16(text, true), message16},
+        {"UTF-16LE", utf16(text, false), message16},
+        {"UTF-16BE", utf16(text, true), message16},
+        {"one line feed with the mark", "\xFF\xFE" + utf16(u"\n", false), message16},
+        {"UTF-16LE, Japanese first", utf16(japanese, false), message16},
+        {"UTF-16BE, Japanese first", utf16(japanese, true), message16},
+        {"UTF-32LE with its mark", "\xFF\xFE" + std::string(2, '\0') + utf32(U"format 2\n", false),
+         message32},
+        {"UTF-32BE with its mark", std::string(2, '\0') + "\xFE\xFF" + utf32(U"format 2\n", true),
+         message32},
+        // A data file stays what it was called: its names are padded with
+        // NULs, as are its numbers' high bytes.
+        {"a data file", build_menu_file({test::record("A"), test::record("B")}),
+         "1: a NUL byte: this is no description (a menu data file?)\n"},
+        {"a text with a few NULs",
+         "format 2\n1 | A" + std::string(3, '\0') + " | | 1 | 1 | 1 |\n2 | B" + std::string(1, '\0') +
+             " | | 1 | 1 | 1 |\n",
+         "2: a NUL byte: this is no description (a menu data file?)\n"},
+    };
+    for (const auto& c : cases) {
         std::string built;
         std::string problems;
-        EXPECT_EQ(build(bytes, built, problems), -1);
-        EXPECT_BYTES(message, problems);
+        EXPECT_EQ(build(c.bytes, built, problems), -1) << c.what;
+        EXPECT_BYTES(c.problems, problems) << c.what;
     }
-    // A data file stays what it was called: its names are padded with NULs.
-    std::string built;
-    std::string problems;
-    EXPECT_EQ(build(build_menu_file({test::record("A"), test::record("B")}), built, problems), -1);
-    EXPECT_BYTES("1: a NUL byte: this is no description (a menu data file?)\n", problems);
 }
 
 TEST_F(Description, ErrorsPastAHundredAreCountedNotKept) {
@@ -575,13 +656,26 @@ TEST_F(Description, ADescriptionOfKestroMenu11BuildsAsItDid) {
          "jump name | level | function | board - 1 | sub-menus)\n" + note},
         {"x | A | | 1 | 1 | 1 |\n",
          "1: menu - 1: 'x' is not a number (decimal, or hex after 0x)\n" + note},
-        {"16384 | A | | 1 | 1 | 1 |\n", "1: menu - 1: 16384 is out of range (0 to 16383)\n" + note},
+        {"16384 | A | | 1 | 1 | 1 |\n",
+         "1: menu - 1: 16384 is out of range (0 to 16383)\n"
+         "1: note: this line has the form that dump writes; no 'format 2' line?\n" + note},
         {"0 | A | | 1 | 1 | |\n", "1: board - 1: no number\n" + note},
+        // A dump without its `format 2` line: one hint, on the first line
+        // that would be right with it.
+        {"1 | A | | 1 | 1 | 0x | 2\n2 | B | B | 0x00FF | 1 | 1 | 3 - B\n"
+         "3 | C | C | 0x00FF | 1 |  |\n",
+         "1: board - 1: '0x' is not a number (decimal, or hex after 0x)\n" + note +
+             "2: sub-menus: 'B' is not a number or - (jump names need 'format 2')\n"
+             "2: note: this line has the form that dump writes; no 'format 2' line?\n"
+             "3: board - 1: no number\n"},
         {"3 | A | | 1 | 1 | 1 |\n3 | B | | 1 | 1 | 1 |\n",
          note + "2: menu 4 is given twice (first on line 1)\n"},
         {r + "1 0\n",
-         "1: sub-menus: '0' names menu 1, which can be no sub-menu (the file stores menu - 1, "
-         "and 0 there means no entry)\n" + note},
+         "1: sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+         "1 to 255); write - for an empty place\n" + note},
+        {r + "0x00\n",
+         "1: sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+         "1 to 255); write - for an empty place\n" + note},
         {r + "1 MAIN\n",
          "1: sub-menus: 'MAIN' is not a number or - (jump names need 'format 2')\n" + note},
         {r + "256\n", "1: sub-menus: 256 is out of range (1 to 255)\n" + note},

@@ -332,7 +332,10 @@ void check_partial_record(CheckRun& run) {
     run.add(menu, compose(run.texts.text(t::kPartialRecord, n), {number(n), number(menu)}));
 }
 
-// The order of this table is the order of the findings of one menu.
+// The order of this table is the order of the findings of one menu. The
+// names are those that kestro-menu 1.1 gave the kinds, which scripts filter
+// on: they stay as they are, so no-slot-reference still names a reference
+// to a menu past the host's 240.
 // Errors: there is no top menu to start from, or a reference names no slot
 // at all (the host's table has none for it, where a slot past the end of a
 // short file still reads as an empty one). Warnings: what the host or the listings pass over or show wrong.

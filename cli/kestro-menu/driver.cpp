@@ -79,8 +79,9 @@ enum class Output {
     kRequired,
 };
 
-// One line of the command table. The driver checks -o and the one operand
-// against it before `run` is called, and `run` returns the exit status.
+// One line of the command table. The driver checks -o, the other options
+// and the operands against it before `run` is called, and `run` returns the
+// exit status.
 struct Command {
     const char* name;
     const char* synopsis;  // the usage line after "kestro-menu "

@@ -144,9 +144,15 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     N_("%s: code page 932 has no %s '%s'"),                       // kIssueNotInCp932
     N_("%s: %s bytes once encoded; the field holds %s"),          // kIssueNameTooLong
     N_("board: no number; a message board (function 2) needs one"),  // kIssueBoardMissing
+    // kIssueNegativeBoard
+    N_("board: '%s' is not a number; a board that the listing shows as -N is written as "
+       "65536-N, here %s"),
     N_("sub-menus: %s given; a record holds 15"),                 // kIssueTooManySubMenus
     // kIssueSubMenuZero
     N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place"),
+    // kIssueOldSubMenuZero
+    N_("sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+       "1 to 255); write - for an empty place"),
     // kIssueSubMenuTop
     N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
      "and 0 there means no entry)"),
@@ -157,6 +163,10 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
      "as its menu number)"),
     N_("sub-menus: %s is out of range (%s to %s)"),               // kIssueSubMenuOutOfRange
     N_("sub-menus: no menu has the jump name '%s'"),              // kIssueNoSuchJumpName
+    // kIssueNameOnEmptyMenu
+    N_("sub-menus: only menu %s, which is empty (function 0), has the jump name '%s'"),
+    // kIssueNameOnEmptyMenus
+    N_("sub-menus: only empty menus (function 0) have the jump name '%s', the first menu %s"),
     // kIssueSharedJumpName
     N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number"),
     // kIssueNamePastReference
@@ -178,12 +188,16 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     N_("a NUL byte: this is no description (a menu data file?)"),
     // kIssueUtf16
     N_("this is UTF-16 text; save the description as UTF-8"),
+    // kIssueUtf32
+    N_("this is UTF-32 text; save the description as UTF-8"),
     N_("%s more errors not shown"),                                  // kIssueMoreErrors
     N_("warning: menu %s has function 0: the host never shows it"),  // kIssueFunctionZero
     N_("warning: %s records: the host reads only the first 240"),    // kIssuePastHostLimit
     // kIssueOldForm
     N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
      "counted from 0; dump writes the new form"),
+    // kIssueNewFormLine
+    N_("note: this line has the form that dump writes; no 'format 2' line?"),
 };
 
 }  // namespace kestro::kestro_menu

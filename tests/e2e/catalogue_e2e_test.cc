@@ -202,6 +202,67 @@ TEST_F(Catalogue, DescriptionProblemsKeepTheirKeywords) {
            "kestro-menu: t.txt:3: 警告: メニュー 2 は機能番号 0: ホストは表示しない\n");
 }
 
+// The hints of build for what is likely a slip, each in both languages.
+TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
+    const struct {
+        std::string text;
+        std::string ja;
+        std::string en;
+    } cases[] = {
+        {std::string("\xFF\xFE\0\0f\0\0\0", 8),
+         "kestro-menu: t.txt: これは UTF-32 のテキストである。記述は UTF-8 で保存する\n",
+         "kestro-menu: t.txt: this is UTF-32 text; save the description as UTF-8\n"},
+        {"0 | A | | 1 | 1 | 0 | 0\n",
+         "kestro-menu: t.txt:1: sub-menus: 0 は参照なしを表す ('format 2' がなければサブメニュー"
+         "はメニュー番号 - 1 で、1 から 255)。空き位置には - と書く\n"
+         "kestro-menu: t.txt:1: 注記: 'format 2' の行がない: kestro-menu 1.1 の形式 (メニューと"
+         "掲示板を 0 から数える) として読んだ。dump は新しい形式で書く\n",
+         "kestro-menu: t.txt:1: sub-menus: 0 means no entry (without 'format 2' a sub-menu is "
+         "its menu number - 1, 1 to 255); write - for an empty place\n"
+         "kestro-menu: t.txt:1: note: no 'format 2' line: read in the form of kestro-menu 1.1, "
+         "menus and boards counted from 0; dump writes the new form\n"},
+        {"format 2\n1 | A | | 1 | 1 | | OLD\n2 | B | OLD | 1 | 0 | |\n",
+         "kestro-menu: t.txt:2: sub-menus: メニュー 2 は空 (機能番号 0) で、ジャンプ名 'OLD' を"
+         "持つのはそれだけ\n"
+         "kestro-menu: t.txt:3: 警告: メニュー 2 は機能番号 0: ホストは表示しない\n",
+         "kestro-menu: t.txt:2: sub-menus: only menu 2, which is empty (function 0), has the "
+         "jump name 'OLD'\n"
+         "kestro-menu: t.txt:3: warning: menu 2 has function 0: the host never shows it\n"},
+        {"format 2\n1 | A | | 1 | 1 | | OLD\n2 | B | OLD | 1 | 0 | |\n3 | C | OLD | 1 | 0 | |\n",
+         "kestro-menu: t.txt:2: sub-menus: ジャンプ名 'OLD' を持つのは空 (機能番号 0) の"
+         "メニューだけ。最初はメニュー 2\n"
+         "kestro-menu: t.txt:3: 警告: メニュー 2 は機能番号 0: ホストは表示しない\n"
+         "kestro-menu: t.txt:4: 警告: メニュー 3 は機能番号 0: ホストは表示しない\n",
+         "kestro-menu: t.txt:2: sub-menus: only empty menus (function 0) have the jump name "
+         "'OLD', the first menu 2\n"
+         "kestro-menu: t.txt:3: warning: menu 2 has function 0: the host never shows it\n"
+         "kestro-menu: t.txt:4: warning: menu 3 has function 0: the host never shows it\n"},
+        {"format 2\n1 | A | | 1 | 1 | -1 |\n",
+         "kestro-menu: t.txt:2: board: '-1' は数ではない。一覧で -N と表示される掲示板は "
+         "65536-N と書く。ここでは 65535\n",
+         "kestro-menu: t.txt:2: board: '-1' is not a number; a board that the listing shows as "
+         "-N is written as 65536-N, here 65535\n"},
+        {"2 | B | B | 0x00FF | 1 | 1 | MAIN\n",
+         "kestro-menu: t.txt:1: sub-menus: 'MAIN' は数でも - でもない (ジャンプ名を使うには "
+         "'format 2' が必要)\n"
+         "kestro-menu: t.txt:1: 注記: この行は dump が書く形式になっている。'format 2' の行が"
+         "ないのでは?\n"
+         "kestro-menu: t.txt:1: 注記: 'format 2' の行がない: kestro-menu 1.1 の形式 (メニューと"
+         "掲示板を 0 から数える) として読んだ。dump は新しい形式で書く\n",
+         "kestro-menu: t.txt:1: sub-menus: 'MAIN' is not a number or - (jump names need "
+         "'format 2')\n"
+         "kestro-menu: t.txt:1: note: this line has the form that dump writes; no 'format 2' "
+         "line?\n"
+         "kestro-menu: t.txt:1: note: no 'format 2' line: read in the form of kestro-menu 1.1, "
+         "menus and boards counted from 0; dump writes the new form\n"},
+    };
+    for (const auto& c : cases) {
+        put("t.txt", c.text);
+        expect(kJapanese, {"build", "-o", "M.DAT", "t.txt"}, 1, "", c.ja);
+        expect(kEnglish, {"build", "-o", "M.DAT", "t.txt"}, 1, "", c.en);
+    }
+}
+
 // One file with a finding of most kinds, and the graph of it.
 std::string odd_host() {
     RecordSpec top = record("TOP", 1, {2, 250, 7, 4, 1});

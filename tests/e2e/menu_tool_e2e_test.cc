@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_table.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/run_kestro.h"
 #include "tests/support/test_support.h"
@@ -260,8 +261,11 @@ TEST_F(MenuTool, GitShowsAChangeToTheDataFileAsTheLineThatChanged) {
               (std::vector<std::string>{"-18 | 開発者会議室 | DEV | 0x0200 | 2 | 5 |",
                                         "+20 | 開発者会議室 | DEV | 0x0200 | 2 | 5 |"}));
     const std::string moved = read_file(repo.file("MENU.DAT"));
-    ASSERT_EQ(moved.size(), 20u * 64);
-    EXPECT_EQ(moved[64 * 1 + 25 + 4], 19) << "the board menu's fifth sub-menu is menu 20";
+    const auto record_size = static_cast<std::size_t>(kRecordSize);
+    ASSERT_EQ(moved.size(), 20 * record_size);
+    const auto children = static_cast<std::size_t>(kRecordLayout[kFieldChildren].offset);
+    EXPECT_EQ(moved[record_size * 1 + children + 4], 19)
+        << "the board menu's fifth sub-menu is menu 20";
 #endif
 }
 
@@ -365,6 +369,52 @@ TEST_F(MenuTool, ALargeBadDescriptionGetsAHundredErrorsInBoundedMemory) {
 #endif
     if (r.peak_kib >= 0) {
         EXPECT_LT(r.peak_kib, kLimitKib);
+    }
+}
+
+TEST_F(MenuTool, ALongLineOfManyPiecesTakesLittleMoreMemoryThanItself) {
+    // Lines of nearly 16 MB, each of some eight million fields or words: a
+    // reader that kept a piece for each would hold ten times the text.
+    const struct {
+        const char* what;
+        const char* head;
+        const char* piece;  // repeated, then a line end
+        std::size_t times;
+        std::string err;
+    } cases[] = {
+        {"bars", "format 2\n", "|", 15'999'000, "t.txt:2: menu: no number"},
+        {"sub-menus", "format 2\n1 | A | | 0 | 1 | |", " 2", 7'999'000,
+         "t.txt:2: sub-menus: 7999000 given; a record holds 15"},
+        {"partial bytes", "format 2\npartial", " 00", 5'333'000,
+         "t.txt:2: 'partial' takes 1 to 63 bytes, not 5333000"},
+        {"records", "format 2\nrecords", " 1", 7'999'000,
+         "t.txt:2: 'records' takes one number: the count of whole records"},
+    };
+    // The input, read whole, and a little more. The sanitizers' own
+    // bookkeeping takes several times that.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kLimitKib = 600 * 1024;
+#else
+    constexpr long kLimitKib = 48 * 1024;
+#endif
+    for (const auto& c : cases) {
+        {
+            // Gone before the run: a child is forked with the test's memory.
+            const std::string piece = c.piece;
+            std::string text = c.head;
+            text.reserve(text.size() + piece.size() * c.times + 1);
+            for (std::size_t k = 0; k < c.times; ++k) {
+                text += piece;
+            }
+            put("t.txt", text + "\n");
+        }
+        const RunResult r = run({"build", "-o", "M.DAT", "t.txt"});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_BYTES("kestro-menu: " + c.err + "\n", r.err) << c.what;
+        EXPECT_FALSE(fs::exists(file("M.DAT"))) << c.what;
+        if (r.peak_kib >= 0) {
+            EXPECT_LT(r.peak_kib, kLimitKib) << c.what;
+        }
     }
 }
 
