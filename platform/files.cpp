@@ -212,6 +212,85 @@ HANDLE open_to_look(const std::wstring& name) {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// The temporary file that Ctrl-C, Ctrl-Break or the closing of the console
+// must not leave behind. Windows runs a console control handler on a thread
+// of its own and hands it no value, so the file's name is the one thing kept
+// at namespace scope, and only under the lock: the writing thread sets it
+// when the file is made and clears it once the file is in place or removed.
+struct PendingTemp {
+    SRWLOCK lock;
+    const wchar_t* name;  // null while there is no temporary file
+};
+PendingTemp g_pending_temp = {SRWLOCK_INIT, nullptr};
+
+// Removes the temporary file and ends the process as the default handler
+// ends it on Ctrl-C (Wine's ends it with status 0). The lock stays taken, so
+// the writing thread cannot put the file in place once it is gone. The file
+// is open with FILE_SHARE_DELETE, so it may be removed while it is written;
+// it goes when the end closes its handle. An event whose Ctrl-C the process
+// ignores never reaches a handler.
+BOOL WINAPI remove_temp_and_end(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    AcquireSRWLockExclusive(&g_pending_temp.lock);
+    if (g_pending_temp.name != nullptr) {
+        (void)DeleteFileW(g_pending_temp.name);
+    }
+    (void)TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+// While it lives, Ctrl-C, Ctrl-Break and the closing of the console remove
+// the temporary file before they end the process. The handler is put first
+// and taken away outside the lock: Windows calls handlers under a lock of
+// its own, which SetConsoleCtrlHandler takes too.
+class TempFileGuard {
+public:
+    TempFileGuard() : installed_(SetConsoleCtrlHandler(remove_temp_and_end, TRUE) != 0) {}
+
+    ~TempFileGuard() {
+        AcquireSRWLockExclusive(&g_pending_temp.lock);
+        g_pending_temp.name = nullptr;
+        ReleaseSRWLockExclusive(&g_pending_temp.lock);
+        if (installed_) {
+            (void)SetConsoleCtrlHandler(remove_temp_and_end, FALSE);
+        }
+    }
+
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+    // Creates the new file `name` with `attributes` and marks it for removal.
+    // Returns its handle, or INVALID_HANDLE_VALUE with the last error set.
+    HANDLE create(const std::wstring& name, DWORD attributes) {
+        name_ = name;
+        AcquireSRWLockExclusive(&g_pending_temp.lock);
+        HANDLE h = CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, attributes, nullptr);
+        const DWORD error = GetLastError();
+        g_pending_temp.name = h != INVALID_HANDLE_VALUE ? name_.c_str() : nullptr;
+        ReleaseSRWLockExclusive(&g_pending_temp.lock);
+        SetLastError(error);
+        return h;
+    }
+
+    // Puts the closed temporary file in the target's place (put_in_place);
+    // where that fails, it is still marked.
+    FileResult place(const std::wstring& target, bool replacing);
+
+    void remove() {
+        AcquireSRWLockExclusive(&g_pending_temp.lock);
+        (void)DeleteFileW(name_.c_str());
+        g_pending_temp.name = nullptr;
+        ReleaseSRWLockExclusive(&g_pending_temp.lock);
+    }
+
+private:
+    bool installed_;
+    std::wstring name_;
+};
+
 // Puts the complete temporary file in the target's place. ReplaceFileW
 // gives it the replaced file's access list (and, on Windows, its
 // attributes; the temporary file was made with them for Wine, which keeps
@@ -236,6 +315,16 @@ FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bo
         return from_write_error(GetLastError());
     }
     return FileResult::kOk;
+}
+
+FileResult TempFileGuard::place(const std::wstring& target, bool replacing) {
+    AcquireSRWLockExclusive(&g_pending_temp.lock);
+    const FileResult status = put_in_place(name_, target, replacing);
+    if (status == FileResult::kOk) {
+        g_pending_temp.name = nullptr;
+    }
+    ReleaseSRWLockExclusive(&g_pending_temp.lock);
+    return status;
 }
 
 }  // namespace
@@ -338,12 +427,11 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
     }
 
     const std::wstring prefix = directory_prefix(name);
-    std::wstring temp;
+    TempFileGuard guard_temp;
     HANDLE t = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTempTries && t == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = temp_name(prefix, GetCurrentProcessId(), attempt);
-        t = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+        t = guard_temp.create(temp_name(prefix, GetCurrentProcessId(), attempt),
+                              kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
         if (t == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_ACCESS_DENIED) {
@@ -368,10 +456,10 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
         status = FileResult::kWriteFailed;
     }
     if (status == FileResult::kOk) {
-        status = put_in_place(temp, name, replacing);
+        status = guard_temp.place(name, replacing);
     }
     if (status != FileResult::kOk) {
-        (void)DeleteFileW(temp.c_str());
+        guard_temp.remove();
     }
     return status;
 }

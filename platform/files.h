@@ -47,8 +47,10 @@ bool names_file(const char* path, const FileIdentity& identity);
 // A regular file, or one that does not exist yet, is replaced whole: the
 // bytes go to a new temporary file in the same directory, open to no one
 // else, which is flushed to the disk and then renamed over the target; on
-// any failure, and when SIGINT, SIGTERM or SIGHUP ends the process, the
-// temporary file is removed and the target is as it was. A replaced file
+// any failure, and when SIGINT, SIGTERM or SIGHUP ends the process (on
+// Windows Ctrl-C, Ctrl-Break or the closing of the console, which then end
+// it as Ctrl-C does, with STATUS_CONTROL_C_EXIT), the temporary file is
+// removed and the target is as it was. A replaced file
 // keeps its permission bits and, where the process may give them, its owner
 // and group (on Windows its attributes and access list); a symbolic link is
 // followed, so the link stays and the file it names is replaced. An existing

@@ -427,12 +427,97 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
     return run;
 }
 
+#else
+
+// How a child that writes a large file ended when a console control event
+// came as soon as its temporary file appeared.
+struct SignalledWrite {
+    bool saw_temp = false;
+    bool signalled = false;  // ended as Ctrl-C ends a process
+    DWORD exit_status = 0;
+};
+
+// A console delivers a control event by starting a thread at CtrlRoutine
+// in each process it reaches, with the event as its argument; the test does
+// the same. (GenerateConsoleCtrlEvent needs a console, which Wine gives a
+// process only where there is a terminal or a window to show it.)
+SignalledWrite write_and_signal(const std::string& dir, const std::string& target,
+                                std::size_t mebibytes, DWORD event, bool ignored) {
+    SignalledWrite run;
+    HMODULE base = GetModuleHandleA("kernelbase.dll");
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
+        GetProcAddress(base != nullptr ? base : GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+    if (routine == nullptr) {
+        ADD_FAILURE() << "no CtrlRoutine";
+        return run;
+    }
+    std::string line = std::string("\"") + KESTRO_WRITE_CHILD + "\" \"" + target + "\" " +
+                       std::to_string(mebibytes) + (ignored ? " ignore-ctrl-c" : "");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &child)) {
+        ADD_FAILURE() << "cannot start " << line;
+        return run;
+    }
+    const std::string pattern = dir + "\\.kestro-menu-*";
+    const ULONGLONG give_up = GetTickCount64() + 20000;
+    while (!run.saw_temp && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT &&
+           GetTickCount64() < give_up) {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            continue;
+        }
+        (void)FindClose(search);
+        HANDLE thread = CreateRemoteThread(child.hProcess, nullptr, 0, routine,
+                                           reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)),
+                                           0, nullptr);
+        EXPECT_NE(thread, nullptr) << "no thread in the child: " << GetLastError();
+        if (thread != nullptr) {
+            (void)CloseHandle(thread);
+        }
+        run.saw_temp = true;
+    }
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
+    (void)GetExitCodeProcess(child.hProcess, &run.exit_status);
+    run.signalled = run.exit_status == STATUS_CONTROL_C_EXIT;
+    (void)CloseHandle(child.hThread);
+    (void)CloseHandle(child.hProcess);
+    return run;
+}
+
 #endif
 
 TEST_F(Files, ASignalDuringTheWriteLeavesNoTemporaryFile) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no SIGINT, SIGTERM or SIGHUP that a process can be sent "
-                    "while it writes; a console's Ctrl-C is not sent in a test";
+    // Ctrl-C, Ctrl-Break and the closing of the console, each sent the moment
+    // the temporary file appears, end the process as Ctrl-C does and leave
+    // the target as it was.
+    for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT},
+                              DWORD{CTRL_CLOSE_EVENT}}) {
+        bool judged = false;
+        for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+            test::write_file(path("MENU.DAT"), "old");
+            const SignalledWrite run =
+                write_and_signal(dir_.path().string(), path("MENU.DAT"), 64, event, false);
+            ASSERT_TRUE(run.saw_temp);
+            EXPECT_EQ(names(), "MENU.DAT ") << "event " << event;
+            judged = run.signalled && test::read_file(path("MENU.DAT")) == "old";
+        }
+        EXPECT_TRUE(judged) << "event " << event << " never came during the write";
+    }
+
+    // A Ctrl-C that the process ignores stays ignored.
+    test::write_file(path("MENU.DAT"), "old");
+    const SignalledWrite ignored =
+        write_and_signal(dir_.path().string(), path("MENU.DAT"), 64, CTRL_C_EVENT, true);
+    EXPECT_TRUE(ignored.saw_temp);
+    EXPECT_FALSE(ignored.signalled);
+    EXPECT_EQ(ignored.exit_status, 0u);
+    EXPECT_EQ(test::read_file(path("MENU.DAT")).size(), std::size_t{64} << 20);
+    EXPECT_EQ(names(), "MENU.DAT ");
 #else
     // The signal is sent the moment the temporary file appears; 64 MiB take
     // long enough to write that it comes before the rename. Should the
