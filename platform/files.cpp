@@ -166,12 +166,14 @@ FileResult write_in_place(const std::wstring& name, std::string_view bytes) {
 }
 
 // Reads an open handle to its end. A disk file that is a directory is
-// refused, and only a disk file has an identity.
+// refused, and only a disk file has an identity (a partial one where it
+// cannot be read whole).
 FileResult read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
     FileIdentity opened;
-    if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)) {
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        if (GetFileInformationByHandle(h, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return FileResult::kIsDirectory;
         }
         opened = identity_of_handle(h);
@@ -386,7 +388,7 @@ bool names_file(const char* path, const FileIdentity& identity) {
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const bool same = same_file(identity_of_handle(h), identity);
+    const bool same = may_be_same_file(identity_of_handle(h), identity);
     (void)CloseHandle(h);
     return same;
 }
@@ -409,13 +411,15 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
         if (!disk) {
             return write_in_place(name, bytes);
         }
+        if (have_info && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return FileResult::kIsDirectory;
+        }
+        // Where either identity is partial, what cannot be told apart is
+        // taken for the guarded file.
+        if (may_be_same_file(found, guard)) {
+            return FileResult::kIsGuarded;
+        }
         if (have_info) {
-            if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                return FileResult::kIsDirectory;
-            }
-            if (same_file(found, guard)) {
-                return FileResult::kIsGuarded;
-            }
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
                 return FileResult::kDenied;
             }
@@ -839,7 +843,7 @@ bool file_holds_nul(const char* path) {
 }
 
 bool names_file(const char* path, const FileIdentity& identity) {
-    return names_same_file(path, identity);
+    return may_be_same_file(identity_of_path(path), identity);
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,

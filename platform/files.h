@@ -39,7 +39,8 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
 bool file_holds_nul(const char* path);
 
 // Whether `path` (a name as write_whole_file takes it) names the file that
-// `identity` identifies, by any name or link.
+// `identity` identifies, by any name or link, or may name it where either
+// identity is partial (may_be_same_file).
 bool names_file(const char* path, const FileIdentity& identity);
 
 // Makes the file at path hold exactly `bytes`.
@@ -58,8 +59,8 @@ bool names_file(const char* path, const FileIdentity& identity);
 // kDenied, whoever runs the process. An existing device or pipe
 // (/dev/null, a FIFO) is written in place, as it cannot be replaced. A
 // directory is kIsDirectory. When the target is the file `guard`
-// identifies, by any name or link, the result is kIsGuarded and nothing
-// is created.
+// identifies, by any name or link, or may be it where either identity is
+// partial, the result is kIsGuarded and nothing is created.
 //
 // Where the reason needs it, `about` is set to what it is about: the
 // directory for kDirectoryDenied, the name the link holds for

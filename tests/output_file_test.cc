@@ -57,6 +57,52 @@ TEST_F(OutputFileTest, AnOpenFileHasTheIdentityOfEachOfItsNames) {
     EXPECT_FALSE(same_file(FileIdentity{}, FileIdentity{}));
 }
 
+TEST(FileIdentityTest, WhatCannotBeToldApartMayBeTheSameFile) {
+    // A file read whole, another, a file of which only the index could be
+    // read (a POSIX shell's descriptor under Wine), one of which not even
+    // that could, and no file at all (a pipe).
+    FileIdentity file;
+    file.known = true;
+    file.device = 7;
+    file.index = 100;
+    FileIdentity other = file;
+    other.index = 101;
+    FileIdentity index_only;
+    index_only.partial = true;
+    index_only.index_known = true;
+    index_only.index = 100;
+    FileIdentity other_index = index_only;
+    other_index.index = 101;
+    FileIdentity nothing_read;
+    nothing_read.partial = true;
+    const FileIdentity no_file;
+    const struct {
+        const char* what;
+        FileIdentity a;
+        FileIdentity b;
+        bool may_be_same;
+    } cases[] = {
+        {"the same file", file, file, true},
+        {"two files", file, other, false},
+        {"a file and its index", file, index_only, true},
+        {"its index and the file", index_only, file, true},
+        {"a file and another index", file, other_index, false},
+        {"one index twice", index_only, index_only, true},
+        {"two indexes", index_only, other_index, false},
+        {"a file and a file unread", file, nothing_read, true},
+        {"an index and a file unread", other_index, nothing_read, true},
+        {"two files unread", nothing_read, nothing_read, true},
+        {"a file unread and no file", nothing_read, no_file, false},
+        {"an index and no file", index_only, no_file, false},
+        {"a file and no file", file, no_file, false},
+        {"no file twice", no_file, no_file, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(may_be_same_file(c.a, c.b), c.may_be_same) << c.what;
+        EXPECT_EQ(same_file(c.a, c.b), c.a.known && c.b.known && c.may_be_same) << c.what;
+    }
+}
+
 TEST_F(OutputFileTest, DataFileIsTheFileItOpenedWhateverTheNameBecomes) {
     test::write_file(path("MENU.DAT"), build_menu_file({test::record("OLD")}));
     DataFile data = open_data_file(path("MENU.DAT").c_str());

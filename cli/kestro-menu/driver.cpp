@@ -219,8 +219,9 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
     name = output_file(name);
     if (name == nullptr) {
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
-        // the text to the data file itself.
-        if (same_file(identity_of_stream(invocation.out.file), input)) {
+        // the text to the data file itself. A disk file whose identity the
+        // system cannot read whole is refused where it may be the input.
+        if (may_be_same_file(identity_of_stream(invocation.out.file), input)) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;
