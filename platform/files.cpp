@@ -57,10 +57,13 @@ FileResult from_read_error(DWORD error) {
     case ERROR_BAD_NETPATH:
         return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
         return FileResult::kDenied;
+    case ERROR_SHARING_VIOLATION:
+        return FileResult::kInUse;
     case ERROR_FILENAME_EXCED_RANGE:
         return FileResult::kPathTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileResult::kLinkLoop;
     default:
         return FileResult::kReadFailed;
     }
@@ -73,14 +76,20 @@ FileResult from_write_error(DWORD error) {
     case ERROR_BAD_NETPATH:
         return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
         return FileResult::kDenied;
+    // Another program holds the file open: Windows says so when ReplaceFileW
+    // cannot remove the replaced file, Wine as a sharing violation.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return FileResult::kInUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return FileResult::kNoSpace;
     case ERROR_FILENAME_EXCED_RANGE:
         return FileResult::kPathTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileResult::kLinkLoop;
     default:
         return FileResult::kWriteFailed;
     }
@@ -302,6 +311,18 @@ FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bo
     if (replacing) {
         const std::wstring full_target = full_name(target);
         const std::wstring full_temp = full_name(temp);
+        // A program that holds the file open without sharing its deletion
+        // keeps it from being replaced. That is asked first: Wine's
+        // ReplaceFileW would leave a file of its own (rfXXXX.tmp) behind.
+        HANDLE held = CreateFileW(full_target.c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+            return FileResult::kInUse;
+        }
+        if (held != INVALID_HANDLE_VALUE) {
+            (void)CloseHandle(held);
+        }
         if (ReplaceFileW(full_target.c_str(), full_temp.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             return FileResult::kOk;

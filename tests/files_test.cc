@@ -342,6 +342,42 @@ TEST_F(Files, ANulByteIsFoundWhereverItIs) {
 #endif
 }
 
+TEST_F(Files, ALinkLoopAndAFileHeldOpenAreSaidToBe) {
+    std::string bytes;
+    FileIdentity identity;
+#ifdef _WIN32
+    // Another program has the file open: sharing no deletion, it keeps the
+    // file from being replaced; sharing no reading, from being read.
+    test::write_file(path("held.dat"), "old");
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{0}}) {
+        HANDLE held = CreateFileA(path("held.dat").c_str(), GENERIC_READ, sharing, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(write_whole_file(path("held.dat").c_str(), "new", FileIdentity{}),
+                  FileResult::kInUse)
+            << sharing;
+        if (sharing == 0) {
+            EXPECT_EQ(read_whole_file(path("held.dat").c_str(), 100, bytes, identity),
+                      FileResult::kInUse);
+        }
+        (void)CloseHandle(held);
+        EXPECT_EQ(names(), "held.dat ");
+    }
+    EXPECT_EQ(test::read_file(path("held.dat")), "old");
+    // A loop of symbolic links needs a link, which Windows lets only
+    // administrators and developer mode make, and Wine 8 none: the system's
+    // ERROR_CANT_RESOLVE_FILENAME is mapped as POSIX's ELOOP is.
+#else
+    // A link that names itself, as the file and on the way to one.
+    fs::create_symlink("loop", path("loop"));
+    EXPECT_EQ(write_whole_file(path("loop").c_str(), "x", FileIdentity{}), FileResult::kLinkLoop);
+    EXPECT_EQ(write_whole_file(path("loop/f").c_str(), "x", FileIdentity{}),
+              FileResult::kLinkLoop);
+    EXPECT_EQ(read_whole_file(path("loop").c_str(), 100, bytes, identity), FileResult::kLinkLoop);
+    EXPECT_EQ(names(), "loop ");
+#endif
+}
+
 TEST_F(Files, WhatAFailedWriteIsAbout) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links are for administrators on Windows, and Wine keeps no "

@@ -952,12 +952,32 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
     cases.push_back({{"build", "-o", "dangling", "t.txt"},
                      "kestro-menu: dangling: cannot write: no such file or directory: the "
                      "symbolic link names gone/MENU.DAT, which does not exist\n"});
+    fs::create_symlink("loop", file("loop"));
+    cases.push_back({{"build", "-o", "loop", "t.txt"},
+                     "kestro-menu: loop: cannot write: too many levels of symbolic links\n"});
+    cases.push_back({{"check", "loop"},
+                     "kestro-menu: loop: cannot read: too many levels of symbolic links\n"});
+#else
+    // The host, or any program, that has the data file open and shares no
+    // deletion keeps it from being replaced.
+    put("held.dat", "old");
+    HANDLE held = CreateFileA(file("held.dat").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    cases.push_back({{"build", "-o", "held.dat", "t.txt"},
+                     "kestro-menu: held.dat: cannot write: the file is held open by another "
+                     "program\n"});
 #endif
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
         EXPECT_EQ(r.status, c.args[0] == "check" ? 2 : 1) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
     }
+#ifdef _WIN32
+    (void)CloseHandle(held);
+    EXPECT_EQ(get("held.dat"), "old");
+#endif
 }
 
 TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
