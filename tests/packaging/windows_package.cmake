@@ -119,8 +119,11 @@ if(NOT status EQUAL 0 OR NOT differ EQUAL 0)
     message(FATAL_ERROR "kestro-menu.exe dump of the sample host gave ${status}, "
                         "not examples/sample-host.txt")
 endif()
+# To -o: a standard output that Wine passes on from a POSIX descriptor cannot
+# be told from the data file, and kestro writes nothing to it.
 execute_process(COMMAND ${WINE} "${dir}/kestro.exe" -i -h -p "Z:${SOURCE_DIR}/examples"
-                RESULT_VARIABLE status OUTPUT_FILE "${WORK_DIR}/listing.txt")
+                        -o "Z:${WORK_DIR}/listing.txt"
+                RESULT_VARIABLE status)
 file(READ "${WORK_DIR}/listing.txt" head LIMIT 13 HEX)
 # メニュー番号, the first column's name, in code page 932, and a tab.
 if(NOT status EQUAL 0 OR NOT head STREQUAL "8381836a8385815b94d48d8609")
