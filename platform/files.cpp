@@ -353,7 +353,7 @@ FileResult TempFileGuard::place(const std::wstring& target, bool replacing) {
 }  // namespace
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
+                           FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     const std::wstring name = wide_name(path);
@@ -415,7 +415,7 @@ bool names_file(const char* path, const FileIdentity& identity) {
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
-                     std::string* about) {
+                            std::string* about) {
     const std::wstring name = wide_name(path);
     if (has_overlong_part(name)) {
         return FileResult::kPathTooLong;
@@ -601,7 +601,8 @@ void set_directory(Target& target) {
 
 // Finds what `path` stands for and whether it may be written, before
 // anything is made.
-FileResult find_target(const char* path, const FileIdentity& guard, Target& target, std::string* about) {
+FileResult find_target(const char* path, const FileIdentity& guard, Target& target,
+                       std::string* about) {
     target.path = path;
     struct stat& st = target.old;
     if (stat(path, &st) != 0) {
@@ -820,7 +821,7 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
 }  // namespace
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
+                           FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     int fd = -1;
@@ -868,7 +869,7 @@ bool names_file(const char* path, const FileIdentity& identity) {
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
-                     std::string* about) {
+                            std::string* about) {
     Target target;
     const FileResult found = find_target(path, guard, target, about);
     if (found != FileResult::kOk) {

@@ -225,7 +225,8 @@ TEST_F(Files, AWriteProtectedFileIsRefusedWhoeverRuns) {
 #else
         ASSERT_EQ(chmod(path("f").c_str(), 0644), 0);
 #endif
-        EXPECT_EQ(test::read_file(path("f")), c.result == FileResult::kOk ? "new" : "old") << c.attributes;
+        EXPECT_EQ(test::read_file(path("f")), c.result == FileResult::kOk ? "new" : "old")
+            << c.attributes;
     }
 }
 
@@ -287,8 +288,10 @@ TEST_F(Files, NamesThatAreTooLongAreSaidToBe) {
     const std::string long_name(300, 'n');
     std::string bytes;
     FileIdentity identity;
-    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity), FileResult::kPathTooLong);
-    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}), FileResult::kPathTooLong);
+    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity),
+              FileResult::kPathTooLong);
+    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}),
+              FileResult::kPathTooLong);
     EXPECT_EQ(write_whole_file(path(long_name + "/f").c_str(), "x", FileIdentity{}),
               FileResult::kPathTooLong);
     EXPECT_EQ(names(), "");
@@ -298,7 +301,8 @@ TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
     // Names outside every ANSI code page: the wide functions on Windows.
     for (const std::string name : {"한국.DAT", "ﾃｱ.txt", "Ω 神.txt"}) {
         const std::string full = path(name);
-        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}), FileResult::kOk)
+        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}),
+                  FileResult::kOk)
             << name;
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "bytes of " + name);
         std::string bytes;
