@@ -31,8 +31,9 @@ struct FileIdentity {
 FileIdentity identity_of_path(const char* path);
 
 // The identity of the file an open stream writes or reads; unknown where the
-// system gives it none (on Windows: anything but a disk file, and a handle
-// whose attributes cannot be read).
+// system gives it none (on Windows: anything but a disk file), partial for a
+// disk file whose identity cannot be read whole (a handle whose attributes
+// cannot be read).
 FileIdentity identity_of_stream(std::FILE* stream);
 
 #ifdef _WIN32
