@@ -791,7 +791,10 @@ std::string utf16_of(const std::string& utf8, bool big_endian) {
     for (std::size_t at = 0; at < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
         const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+        std::uint32_t cp = lead;
+        if (n > 1) {
+            cp &= 0x7Fu >> n;
+        }
         for (std::size_t k = 1; k < n; ++k) {
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
         }
