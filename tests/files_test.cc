@@ -369,7 +369,8 @@ TEST_F(Files, ALinkLoopAndAFileHeldOpenAreSaidToBe) {
     }
     EXPECT_EQ(test::read_file(path("held.dat")), "old");
     // A loop of symbolic links needs a link, which Windows lets only
-    // administrators and developer mode make, and Wine 8 none: the system's
+    // administrators and developer mode make, and Wine 8 none (its
+    // CreateSymbolicLinkW says it made one and makes nothing): the system's
     // ERROR_CANT_RESOLVE_FILENAME is mapped as POSIX's ELOOP is.
 #else
     // A link that names itself, as the file and on the way to one.
