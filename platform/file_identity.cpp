@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -14,9 +15,23 @@ namespace kestro {
 FileIdentity identity_of_handle(void* handle) {
     const auto h = static_cast<HANDLE>(handle);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (h == INVALID_HANDLE_VALUE || h == nullptr || GetFileType(h) != FILE_TYPE_DISK ||
-        GetFileInformationByHandle(h, &info) == 0) {
+    if (h == INVALID_HANDLE_VALUE || h == nullptr || GetFileType(h) != FILE_TYPE_DISK) {
         return FileIdentity{};
+    }
+    if (GetFileInformationByHandle(h, &info) == 0) {
+        // A disk file all the same. Its index is the one that
+        // GetFileInformationByHandle gives, asked for alone: Wine has it for
+        // a POSIX shell's descriptor, whose volume it cannot tell.
+        FileIdentity partial;
+        partial.partial = true;
+        IO_STATUS_BLOCK status{};
+        FILE_INTERNAL_INFORMATION internal{};
+        if (NtQueryInformationFile(h, &status, &internal, sizeof internal,
+                                   FileInternalInformation) >= 0) {
+            partial.index_known = true;
+            partial.index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+        }
+        return partial;
     }
     FileIdentity identity;
     identity.known = true;
@@ -72,6 +87,17 @@ FileIdentity identity_of_stream(std::FILE* stream) {
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.device == b.device && a.index == b.index;
+}
+
+bool may_be_same_file(const FileIdentity& a, const FileIdentity& b) {
+    if (same_file(a, b)) {
+        return true;
+    }
+    if (!(a.partial || b.partial) || !(a.known || a.partial) || !(b.known || b.partial)) {
+        return false;
+    }
+    const bool both_indexes = (a.known || a.index_known) && (b.known || b.index_known);
+    return !both_indexes || a.index == b.index;
 }
 
 bool names_same_file(const char* path, const FileIdentity& identity) {

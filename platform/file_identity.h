@@ -18,6 +18,12 @@ struct FileIdentity {
     bool known = false;
     std::uint64_t device = 0;
     std::uint64_t index = 0;
+    // A file that is there but whose identity could not be read whole: on
+    // Windows a disk file whose volume cannot be read (a handle that a POSIX
+    // shell passed in under Wine), with its file index where that alone
+    // could be read. It may be any file that its index does not rule out.
+    bool partial = false;
+    bool index_known = false;  // with partial: `index` holds the file index
 };
 
 // The identity of the file that path names now; unknown where it names
@@ -25,8 +31,9 @@ struct FileIdentity {
 FileIdentity identity_of_path(const char* path);
 
 // The identity of the file an open stream writes or reads; unknown where the
-// system gives it none (on Windows: anything but a disk file, and a handle
-// whose attributes cannot be read).
+// system gives it none (on Windows: anything but a disk file), partial for a
+// disk file whose identity cannot be read whole (a handle whose attributes
+// cannot be read).
 FileIdentity identity_of_stream(std::FILE* stream);
 
 #ifdef _WIN32
@@ -39,6 +46,12 @@ FileIdentity identity_of_descriptor(int fd);
 
 // Whether both are known and the same file.
 bool same_file(const FileIdentity& a, const FileIdentity& b);
+
+// Whether a and b may be one file: the same file, or two files at least one
+// of whose identities is partial, unless both file indexes are known and
+// differ (one file has one index, by whatever handle it is reached). Never
+// where either is no file (unknown and not partial).
+bool may_be_same_file(const FileIdentity& a, const FileIdentity& b);
 
 // Whether path names the file that `identity` identifies, by any name or
 // link. False when path names nothing, or identity is unknown.

@@ -16,6 +16,8 @@ FileResult read_failure(int error) {
         return FileResult::kIsDirectory;
     case ENAMETOOLONG:
         return FileResult::kPathTooLong;
+    case ELOOP:
+        return FileResult::kLinkLoop;
     default:
         return FileResult::kReadFailed;
     }
@@ -41,6 +43,8 @@ FileResult write_failure(int error) {
         return FileResult::kSizeLimit;
     case ENAMETOOLONG:
         return FileResult::kPathTooLong;
+    case ELOOP:
+        return FileResult::kLinkLoop;
     default:
         return FileResult::kWriteFailed;
     }

@@ -19,6 +19,8 @@ enum class FileResult {
     kPathTooLong,         // the name, or a part of it, is too long
     kLinkTargetMissing,   // write: a symbolic link to nothing
     kDirectoryDenied,     // write: no new file may be made in the directory
+    kLinkLoop,            // too many levels of symbolic links: a loop
+    kInUse,               // another program holds the file open (Windows)
 };
 
 // The result for the C library's errno after a read that failed.

@@ -57,10 +57,13 @@ FileResult from_read_error(DWORD error) {
     case ERROR_BAD_NETPATH:
         return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
         return FileResult::kDenied;
+    case ERROR_SHARING_VIOLATION:
+        return FileResult::kInUse;
     case ERROR_FILENAME_EXCED_RANGE:
         return FileResult::kPathTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileResult::kLinkLoop;
     default:
         return FileResult::kReadFailed;
     }
@@ -73,14 +76,20 @@ FileResult from_write_error(DWORD error) {
     case ERROR_BAD_NETPATH:
         return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
         return FileResult::kDenied;
+    // Another program holds the file open: Windows says so when ReplaceFileW
+    // cannot remove the replaced file, Wine as a sharing violation.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return FileResult::kInUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return FileResult::kNoSpace;
     case ERROR_FILENAME_EXCED_RANGE:
         return FileResult::kPathTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileResult::kLinkLoop;
     default:
         return FileResult::kWriteFailed;
     }
@@ -166,12 +175,14 @@ FileResult write_in_place(const std::wstring& name, std::string_view bytes) {
 }
 
 // Reads an open handle to its end. A disk file that is a directory is
-// refused, and only a disk file has an identity.
+// refused, and only a disk file has an identity (a partial one where it
+// cannot be read whole).
 FileResult read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
     FileIdentity opened;
-    if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)) {
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        if (GetFileInformationByHandle(h, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return FileResult::kIsDirectory;
         }
         opened = identity_of_handle(h);
@@ -211,6 +222,85 @@ HANDLE open_to_look(const std::wstring& name) {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// The temporary file that Ctrl-C, Ctrl-Break or the closing of the console
+// must not leave behind. Windows runs a console control handler on a thread
+// of its own and hands it no value, so the file's name is the one thing kept
+// at namespace scope, and only under the lock: the writing thread sets it
+// when the file is made and clears it once the file is in place or removed.
+struct PendingTemp {
+    SRWLOCK lock;
+    const wchar_t* name;  // null while there is no temporary file
+};
+PendingTemp g_pending_temp = {SRWLOCK_INIT, nullptr};
+
+// Removes the temporary file and ends the process as the default handler
+// ends it on Ctrl-C (Wine's ends it with status 0). The lock stays taken, so
+// the writing thread cannot put the file in place once it is gone. The file
+// is open with FILE_SHARE_DELETE, so it may be removed while it is written;
+// it goes when the end closes its handle. An event whose Ctrl-C the process
+// ignores never reaches a handler.
+BOOL WINAPI remove_temp_and_end(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    AcquireSRWLockExclusive(&g_pending_temp.lock);
+    if (g_pending_temp.name != nullptr) {
+        (void)DeleteFileW(g_pending_temp.name);
+    }
+    (void)TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+// While it lives, Ctrl-C, Ctrl-Break and the closing of the console remove
+// the temporary file before they end the process. The handler is put first
+// and taken away outside the lock: Windows calls handlers under a lock of
+// its own, which SetConsoleCtrlHandler takes too.
+class TempFileGuard {
+public:
+    TempFileGuard() : installed_(SetConsoleCtrlHandler(remove_temp_and_end, TRUE) != 0) {}
+
+    ~TempFileGuard() {
+        AcquireSRWLockExclusive(&g_pending_temp.lock);
+        g_pending_temp.name = nullptr;
+        ReleaseSRWLockExclusive(&g_pending_temp.lock);
+        if (installed_) {
+            (void)SetConsoleCtrlHandler(remove_temp_and_end, FALSE);
+        }
+    }
+
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+    // Creates the new file `name` with `attributes` and marks it for removal.
+    // Returns its handle, or INVALID_HANDLE_VALUE with the last error set.
+    HANDLE create(const std::wstring& name, DWORD attributes) {
+        name_ = name;
+        AcquireSRWLockExclusive(&g_pending_temp.lock);
+        HANDLE h = CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, attributes, nullptr);
+        const DWORD error = GetLastError();
+        g_pending_temp.name = h != INVALID_HANDLE_VALUE ? name_.c_str() : nullptr;
+        ReleaseSRWLockExclusive(&g_pending_temp.lock);
+        SetLastError(error);
+        return h;
+    }
+
+    // Puts the closed temporary file in the target's place (put_in_place);
+    // where that fails, it is still marked.
+    FileResult place(const std::wstring& target, bool replacing);
+
+    void remove() {
+        AcquireSRWLockExclusive(&g_pending_temp.lock);
+        (void)DeleteFileW(name_.c_str());
+        g_pending_temp.name = nullptr;
+        ReleaseSRWLockExclusive(&g_pending_temp.lock);
+    }
+
+private:
+    bool installed_;
+    std::wstring name_;
+};
+
 // Puts the complete temporary file in the target's place. ReplaceFileW
 // gives it the replaced file's access list (and, on Windows, its
 // attributes; the temporary file was made with them for Wine, which keeps
@@ -220,6 +310,18 @@ FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bo
     if (replacing) {
         const std::wstring full_target = full_name(target);
         const std::wstring full_temp = full_name(temp);
+        // A program that holds the file open without sharing its deletion
+        // keeps it from being replaced. That is asked first: Wine's
+        // ReplaceFileW would leave a file of its own (rfXXXX.tmp) behind.
+        HANDLE held = CreateFileW(full_target.c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+            return FileResult::kInUse;
+        }
+        if (held != INVALID_HANDLE_VALUE) {
+            (void)CloseHandle(held);
+        }
         if (ReplaceFileW(full_target.c_str(), full_temp.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             return FileResult::kOk;
@@ -237,10 +339,20 @@ FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bo
     return FileResult::kOk;
 }
 
+FileResult TempFileGuard::place(const std::wstring& target, bool replacing) {
+    AcquireSRWLockExclusive(&g_pending_temp.lock);
+    const FileResult status = put_in_place(name_, target, replacing);
+    if (status == FileResult::kOk) {
+        g_pending_temp.name = nullptr;
+    }
+    ReleaseSRWLockExclusive(&g_pending_temp.lock);
+    return status;
+}
+
 }  // namespace
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
+                           FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     const std::wstring name = wide_name(path);
@@ -296,13 +408,13 @@ bool names_file(const char* path, const FileIdentity& identity) {
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const bool same = same_file(identity_of_handle(h), identity);
+    const bool same = may_be_same_file(identity_of_handle(h), identity);
     (void)CloseHandle(h);
     return same;
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
-                     std::string* about) {
+                            std::string* about) {
     const std::wstring name = wide_name(path);
     if (has_overlong_part(name)) {
         return FileResult::kPathTooLong;
@@ -319,13 +431,15 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
         if (!disk) {
             return write_in_place(name, bytes);
         }
+        if (have_info && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return FileResult::kIsDirectory;
+        }
+        // Where either identity is partial, what cannot be told apart is
+        // taken for the guarded file.
+        if (may_be_same_file(found, guard)) {
+            return FileResult::kIsGuarded;
+        }
         if (have_info) {
-            if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                return FileResult::kIsDirectory;
-            }
-            if (same_file(found, guard)) {
-                return FileResult::kIsGuarded;
-            }
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
                 return FileResult::kDenied;
             }
@@ -337,12 +451,11 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
     }
 
     const std::wstring prefix = directory_prefix(name);
-    std::wstring temp;
+    TempFileGuard guard_temp;
     HANDLE t = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTempTries && t == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = temp_name(prefix, GetCurrentProcessId(), attempt);
-        t = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+        t = guard_temp.create(temp_name(prefix, GetCurrentProcessId(), attempt),
+                              kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
         if (t == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_ACCESS_DENIED) {
@@ -367,10 +480,10 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
         status = FileResult::kWriteFailed;
     }
     if (status == FileResult::kOk) {
-        status = put_in_place(temp, name, replacing);
+        status = guard_temp.place(name, replacing);
     }
     if (status != FileResult::kOk) {
-        (void)DeleteFileW(temp.c_str());
+        guard_temp.remove();
     }
     return status;
 }
@@ -487,7 +600,8 @@ void set_directory(Target& target) {
 
 // Finds what `path` stands for and whether it may be written, before
 // anything is made.
-FileResult find_target(const char* path, const FileIdentity& guard, Target& target, std::string* about) {
+FileResult find_target(const char* path, const FileIdentity& guard, Target& target,
+                       std::string* about) {
     target.path = path;
     struct stat& st = target.old;
     if (stat(path, &st) != 0) {
@@ -706,7 +820,7 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
 }  // namespace
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                    FileIdentity& identity) {
+                           FileIdentity& identity) {
     bytes.clear();
     identity = FileIdentity{};
     int fd = -1;
@@ -750,11 +864,11 @@ bool file_holds_nul(const char* path) {
 }
 
 bool names_file(const char* path, const FileIdentity& identity) {
-    return names_same_file(path, identity);
+    return may_be_same_file(identity_of_path(path), identity);
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
-                     std::string* about) {
+                            std::string* about) {
     Target target;
     const FileResult found = find_target(path, guard, target, about);
     if (found != FileResult::kOk) {

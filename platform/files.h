@@ -39,7 +39,8 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
 bool file_holds_nul(const char* path);
 
 // Whether `path` (a name as write_whole_file takes it) names the file that
-// `identity` identifies, by any name or link.
+// `identity` identifies, by any name or link, or may name it where either
+// identity is partial (may_be_same_file).
 bool names_file(const char* path, const FileIdentity& identity);
 
 // Makes the file at path hold exactly `bytes`.
@@ -47,8 +48,10 @@ bool names_file(const char* path, const FileIdentity& identity);
 // A regular file, or one that does not exist yet, is replaced whole: the
 // bytes go to a new temporary file in the same directory, open to no one
 // else, which is flushed to the disk and then renamed over the target; on
-// any failure, and when SIGINT, SIGTERM or SIGHUP ends the process, the
-// temporary file is removed and the target is as it was. A replaced file
+// any failure, and when SIGINT, SIGTERM or SIGHUP ends the process (on
+// Windows Ctrl-C, Ctrl-Break or the closing of the console, which then end
+// it as Ctrl-C does, with STATUS_CONTROL_C_EXIT), the temporary file is
+// removed and the target is as it was. A replaced file
 // keeps its permission bits and, where the process may give them, its owner
 // and group (on Windows its attributes and access list); a symbolic link is
 // followed, so the link stays and the file it names is replaced. An existing
@@ -56,8 +59,8 @@ bool names_file(const char* path, const FileIdentity& identity);
 // kDenied, whoever runs the process. An existing device or pipe
 // (/dev/null, a FIFO) is written in place, as it cannot be replaced. A
 // directory is kIsDirectory. When the target is the file `guard`
-// identifies, by any name or link, the result is kIsGuarded and nothing
-// is created.
+// identifies, by any name or link, or may be it where either identity is
+// partial, the result is kIsGuarded and nothing is created.
 //
 // Where the reason needs it, `about` is set to what it is about: the
 // directory for kDirectoryDenied, the name the link holds for

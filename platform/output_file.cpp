@@ -97,7 +97,6 @@ DataFile open_data_file(const char* path) {
     DataFile data;
     data.file = open_binary_input(path);
     data.identity = data.file != nullptr ? identity_of_stream(data.file) : identity_of_path(path);
-    spare_standard_error(data.identity);
     return data;
 }
 
@@ -126,7 +125,9 @@ FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capa
 // names the file that is held open, it named that file throughout (a held
 // file's number cannot pass to another), so an output that is another file
 // was not the data file when it was opened.
-FileResult open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data) {
+FileResult open_output_file(TextStream& out, const char* name, const char* data_path,
+                            DataFile& data, FileIdentity& opened_identity) {
+    opened_identity = FileIdentity{};
     for (int round = 0; round < kGuardRounds; ++round) {
         std::FILE* file = open_uncut(name);
         if (file == nullptr) {
@@ -153,7 +154,7 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
             out.file = file;
             out.result = FileResult::kOk;
             out.used = 0;
-            spare_standard_error(opened);
+            opened_identity = opened;
             return FileResult::kOk;
         }
         (void)std::fclose(file);

@@ -26,8 +26,8 @@ struct DataFile {
 };
 
 // Opens the data file at path for binary reading: every byte as stored,
-// including CR, LF and 0x1A. From here on a standard error that is this
-// file takes no message (see spare_standard_error).
+// including CR, LF and 0x1A. Only opens: sparing a standard error that is
+// this file is the caller's (spare_standard_error with its identity).
 DataFile open_data_file(const char* path);
 
 // Closes a data file that is not handed to a load.
@@ -56,8 +56,10 @@ FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capa
 // new data file. Returns kWriteFailed when the file cannot be opened, when
 // its identity cannot be had, and when the data file keeps changing.
 //
-// A standard error that is the opened output takes no message from here on.
-FileResult open_output_file(TextStream& out, const char* name, const char* data_path, DataFile& data);
+// Only opens: on kOk `opened` is the identity of the opened output (else
+// unknown), for the caller to spare a standard error that is that file.
+FileResult open_output_file(TextStream& out, const char* name, const char* data_path,
+                            DataFile& data, FileIdentity& opened);
 
 // Cuts an output file that open_output_file opened to nothing, once the run
 // is sure to write it. Devices and pipes are left as they are. Returns 0, or
@@ -79,7 +81,7 @@ bool standard_output_is_data_file(const DataFile& data);
 // Leaves standard error without its file when it may be the file `guarded`
 // identifies, in the sense of standard_output_is_data_file: every message
 // written afterwards is dropped, and the run's status is what it would have
-// been.
+// been. The driver calls it with each identity that the opens give it.
 void spare_standard_error(const FileIdentity& guarded);
 
 // Opens a file for binary reading: every byte as stored, including CR, LF

@@ -17,7 +17,8 @@ namespace {
 void drain_to_console(TextStream& s, bool all) {
     const std::size_t n = all ? s.used : whole_characters(std::string_view(s.buffer, s.used));
     if (s.result == FileResult::kOk &&
-        (std::fflush(s.file) != 0 || write_console_text(s.file, std::string_view(s.buffer, n)) != 0)) {
+        (std::fflush(s.file) != 0 ||
+         write_console_text(s.file, std::string_view(s.buffer, n)) != 0)) {
         s.result = FileResult::kWriteFailed;
     }
     std::memmove(s.buffer, s.buffer + n, s.used - n);

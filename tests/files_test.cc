@@ -225,7 +225,8 @@ TEST_F(Files, AWriteProtectedFileIsRefusedWhoeverRuns) {
 #else
         ASSERT_EQ(chmod(path("f").c_str(), 0644), 0);
 #endif
-        EXPECT_EQ(test::read_file(path("f")), c.result == FileResult::kOk ? "new" : "old") << c.attributes;
+        EXPECT_EQ(test::read_file(path("f")), c.result == FileResult::kOk ? "new" : "old")
+            << c.attributes;
     }
 }
 
@@ -287,8 +288,10 @@ TEST_F(Files, NamesThatAreTooLongAreSaidToBe) {
     const std::string long_name(300, 'n');
     std::string bytes;
     FileIdentity identity;
-    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity), FileResult::kPathTooLong);
-    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}), FileResult::kPathTooLong);
+    EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity),
+              FileResult::kPathTooLong);
+    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}),
+              FileResult::kPathTooLong);
     EXPECT_EQ(write_whole_file(path(long_name + "/f").c_str(), "x", FileIdentity{}),
               FileResult::kPathTooLong);
     EXPECT_EQ(names(), "");
@@ -298,7 +301,8 @@ TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
     // Names outside every ANSI code page: the wide functions on Windows.
     for (const std::string name : {"한국.DAT", "ﾃｱ.txt", "Ω 神.txt"}) {
         const std::string full = path(name);
-        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}), FileResult::kOk)
+        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}),
+                  FileResult::kOk)
             << name;
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "bytes of " + name);
         std::string bytes;
@@ -339,6 +343,43 @@ TEST_F(Files, ANulByteIsFoundWhereverItIs) {
     // Nor is a pipe: opening it would let its writer on.
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
     EXPECT_FALSE(file_holds_nul(path("fifo").c_str()));
+#endif
+}
+
+TEST_F(Files, ALinkLoopAndAFileHeldOpenAreSaidToBe) {
+    std::string bytes;
+    FileIdentity identity;
+#ifdef _WIN32
+    // Another program has the file open: sharing no deletion, it keeps the
+    // file from being replaced; sharing no reading, from being read.
+    test::write_file(path("held.dat"), "old");
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{0}}) {
+        HANDLE held = CreateFileA(path("held.dat").c_str(), GENERIC_READ, sharing, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(write_whole_file(path("held.dat").c_str(), "new", FileIdentity{}),
+                  FileResult::kInUse)
+            << sharing;
+        if (sharing == 0) {
+            EXPECT_EQ(read_whole_file(path("held.dat").c_str(), 100, bytes, identity),
+                      FileResult::kInUse);
+        }
+        (void)CloseHandle(held);
+        EXPECT_EQ(names(), "held.dat ");
+    }
+    EXPECT_EQ(test::read_file(path("held.dat")), "old");
+    // A loop of symbolic links needs a link, which Windows lets only
+    // administrators and developer mode make, and Wine 8 none (its
+    // CreateSymbolicLinkW says it made one and makes nothing): the system's
+    // ERROR_CANT_RESOLVE_FILENAME is mapped as POSIX's ELOOP is.
+#else
+    // A link that names itself, as the file and on the way to one.
+    fs::create_symlink("loop", path("loop"));
+    EXPECT_EQ(write_whole_file(path("loop").c_str(), "x", FileIdentity{}), FileResult::kLinkLoop);
+    EXPECT_EQ(write_whole_file(path("loop/f").c_str(), "x", FileIdentity{}),
+              FileResult::kLinkLoop);
+    EXPECT_EQ(read_whole_file(path("loop").c_str(), 100, bytes, identity), FileResult::kLinkLoop);
+    EXPECT_EQ(names(), "loop ");
 #endif
 }
 
@@ -427,12 +468,97 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
     return run;
 }
 
+#else
+
+// How a child that writes a large file ended when a console control event
+// came as soon as its temporary file appeared.
+struct SignalledWrite {
+    bool saw_temp = false;
+    bool signalled = false;  // ended as Ctrl-C ends a process
+    DWORD exit_status = 0;
+};
+
+// A console delivers a control event by starting a thread at CtrlRoutine
+// in each process it reaches, with the event as its argument; the test does
+// the same. (GenerateConsoleCtrlEvent needs a console, which Wine gives a
+// process only where there is a terminal or a window to show it.)
+SignalledWrite write_and_signal(const std::string& dir, const std::string& target,
+                                std::size_t mebibytes, DWORD event, bool ignored) {
+    SignalledWrite run;
+    HMODULE base = GetModuleHandleA("kernelbase.dll");
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
+        GetProcAddress(base != nullptr ? base : GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+    if (routine == nullptr) {
+        ADD_FAILURE() << "no CtrlRoutine";
+        return run;
+    }
+    std::string line = std::string("\"") + KESTRO_WRITE_CHILD + "\" \"" + target + "\" " +
+                       std::to_string(mebibytes) + (ignored ? " ignore-ctrl-c" : "");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &child)) {
+        ADD_FAILURE() << "cannot start " << line;
+        return run;
+    }
+    const std::string pattern = dir + "\\.kestro-menu-*";
+    const ULONGLONG give_up = GetTickCount64() + 20000;
+    while (!run.saw_temp && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT &&
+           GetTickCount64() < give_up) {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            continue;
+        }
+        (void)FindClose(search);
+        HANDLE thread = CreateRemoteThread(child.hProcess, nullptr, 0, routine,
+                                           reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)),
+                                           0, nullptr);
+        EXPECT_NE(thread, nullptr) << "no thread in the child: " << GetLastError();
+        if (thread != nullptr) {
+            (void)CloseHandle(thread);
+        }
+        run.saw_temp = true;
+    }
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
+    (void)GetExitCodeProcess(child.hProcess, &run.exit_status);
+    run.signalled = run.exit_status == STATUS_CONTROL_C_EXIT;
+    (void)CloseHandle(child.hThread);
+    (void)CloseHandle(child.hProcess);
+    return run;
+}
+
 #endif
 
 TEST_F(Files, ASignalDuringTheWriteLeavesNoTemporaryFile) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no SIGINT, SIGTERM or SIGHUP that a process can be sent "
-                    "while it writes; a console's Ctrl-C is not sent in a test";
+    // Ctrl-C, Ctrl-Break and the closing of the console, each sent the moment
+    // the temporary file appears, end the process as Ctrl-C does and leave
+    // the target as it was.
+    for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT},
+                              DWORD{CTRL_CLOSE_EVENT}}) {
+        bool judged = false;
+        for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+            test::write_file(path("MENU.DAT"), "old");
+            const SignalledWrite run =
+                write_and_signal(dir_.path().string(), path("MENU.DAT"), 64, event, false);
+            ASSERT_TRUE(run.saw_temp);
+            EXPECT_EQ(names(), "MENU.DAT ") << "event " << event;
+            judged = run.signalled && test::read_file(path("MENU.DAT")) == "old";
+        }
+        EXPECT_TRUE(judged) << "event " << event << " never came during the write";
+    }
+
+    // A Ctrl-C that the process ignores stays ignored.
+    test::write_file(path("MENU.DAT"), "old");
+    const SignalledWrite ignored =
+        write_and_signal(dir_.path().string(), path("MENU.DAT"), 64, CTRL_C_EVENT, true);
+    EXPECT_TRUE(ignored.saw_temp);
+    EXPECT_FALSE(ignored.signalled);
+    EXPECT_EQ(ignored.exit_status, 0u);
+    EXPECT_EQ(test::read_file(path("MENU.DAT")).size(), std::size_t{64} << 20);
+    EXPECT_EQ(names(), "MENU.DAT ");
 #else
     // The signal is sent the moment the temporary file appears; 64 MiB take
     // long enough to write that it comes before the rename. Should the

@@ -67,6 +67,52 @@ TEST_F(OutputFileTest, AnOpenFileHasTheIdentityOfEachOfItsNames) {
     EXPECT_FALSE(same_file(FileIdentity{}, FileIdentity{}));
 }
 
+TEST(FileIdentityTest, WhatCannotBeToldApartMayBeTheSameFile) {
+    // A file read whole, another, a file of which only the index could be
+    // read (a POSIX shell's descriptor under Wine), one of which not even
+    // that could, and no file at all (a pipe).
+    FileIdentity file;
+    file.known = true;
+    file.device = 7;
+    file.index = 100;
+    FileIdentity other = file;
+    other.index = 101;
+    FileIdentity index_only;
+    index_only.partial = true;
+    index_only.index_known = true;
+    index_only.index = 100;
+    FileIdentity other_index = index_only;
+    other_index.index = 101;
+    FileIdentity nothing_read;
+    nothing_read.partial = true;
+    const FileIdentity no_file;
+    const struct {
+        const char* what;
+        FileIdentity a;
+        FileIdentity b;
+        bool may_be_same;
+    } cases[] = {
+        {"the same file", file, file, true},
+        {"two files", file, other, false},
+        {"a file and its index", file, index_only, true},
+        {"its index and the file", index_only, file, true},
+        {"a file and another index", file, other_index, false},
+        {"one index twice", index_only, index_only, true},
+        {"two indexes", index_only, other_index, false},
+        {"a file and a file unread", file, nothing_read, true},
+        {"an index and a file unread", other_index, nothing_read, true},
+        {"two files unread", nothing_read, nothing_read, true},
+        {"a file unread and no file", nothing_read, no_file, false},
+        {"an index and no file", index_only, no_file, false},
+        {"a file and no file", file, no_file, false},
+        {"no file twice", no_file, no_file, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(may_be_same_file(c.a, c.b), c.may_be_same) << c.what;
+        EXPECT_EQ(same_file(c.a, c.b), c.a.known && c.b.known && c.may_be_same) << c.what;
+    }
+}
+
 TEST_F(OutputFileTest, DataFileIsTheFileItOpenedWhateverTheNameBecomes) {
     test::write_file(path("MENU.DAT"), build_menu_file({test::record("OLD")}));
     DataFile data = open_data_file(path("MENU.DAT").c_str());
@@ -99,10 +145,15 @@ TEST_F(OutputFileTest, OutputThatIsTheDataFileIsRefusedByAnyName) {
     for (const auto& c : cases) {
         DataFile data = open_data_file(path("MENU.DAT").c_str());
         TextStream out;
-        EXPECT_EQ(open_output_file(out, path(c.name).c_str(), path("MENU.DAT").c_str(), data),
-                  c.result)
+        FileIdentity opened;
+        EXPECT_EQ(
+            open_output_file(out, path(c.name).c_str(), path("MENU.DAT").c_str(), data, opened),
+            c.result)
             << c.name;
+        // The identity of the file opened, for the caller to spare.
+        EXPECT_EQ(opened.known, c.result == FileResult::kOk) << c.name;
         if (c.result == FileResult::kOk) {
+            EXPECT_TRUE(same_file(opened, identity_of_path(path(c.name).c_str()))) << c.name;
             EXPECT_EQ(close_output_file(out), 0);
         }
         close_data_file(data);
@@ -138,8 +189,10 @@ TEST_F(OutputFileTest, DataFileReplacedBeforeTheOutputOpensIsOpenedAgain) {
         }
         test::write_file(path("MENU.DAT"), new_bytes);
         TextStream out;
-        EXPECT_EQ(open_output_file(out, path(c.output).c_str(), path("MENU.DAT").c_str(), data),
-                  c.result)
+        FileIdentity opened;
+        EXPECT_EQ(
+            open_output_file(out, path(c.output).c_str(), path("MENU.DAT").c_str(), data, opened),
+            c.result)
             << c.output;
         EXPECT_BYTES(old_bytes, test::read_file(path("old.dat")));
         EXPECT_BYTES(new_bytes, test::read_file(path("MENU.DAT")));
@@ -162,8 +215,10 @@ TEST_F(OutputFileTest, OutputThatMakesAMissingDataFileIsNotRefused) {
     EXPECT_EQ(data.file, nullptr);
     EXPECT_FALSE(data.identity.known);
     TextStream out;
-    ASSERT_EQ(open_output_file(out, path("MENU.DAT").c_str(), path("MENU.DAT").c_str(), data),
-              FileResult::kOk);
+    FileIdentity opened;
+    ASSERT_EQ(
+        open_output_file(out, path("MENU.DAT").c_str(), path("MENU.DAT").c_str(), data, opened),
+        FileResult::kOk);
     EXPECT_EQ(close_output_file(out), 0);
     EXPECT_EQ(load(data), -1);
     EXPECT_EQ(test::read_file(path("MENU.DAT")), "");
@@ -182,11 +237,57 @@ TEST_F(OutputFileTest, RunningOutOfMemoryWritesNothingToASparedStandardError) {
             }
             start_process(LineEnds::kCrLf);
             DataFile data = open_data_file(data_path.c_str());
+            spare_standard_error(data.identity);
             close_data_file(data);
             abnormal_end();
         },
         ::testing::ExitedWithCode(3), "");
     EXPECT_BYTES(bytes, test::read_file(path("MENU.DAT")));
+}
+
+TEST_F(OutputFileTest, OpeningTheFilesLeavesStandardErrorToTheCaller) {
+    // Standard error is the data file, then the output: the opens change
+    // no stream of the process, and the identities they give spare it.
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    test::write_file(path("old.txt"), "yesterday");
+    const std::string data_path = path("MENU.DAT");
+    const std::string output_path = path("old.txt");
+    // The child ends with 0, or with the number of the step that went wrong.
+    EXPECT_EXIT(
+        {
+            const auto kept = [] {
+                return standard_error().file != nullptr && !standard_error().spared;
+            };
+            if (std::freopen(data_path.c_str(), "ab", stderr) == nullptr) {
+                std::_Exit(1);
+            }
+            start_process(LineEnds::kCrLf);
+            DataFile data = open_data_file(data_path.c_str());
+            if (!kept()) {
+                std::_Exit(11);
+            }
+            if (std::freopen(output_path.c_str(), "ab", stderr) == nullptr) {
+                std::_Exit(1);
+            }
+            TextStream out;
+            FileIdentity opened;
+            if (open_output_file(out, output_path.c_str(), data_path.c_str(), data, opened) !=
+                    FileResult::kOk ||
+                !kept()) {
+                std::_Exit(12);
+            }
+            spare_standard_error(data.identity);
+            if (!kept()) {
+                std::_Exit(13);  // standard error is the output now, not the data file
+            }
+            spare_standard_error(opened);
+            if (kept()) {
+                std::_Exit(14);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(test::read_file(path("old.txt")), "yesterday");
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST(TextStream, FormatWritesArgumentsWhole) {
 TEST(TextStream, FailedWriteIsRememberedUntilTheFlush) {
     TextStream out;
     DataFile none;
-    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent", none), FileResult::kOk);
+    FileIdentity opened;
+    ASSERT_EQ(open_output_file(out, "/dev/full", "/nonexistent", none, opened), FileResult::kOk);
     EXPECT_EQ(cut_output_file(out), 0);
     stream_puts(out, "line\n");
     EXPECT_EQ(close_output_file(out), -1);

@@ -278,16 +278,40 @@ int read_input(const Invocation& invocation, const char* name, std::size_t limit
     return 0;
 }
 
-// What dump writes begins so (after a byte order mark that an editor may
-// have added): a text that does is a description, never a data file.
+// What dump writes begins so: a text that does is a description, never a
+// data file. An editor may have added a byte order mark, ended the line in
+// CR LF, or saved the text as UTF-16 (with its mark; the line is ASCII, so
+// each of its characters is one unit).
 bool begins_as_description(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     const std::string_view header = kDescriptionHeader;
-    const std::string_view first_line = header.substr(0, header.find('\n') + 1);
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        bytes.remove_prefix(kByteOrderMark.size());
+    const std::string_view line = header.substr(0, header.find('\n'));
+    const auto begins_with_line = [line](std::string_view text) {
+        if (text.substr(0, line.size()) != line) {
+            return false;
+        }
+        text.remove_prefix(line.size());
+        return text.substr(0, 1) == "\n" || text.substr(0, 2) == "\r\n";
+    };
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        return begins_with_line(bytes.substr(kUtf8Mark.size()));
     }
-    return bytes.substr(0, first_line.size()) == first_line;
+    for (const bool big_endian : {false, true}) {
+        if (bytes.substr(0, 2) != (big_endian ? "\xFE\xFF" : "\xFF\xFE")) {
+            continue;
+        }
+        std::string ascii;
+        for (std::size_t at = 2; at + 1 < bytes.size() && ascii.size() < line.size() + 2; at += 2) {
+            const char high = bytes[big_endian ? at : at + 1];
+            const char low = bytes[big_endian ? at + 1 : at];
+            if (high != '\0' || (low & 0x80) != 0) {
+                break;
+            }
+            ascii += low;
+        }
+        return begins_with_line(ascii);
+    }
+    return begins_with_line(bytes);
 }
 
 // Reads the data file `name` whole, up to kMenuFileLimit bytes, into `file`.
@@ -313,8 +337,9 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
     name = output_file(name);
     if (name == nullptr) {
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
-        // the text to the data file itself.
-        if (same_file(identity_of_stream(invocation.out.file), input)) {
+        // the text to the data file itself. A disk file whose identity the
+        // system cannot read whole is refused where it may be the input.
+        if (may_be_same_file(identity_of_stream(invocation.out.file), input)) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;

@@ -117,6 +117,10 @@ inline constexpr char kReasonLinkTargetMissing[] =
     N_("no such file or directory: the symbolic link names %s, which does not exist");
 inline constexpr char kReasonDirectoryDenied[] =
     N_("permission denied: no new file may be made in the directory %s");
+inline constexpr char kReasonLinkLoop[] = N_("too many levels of symbolic links");
+// Windows: the host, or any program, has the file open and keeps it from
+// being replaced.
+inline constexpr char kReasonInUse[] = N_("the file is held open by another program");
 // A slip of the command: the input of dump is a description, or the output
 // of dump or graph would replace a data file.
 inline constexpr char kInputIsDescription[] =

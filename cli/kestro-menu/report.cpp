@@ -68,6 +68,10 @@ std::string file_failure(const Catalog& texts, FileResult result, FileUse use, s
         return compose(verb, {compose(texts.text(kReasonLinkTargetMissing), {printable(about)})});
     case FileResult::kDirectoryDenied:
         return compose(verb, {compose(texts.text(kReasonDirectoryDenied), {printable(about)})});
+    case FileResult::kLinkLoop:
+        return because(kReasonLinkLoop);
+    case FileResult::kInUse:
+        return because(kReasonInUse);
     case FileResult::kReadFailed:
         return because(kReasonReadFailed);
     case FileResult::kWriteFailed:

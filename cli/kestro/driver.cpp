@@ -82,6 +82,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     // no message goes to a standard error that is the data file
     // ("kestro -- >> MENU.DAT 2>&1") or the output.
     DataFile data = open_data_file(settings.data_path);
+    spare_standard_error(data.identity);
     if (!to_file) {
         settings.out = &standard_output();
         // The shell opened it: "kestro -- >> MENU.DAT" would add the listing
@@ -91,12 +92,18 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
             stream_puts(standard_error(), kCannotWriteStdout);
             return 1;
         }
-    } else if (open_output_file(file_out, settings.out_name, settings.data_path, data) !=
-               FileResult::kOk) {
-        close_data_file(data);
-        stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
-        return usage_error();
     } else {
+        FileIdentity output;
+        const FileResult opened =
+            open_output_file(file_out, settings.out_name, settings.data_path, data, output);
+        // A data file replaced meanwhile has been opened again.
+        spare_standard_error(data.identity);
+        if (opened != FileResult::kOk) {
+            close_data_file(data);
+            stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
+            return usage_error();
+        }
+        spare_standard_error(output);
         settings.out = &file_out;
     }
 

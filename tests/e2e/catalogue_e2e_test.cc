@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,9 @@ TEST_F(Catalogue, FileMessages) {
            "kestro-menu: 標準出力: 書き込めない: デバイスに空き領域がない\n", &full);
     expect(kEnglish, {"dump", "M.DAT"}, 1, "",
            "kestro-menu: standard output: cannot write: no space left on the device\n", &full);
+    std::filesystem::create_symlink("loop", dir_.file("loop"));
+    expect(kJapanese, {"dump", "-o", "loop", "M.DAT"}, 1, "",
+           "kestro-menu: loop: 書き込めない: シンボリックリンクの階層が多すぎる\n");
 #endif
 }
 

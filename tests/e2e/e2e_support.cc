@@ -35,7 +35,8 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
-        const std::string name = snapshot_key(fs::relative(e.path(), dir));
+        // Lexically: a link that names itself has no canonical path.
+        const std::string name = snapshot_key(e.path().lexically_relative(dir));
         if (e.is_symlink()) {
             files[name] = "-> " + snapshot_key(fs::read_symlink(e.path()));
         } else if (e.is_regular_file()) {

@@ -846,6 +846,37 @@ TEST_F(MenuTool, AReplacedFileKeepsItsOwner) {
 #endif
 }
 
+// A UTF-8 text as an editor saves it for "Unicode": UTF-16 after its byte
+// order mark, little or big endian.
+std::string utf16_of(const std::string& utf8, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    const auto unit = [&](std::uint32_t u) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        out += big_endian ? high : low;
+        out += big_endian ? low : high;
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t cp = lead;
+        if (n > 1) {
+            cp &= 0x7Fu >> n;
+        }
+        for (std::size_t k = 1; k < n; ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+        }
+        at += n;
+        if (cp >= 0x10000) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
 TEST_F(MenuTool, ASlipOfTheCommandHarmsNoDataFile) {
     // dump and graph, given the data file as the output and the description
     // as the input, would write text over the data file.
@@ -855,8 +886,15 @@ TEST_F(MenuTool, ASlipOfTheCommandHarmsNoDataFile) {
     put("hand.txt", "0 | TOP | | 0x00FF | 1 | 0 |\n");
     put("old.txt", "an old description\n");
     put("empty.txt", "");
+    // Saved by an editor on Windows: CR LF, and UTF-16.
+    put("crlf.txt", crlf(sample("sample-host.txt")));
+    put("utf16le.txt", utf16_of(crlf(sample("sample-host.txt")), false));
+    put("utf16be.txt", utf16_of(sample("sample-host.txt"), true));
     const std::string described =
         "kestro-menu: host.txt: this is a description; build makes a data file of it\n";
+    const auto described_as = [](const std::string& name) {
+        return "kestro-menu: " + name + ": this is a description; build makes a data file of it\n";
+    };
     const std::string not_text =
         "kestro-menu: MENU.DAT: refused: it holds a NUL byte, as no text file does (a menu data "
         "file?)\n";
@@ -871,6 +909,12 @@ TEST_F(MenuTool, ASlipOfTheCommandHarmsNoDataFile) {
          "kestro-menu: bom.txt: this is a description; build makes a data file of it\n"},
         {{"graph", "host.txt"}, 1, described},
         {{"check", "host.txt"}, 2, described},
+        {{"check", "crlf.txt"}, 2, described_as("crlf.txt")},
+        {{"check", "utf16le.txt"}, 2, described_as("utf16le.txt")},
+        {{"check", "utf16be.txt"}, 2, described_as("utf16be.txt")},
+        {{"dump", "utf16le.txt"}, 1, described_as("utf16le.txt")},
+        {{"dump", "-o", "MENU.DAT", "utf16be.txt"}, 1, described_as("utf16be.txt")},
+        {{"graph", "crlf.txt"}, 1, described_as("crlf.txt")},
         // A description not made by dump: the output still holds NUL bytes.
         {{"dump", "-o", "MENU.DAT", "hand.txt"}, 1, not_text},
         {{"graph", "-o", "MENU.DAT", "hand.txt"}, 1, not_text},
@@ -979,12 +1023,32 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
     cases.push_back({{"build", "-o", "dangling", "t.txt"},
                      "kestro-menu: dangling: cannot write: no such file or directory: the "
                      "symbolic link names gone/MENU.DAT, which does not exist\n"});
+    fs::create_symlink("loop", file("loop"));
+    cases.push_back({{"build", "-o", "loop", "t.txt"},
+                     "kestro-menu: loop: cannot write: too many levels of symbolic links\n"});
+    cases.push_back({{"check", "loop"},
+                     "kestro-menu: loop: cannot read: too many levels of symbolic links\n"});
+#else
+    // The host, or any program, that has the data file open and shares no
+    // deletion keeps it from being replaced.
+    put("held.dat", "old");
+    HANDLE held = CreateFileA(file("held.dat").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    cases.push_back({{"build", "-o", "held.dat", "t.txt"},
+                     "kestro-menu: held.dat: cannot write: the file is held open by another "
+                     "program\n"});
 #endif
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
         EXPECT_EQ(r.status, c.args[0] == "check" ? 2 : 1) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
     }
+#ifdef _WIN32
+    (void)CloseHandle(held);
+    EXPECT_EQ(get("held.dat"), "old");
+#endif
 }
 
 TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {

@@ -2,12 +2,15 @@
 # kestro.exe under Wine, started from a POSIX shell: its standard handles are
 # the shell's own descriptors, disk files whose identity Windows cannot read.
 # Such a standard output gets nothing and such a standard error no message,
-# and no run changes the data file.
-#   shell_handles.sh WINE KESTRO_EXE MENU_DAT
+# and no run changes the data file. kestro-menu.exe, which can read such a
+# file's index but not its volume, refuses a standard stream whose index is
+# its input's, and writes any other.
+#   shell_handles.sh WINE KESTRO_EXE MENU_DAT KESTRO_MENU_EXE
 set -u
 wine=$1
 exe=$(realpath "$2") || exit 1
 sample=$(realpath "$3") || exit 1
+menu_exe=$(realpath "$4") || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -81,7 +84,60 @@ check "| cat" 0 nothing piped
 cmp -s list.txt expected.txt || fail "| cat: the listing differs from -o's"
 [ -s expected.txt ] || fail "-o expected.txt: no listing"
 
+# kestro-menu.exe, in English. check_menu NAME STATUS STDERR_FILE COMMAND...
+# is check for its runs: MENU.DAT and host.txt, the description, must stay.
+LC_ALL=C
+export LC_ALL
+menu() {
+    "$wine" "$menu_exe" "$@"
+}
+menu dump -o host.txt MENU.DAT 2>/dev/null || fail "dump -o host.txt: status $?"
+cp host.txt host.orig
+check_menu() {
+    name=$1 status=$2 expected_err=$3
+    shift 3
+    { "$@" 2>&1; echo $? >status; } | cat >err
+    [ "$(cat status)" = "$status" ] || fail "$name: status $(cat status), expected $status"
+    cmp -s err "$expected_err" || fail "$name: standard error differs: $(cat err)"
+    cmp -s MENU.DAT data.orig || fail "$name: MENU.DAT changed"
+    cmp -s host.txt host.orig || fail "$name: host.txt changed"
+    cp data.orig MENU.DAT && cp host.orig host.txt || exit 1
+}
+printf 'kestro-menu: standard output: refused: it names the input file MENU.DAT\n' >out_is_data
+printf 'kestro-menu: standard output: refused: it names the input file host.txt\n' >out_is_host
+printf 'kestro-menu: standard output: refused: it is the file on standard input\n' >out_is_stdin
+printf 'kestro-menu: host.txt: refused: it is the file on standard input\n' >file_is_stdin
+
+# Standard output that is the input, whichever subcommand writes to it.
+dump_appended() { menu dump MENU.DAT >>MENU.DAT; }
+dump_read_write() { menu dump MENU.DAT 1<>MENU.DAT; }
+graph_appended() { menu graph MENU.DAT >>MENU.DAT; }
+check_appended() { menu check MENU.DAT >>MENU.DAT; }
+build_appended() { menu build -o - host.txt >>host.txt; }
+stdin_appended() { menu dump - <MENU.DAT >>MENU.DAT; }
+check_menu "dump >>MENU.DAT" 1 out_is_data dump_appended
+check_menu "dump 1<>MENU.DAT" 1 out_is_data dump_read_write
+check_menu "graph >>MENU.DAT" 1 out_is_data graph_appended
+check_menu "check >>MENU.DAT" 2 out_is_data check_appended
+check_menu "build -o - host.txt >>host.txt" 1 out_is_host build_appended
+check_menu "dump - <MENU.DAT >>MENU.DAT" 1 out_is_stdin stdin_appended
+
+# Standard input that is the -o file.
+build_over_stdin() { menu build -o host.txt - <host.txt; }
+check_menu "build -o host.txt - <host.txt" 1 file_is_stdin build_over_stdin
+
+# Any other file is written: its index is not the input's.
+dump_elsewhere() { menu dump MENU.DAT >text.txt; }
+check_menu "dump >text.txt" 0 nothing dump_elsewhere
+cmp -s text.txt host.txt || fail "dump >text.txt: the description differs from -o's"
+build_from_stdin() { menu build -o new.dat - <host.txt; }
+check_menu "build -o new.dat - <host.txt" 0 nothing build_from_stdin
+cmp -s new.dat MENU.DAT || fail "build -o new.dat - <host.txt: not the data file again"
+stdin_elsewhere() { menu dump - <MENU.DAT >text.txt; }
+check_menu "dump - <MENU.DAT >text.txt" 0 nothing stdin_elsewhere
+cmp -s text.txt host.txt || fail "dump - >text.txt: the description differs from -o's"
+
 if [ "$failures" -ne 0 ]; then
     exit 1
 fi
-echo "kestro.exe under Wine with a POSIX shell's handles: every case as documented"
+echo "kestro.exe and kestro-menu.exe under Wine with a POSIX shell's handles: every case as documented"
