@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <string_view>
 #include <string>
 #endif
 
@@ -36,7 +38,39 @@ std::string catalogue_directory() {
 
 }  // namespace
 
+namespace {
+
+// The locale that LC_MESSAGES takes from the environment, as setlocale
+// finds it.
+std::string_view messages_locale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return "";
+}
+
+// Whether gettext would give every text in English anyway: in the C locale,
+// whatever LANGUAGE says, and in C.UTF-8 when LANGUAGE names no language.
+// Then the locale is not looked up at all, which costs a run more than its
+// listing does (the locale alias file is read).
+bool english_only() {
+    const std::string_view locale = messages_locale();
+    if (locale.empty() || locale == "C" || locale == "POSIX") {
+        return true;
+    }
+    const char* language = std::getenv("LANGUAGE");
+    return (language == nullptr || *language == '\0') && locale.substr(0, 2) == "C.";
+}
+
+}  // namespace
+
 Catalog open_catalog(const char* domain) {
+    if (english_only()) {
+        return Catalog();
+    }
     // Only LC_MESSAGES: the rest of the program reads and writes bytes, and
     // its character conversions must not change with the locale.
     (void)std::setlocale(LC_MESSAGES, "");
