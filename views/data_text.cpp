@@ -8,45 +8,13 @@
 namespace kestro {
 
 bool is_utf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t at = 0; at < n;) {
-        const unsigned char b = p[at];
-        if (b < 0x80) {
-            ++at;
-            continue;
-        }
-        std::size_t more = 0;
+    for (std::size_t at = 0; at < text.size();) {
         std::uint32_t code = 0;
-        std::uint32_t least = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1;
-            code = b & 0x1Fu;
-            least = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2;
-            code = b & 0x0Fu;
-            least = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3;
-            code = b & 0x07u;
-            least = 0x10000;
-        } else {
+        const std::size_t n = utf8_sequence(text.substr(at), code);
+        if (n == 0) {
             return false;
         }
-        if (n - at <= more) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= more; ++k) {
-            if ((p[at + k] & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (p[at + k] & 0x3Fu);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        at += more + 1;
+        at += n;
     }
     return true;
 }

@@ -36,12 +36,12 @@ expect() {
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
-    local spec function
-    spec=$(complete -p "$1" 2>/dev/null) || {
+    local registration function
+    registration=$(complete -p "$1" 2>/dev/null) || {
         fail "no completion is registered for $1"
         return
     }
-    function=${spec#*-F }
+    function=${registration#*-F }
     function=${function%% *}
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     local got
