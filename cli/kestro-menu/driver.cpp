@@ -524,10 +524,12 @@ int ignored_kinds(const Invocation& invocation, std::vector<std::string_view>& k
 }
 
 // A file as the findings and the listings name it: byte for byte as given,
-// or "standard input" for "-".
-std::string named_in_data(const Invocation& invocation, const char* name) {
-    return is_standard_stream(name) ? std::string(invocation.texts.text(kStandardInput))
-                                    : std::string(name);
+// or "standard input" for "-" in the user's language; in data (JSON, CSV),
+// which a program reads, "-" as given, the same in every language.
+std::string named_in_data(const Invocation& invocation, const char* name, bool as_data) {
+    return is_standard_stream(name) && !as_data
+               ? std::string(invocation.texts.text(kStandardInput))
+               : std::string(name);
 }
 
 // check: the findings of each file in turn; the status is the worst of the
@@ -556,7 +558,7 @@ int run_check(const Invocation& invocation) {
         });
         // The file stands in each line as it was named, as a compiler's
         // does; JSON takes it as text.
-        const std::string shown = named_in_data(invocation, name);
+        const std::string shown = named_in_data(invocation, name, format == ListFormat::kJson);
         const std::string lines =
             format == ListFormat::kJson
                 ? format_findings_json(findings, printable(shown, kWhole))
@@ -647,7 +649,15 @@ int run_list(const Invocation& invocation) {
                         FileResult::kIsGuarded, FileUse::kWrite, 0, name);
             return kExitFailed;
         }
-        lister.list(printable(named_in_data(invocation, name), kWhole),
+        if (begins_as_description(bytes)) {
+            (void)stream_flush(out);
+            report(invocation.err, shown_name(invocation.texts, name) + ": " +
+                                       invocation.texts.text(kInputIsDescription));
+            status = kExitFailed;
+            continue;
+        }
+        const bool as_data = options.format != ListFormat::kText;
+        lister.list(printable(named_in_data(invocation, name, as_data), kWhole),
                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         if (out.result != FileResult::kOk) {
             break;

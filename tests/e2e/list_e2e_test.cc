@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
+#include "menu/description.h"
 #include "tests/e2e/run_kestro.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/test_support.h"
@@ -656,6 +657,30 @@ TEST_F(ListRun, PythonReadsTheCheckOfEveryFile) {
         ASSERT_EQ(f.size(), 5u);
         EXPECT_EQ(lines[n], f[0] + ":" + f[1] + ": " + f[2] + ": " + f[4] + " [" + f[3] + "]");
     }
+}
+
+TEST_F(ListRun, ADescriptionIsNoDataFileAndStandardInputIsDashInTheData) {
+    put("M.DAT", build_menu_file({record("TOP")}));
+    put("d.txt", std::string(kDescriptionHeader) + "format 2\n1 | TOP | | 0 | 1 | |\n");
+    // A description in the place of a data file is named, and the others
+    // are still listed.
+    const RunResult r = menu({"list", "d.txt", "M.DAT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("==> M.DAT <==\n1\tTOP\t\t\t1\t\n", r.out);
+    EXPECT_BYTES("kestro-menu: d.txt: this is a description; build makes a data file of it\n",
+                 r.err);
+    // In the data, "-" stands for standard input as given, in every language.
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro-menu";
+    options.binary = KESTRO_MENU_BINARY;
+    options.utf8_arguments = true;
+    options.stdin_path = dir_.file("M.DAT");
+    const RunResult json = run_kestro({"list", "--format=json", "-"}, options);
+    EXPECT_EQ(json.status, 0);
+    EXPECT_BYTES("{\"file\":\"-\",\"menu\":1,\"name\":\"TOP\",\"jump\":\"\",\"level\":0,"
+                 "\"level_name\":null,\"function\":1,\"board\":null,\"submenus\":[]}\n",
+                 json.out);
 }
 
 }  // namespace
