@@ -14,56 +14,63 @@ namespace kestro::test {
 namespace {
 
 // The test's own conversion, apart from the code's: what the tests expect
-// must not come from the tables under test.
+// must not come from the tables under test. One whole conversion of `in`
+// between UTF-8 and code page 932, exact: no best-fit look-alikes. Windows
+// has no iconv; its own code page tables are the only other source.
 #ifdef _WIN32
 
-// Windows has no iconv; its own code page tables are the only other source.
-bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
-    const int in_len = static_cast<int>(utf8.size());
+bool convert(bool to_sjis, const std::string& in, std::string& out) {
+    const UINT from = to_sjis ? CP_UTF8 : 932;
+    const UINT to = to_sjis ? 932 : CP_UTF8;
+    const int in_len = static_cast<int>(in.size());
     const int wide_len =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, nullptr, 0);
+        MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), in_len, nullptr, 0);
     if (wide_len <= 0) {
         return false;
     }
     std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_len, wide.data(),
-                        wide_len);
+    MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), in_len, wide.data(), wide_len);
     BOOL lossy = FALSE;
-    const int out_len = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wide_len,
-                                            nullptr, 0, nullptr, &lossy);
+    const DWORD flags = to_sjis ? WC_NO_BEST_FIT_CHARS : 0;
+    BOOL* const lossy_p = to_sjis ? &lossy : nullptr;
+    const int out_len =
+        WideCharToMultiByte(to, flags, wide.data(), wide_len, nullptr, 0, nullptr, lossy_p);
     if (out_len <= 0 || lossy) {
         return false;
     }
-    sjis.assign(static_cast<std::size_t>(out_len), '\0');
-    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wide_len, sjis.data(), out_len,
-                        nullptr, nullptr);
+    out.assign(static_cast<std::size_t>(out_len), '\0');
+    WideCharToMultiByte(to, flags, wide.data(), wide_len, out.data(), out_len, nullptr, nullptr);
     return true;
 }
 
 #else
 
-bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
+bool convert(bool to_sjis, const std::string& in, std::string& out) {
+    iconv_t cd = to_sjis ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
     }
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 1, '\0');
-    char* in_p = in.data();
-    std::size_t in_left = in.size();
-    char* out_p = out.data();
-    std::size_t out_left = out.size();
+    std::string input = in;
+    std::string buffer(input.size() * 4 + 1, '\0');
+    char* in_p = input.data();
+    std::size_t in_left = input.size();
+    char* out_p = buffer.data();
+    std::size_t out_left = buffer.size();
     const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
     iconv_close(cd);
     if (done == static_cast<std::size_t>(-1) || in_left != 0) {
         return false;
     }
-    out.resize(out.size() - out_left);
-    sjis = out;
+    buffer.resize(buffer.size() - out_left);
+    out = buffer;
     return true;
 }
 
 #endif
+
+bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
+    return convert(true, utf8, sjis);
+}
 
 }  // namespace
 
@@ -74,44 +81,7 @@ bool sjis_of(const std::string& utf8, std::string& sjis) {
 
 bool utf8_of_sj(const std::string& sjis, std::string& utf8) {
     utf8.clear();
-    if (sjis.empty()) {
-        return true;
-    }
-#ifdef _WIN32
-    const int in_len = static_cast<int>(sjis.size());
-    const int wide_len =
-        MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sjis.data(), in_len, nullptr, 0);
-    if (wide_len <= 0) {
-        return false;
-    }
-    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
-    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sjis.data(), in_len, wide.data(), wide_len);
-    const int out_len =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, nullptr, 0, nullptr, nullptr);
-    utf8.assign(static_cast<std::size_t>(out_len), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, utf8.data(), out_len, nullptr,
-                        nullptr);
-    return true;
-#else
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    std::string in = sjis;
-    std::string out(in.size() * 4 + 1, '\0');
-    char* in_p = in.data();
-    std::size_t in_left = in.size();
-    char* out_p = out.data();
-    std::size_t out_left = out.size();
-    const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1) || in_left != 0) {
-        return false;
-    }
-    out.resize(out.size() - out_left);
-    utf8 = out;
-    return true;
-#endif
+    return sjis.empty() || convert(false, sjis, utf8);
 }
 
 std::string sj(const std::string& utf8) {
