@@ -13,10 +13,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 printf 'old' >old
+head -c 67108864 /dev/zero | tr '\0' n >new || exit 1
 
-# A machine so slow that the signal comes after the rename shows nothing:
-# the run is made again.
-for attempt in 1 2 3 4 5; do
+# On a machine so busy that the signal comes after the rename, the target is
+# the whole new file, whatever the status says: that shows nothing, and the
+# run is made again.
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
     cp old MENU.DAT || exit 1
     "$wine" "$child" MENU.DAT 64 &
     pid=$!
@@ -30,6 +32,15 @@ for attempt in 1 2 3 4 5; do
     kill -INT "$pid"
     wait "$pid"
     status=$?
+    # The shell waits for the Unix process, which ends before the wineserver
+    # has closed its handles; the temporary file, removed while it was still
+    # open, goes only then. (A Windows parent waits for the process object,
+    # which is signalled after its handles are closed.) Up to ten seconds.
+    gone_tries=0
+    while ls .kestro-menu-* >/dev/null 2>&1 && [ "$gone_tries" -lt 200 ]; do
+        gone_tries=$((gone_tries + 1))
+        sleep 0.05
+    done
     if ls .kestro-menu-* >/dev/null 2>&1; then
         echo "FAIL: the temporary file was left: $(ls -a)"
         exit 1
@@ -38,8 +49,8 @@ for attempt in 1 2 3 4 5; do
         echo "SIGINT during a write under Wine: no temporary file, the target as it was"
         exit 0
     fi
-    if ! cmp -s MENU.DAT old && [ "$status" -ne 0 ]; then
-        echo "FAIL: MENU.DAT changed and the status is $status"
+    if ! cmp -s MENU.DAT old && ! cmp -s MENU.DAT new; then
+        echo "FAIL: MENU.DAT is neither the old file nor the new one (status $status)"
         exit 1
     fi
 done
