@@ -30,6 +30,16 @@ struct FileIdentity {
     bool regular = false;
 };
 
+// What a name that could not be examined stands for (no permission on a
+// directory on its way, a name too long, a loop of links, an I/O error):
+// a file may be there, and it may be any file.
+inline FileIdentity unexamined_file() {
+    FileIdentity identity;
+    identity.partial = true;
+    identity.regular = true;
+    return identity;
+}
+
 // The identity of the file that path names now; unknown where it names
 // none. The name is converted as the system's own open converts it.
 FileIdentity identity_of_path(const char* path);

@@ -15,6 +15,7 @@
 
 #include "platform/limits.h"
 #include "platform/temp_file.h"
+#include "platform/temp_file_posix.h"
 
 namespace kestro {
 
@@ -186,107 +187,6 @@ FileResult find_target(const char* path, const OutputGuard& guard, Target& targe
     return FileResult::kOk;
 }
 
-// The temporary file that SIGINT, SIGTERM or SIGHUP must not leave behind.
-// A signal handler is handed no value, so its name is the one thing kept at
-// namespace scope: written only while those signals are blocked, read only
-// by the handler.
-constexpr std::size_t kTempNameRoom = 4096 + 64;
-char g_temp_name[kTempNameRoom];
-volatile std::sig_atomic_t g_temp_exists = 0;
-
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void remove_temp_and_end(int signal_number) {
-    // Only what is safe in a handler: unlink and raise. SA_RESETHAND has
-    // put back the default action, so the signal raised again ends the
-    // process as it would have ended it.
-    if (g_temp_exists != 0) {
-        (void)unlink(g_temp_name);
-    }
-    (void)raise(signal_number);
-}
-
-// While it lives, the cleaned signals remove the temporary file before they
-// end the process. A signal that was ignored when the process started stays
-// ignored, as nohup and the shells' background jobs expect.
-class TempFileGuard {
-public:
-    TempFileGuard() {
-        (void)sigemptyset(&cleaned_);
-        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
-            (void)sigaddset(&cleaned_, kCleanedSignals[k]);
-        }
-        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
-            struct sigaction action {};
-            action.sa_handler = remove_temp_and_end;
-            action.sa_mask = cleaned_;
-            action.sa_flags = static_cast<int>(SA_RESETHAND);
-            installed_[k] = sigaction(kCleanedSignals[k], nullptr, &previous_[k]) == 0 &&
-                            previous_[k].sa_handler != SIG_IGN &&
-                            sigaction(kCleanedSignals[k], &action, nullptr) == 0;
-        }
-    }
-
-    ~TempFileGuard() {
-        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
-            if (installed_[k]) {
-                (void)sigaction(kCleanedSignals[k], &previous_[k], nullptr);
-            }
-        }
-    }
-
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-
-    // Creates the new file `name`, open to its owner alone or with `mode`
-    // narrowed by the umask, and marks it for removal. Returns the
-    // descriptor, or -1 with errno set.
-    int create(const std::string& name, mode_t mode) {
-        if (name.size() >= kTempNameRoom) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        block();
-        std::memcpy(g_temp_name, name.c_str(), name.size() + 1);
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        const int error = errno;
-        g_temp_exists = fd >= 0 ? 1 : 0;
-        unblock();
-        errno = error;
-        return fd;
-    }
-
-    // Renames the temporary file over the target. Returns 0, or -1 with
-    // errno set, the temporary file still marked.
-    int rename_to(const std::string& target) {
-        block();
-        const int result = rename(g_temp_name, target.c_str());
-        const int error = errno;
-        if (result == 0) {
-            g_temp_exists = 0;
-        }
-        unblock();
-        errno = error;
-        return result;
-    }
-
-    void remove() {
-        block();
-        (void)unlink(g_temp_name);
-        g_temp_exists = 0;
-        unblock();
-    }
-
-private:
-    void block() { (void)sigprocmask(SIG_BLOCK, &cleaned_, &before_); }
-    void unblock() { (void)sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
-    sigset_t cleaned_{};
-    sigset_t before_{};
-    struct sigaction previous_[std::size(kCleanedSignals)] {};
-    bool installed_[std::size(kCleanedSignals)] = {};
-};
-
 // Gives the new file what the replaced one had: first the owner and group,
 // where the process may give them (else the group alone, else neither, as
 // sed -i does), then the mode, which a change of owner may have cut.
@@ -310,7 +210,7 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
         temp = temp_name(target.prefix, static_cast<unsigned long>(getpid()), attempt);
         // A replaced file's new contents are open to no one else until it
         // has its own mode; a new file takes the usual one.
-        fd = guard.create(temp, replacing ? 0600 : 0666);
+        fd = guard.create(temp.c_str(), replacing ? 0600 : 0666);
         if (fd < 0 && (errno == EACCES || errno == EPERM)) {
             if (about != nullptr) {
                 *about = target.directory;
@@ -334,7 +234,7 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
     if (close(fd) != 0 && status == FileResult::kOk) {
         status = write_failure(errno);
     }
-    if (status == FileResult::kOk && guard.rename_to(target.path) != 0) {
+    if (status == FileResult::kOk && guard.rename_to(target.path.c_str()) != 0) {
         status = write_failure(errno);
     }
     if (status != FileResult::kOk) {

@@ -4,6 +4,8 @@
 
 #include "platform/listing_files_system.h"
 
+#include <cerrno>
+
 namespace kestro {
 
 namespace {
@@ -12,12 +14,46 @@ namespace {
 // data file again and again faster than two files can be opened.
 constexpr int kGuardRounds = 8;
 
+// Bytes of a part of a name that no file system holds: 255 characters of up
+// to four bytes each.
+constexpr std::size_t kLongestNamePart = 4 * 255;
+
+// Whether a part of the path, between slashes, is longer than any name of
+// a file can be: then nothing is there by that name.
+bool has_impossible_part(const char* path) {
+    std::size_t part = 0;
+    for (const char* p = path; *p != '\0'; ++p) {
+        part = *p == '/' || *p == '\\' ? 0 : part + 1;
+        if (part > kLongestNamePart) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a name that could not be opened (errno `cause`) may be: the file it
+// names, where that could be examined; nothing where nothing is there; any
+// file otherwise (a file may be there behind a directory that may not be
+// searched, a path longer than the system takes, many links).
+FileIdentity what_a_name_may_be(const char* path, const FileIdentity& named, int cause) {
+    const bool nothing_there = cause == ENOENT || cause == ENOTDIR ||
+                               (cause == ENAMETOOLONG && has_impossible_part(path));
+    return named.known || nothing_there ? named : unexamined_file();
+}
+
 }  // namespace
 
 DataFile open_data_file(const char* path) {
     DataFile data;
     data.file = open_binary_input(path);
-    data.identity = data.file != nullptr ? identity_of_stream(data.file) : identity_of_path(path);
+    if (data.file != nullptr) {
+        data.identity = identity_of_stream(data.file);
+        data.may_be = data.identity;
+        return data;
+    }
+    const int cause = errno;
+    data.identity = identity_of_path(path);
+    data.may_be = what_a_name_may_be(path, data.identity, cause);
     return data;
 }
 
@@ -52,12 +88,12 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
     for (int round = 0; round < kGuardRounds; ++round) {
         std::FILE* file = open_uncut(name);
         if (file == nullptr) {
+            const int cause = errno;
+            opened_identity = what_a_name_may_be(name, identity_of_path(name), cause);
             return FileResult::kWriteFailed;
         }
         const FileIdentity opened = identity_of_stream(file);
-        // The opened file's identity is whole (open_uncut), so no partial
-        // one is compared.
-        if (OutputGuard(data.identity, Tolerance::kPartialIdentity).refuses(opened)) {
+        if (OutputGuard(data.identity).refuses(opened)) {
             (void)std::fclose(file);
             return FileResult::kIsGuarded;
         }
@@ -66,7 +102,7 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
         bool settled = data.file == nullptr || !data.identity.known;
         if (!settled) {
             const FileIdentity now = identity_of_path(data_path);
-            if (OutputGuard(now, Tolerance::kPartialIdentity).refuses(opened)) {
+            if (OutputGuard(now).refuses(opened)) {
                 (void)std::fclose(file);
                 return FileResult::kIsGuarded;
             }
@@ -84,11 +120,15 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
         close_data_file(data);
         data = open_data_file(data_path);
     }
+    opened_identity = FileIdentity{};
     return FileResult::kWriteFailed;
 }
 
-int close_output_file(TextStream& out) {
+int close_output_file(TextStream& out, OutputReplacement* replacement) {
     int status = stream_flush(out);
+    if (replacement != nullptr && replacement->target != nullptr) {
+        return finish_replacement(out, *replacement, status);
+    }
     if (std::fclose(out.file) != 0) {
         status = -1;
     }

@@ -12,6 +12,7 @@
 
 #include "platform/file_identity.h"
 #include "platform/file_result.h"
+#include "platform/memory.h"
 #include "platform/output_guard.h"
 #include "platform/text_stream.h"
 
@@ -25,6 +26,12 @@ struct DataFile {
     // the path names, as an existing file that cannot be read may still be
     // written; unknown where it names nothing.
     FileIdentity identity;
+    // What a standard stream is compared with: the identity, or, where the
+    // path could neither be opened nor examined for another reason than
+    // that nothing is there (no permission on a directory on its way, a name
+    // too long, a loop of links, an I/O error), unexamined_file(): the data
+    // file may then be any file.
+    FileIdentity may_be;
 };
 
 // Opens the data file at path for binary reading: every byte as stored,
@@ -58,27 +65,42 @@ FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capa
 // new data file. Returns kWriteFailed when the file cannot be opened, when
 // its identity cannot be had, and when the data file keeps changing.
 //
-// Only opens: on kOk `opened` is the identity of the opened output (else
-// unknown), for the caller to spare a standard error that is that file.
+// Only opens: `opened` is the identity of the opened output, or, where it
+// was not opened, of what the name stands for (unexamined_file() where that
+// could not be examined for another reason than that nothing is there), for
+// the caller to spare a standard error that is or may be that file.
 FileResult open_output_file(TextStream& out, const char* name, const char* data_path,
                             DataFile& data, FileIdentity& opened);
 
-// Cuts an output file that open_output_file opened to nothing, once the run
-// is sure to write it. Devices and pipes are left as they are. Returns 0, or
-// -1 when the file cannot be cut.
-int cut_output_file(TextStream& out);
+// Where a regular output file's listing goes while it is written: a new
+// file beside it, open to no one else, which close_output_file puts in its
+// place once every byte is on the disk. SIGINT, SIGTERM and SIGHUP remove
+// it (on POSIX systems). Empty until cut_output_file fills it.
+struct OutputReplacement {
+    std::FILE* target = nullptr;  // the output that open_output_file opened, held to the end
+    ByteBlock target_path;        // what is replaced: the name, or the file its link names
+    ByteBlock temp_path;
+    void* cleanup = nullptr;      // what removes the new file if the process is ended
+};
 
-// Flushes and closes a stream that open_output_file opened. Returns 0, or -1
-// when any write, the flush or the close failed.
-int close_output_file(TextStream& out);
+// Gives up the old contents of an output file that open_output_file opened,
+// once the run is sure to write it. With a replacement, a regular file is
+// written to a new file beside it, which close_output_file puts in its
+// place, keeping the old file's owner (where the process may give it) and
+// mode, and the link that names it: a run that fails leaves the earlier
+// output whole. Without one, or on a system that has no such replacement
+// (Windows), the file is cut to nothing and written in place. Devices and
+// FIFOs are written in place, never cut. Returns 0, or -1 when the file
+// cannot be cut or the new file cannot be made.
+int cut_output_file(TextStream& out, const char* name = nullptr,
+                    OutputReplacement* replacement = nullptr);
 
-// How kestro guards its standard streams: one that is no regular file (a
-// terminal or /dev/null shared with the data path) changes nothing, a data
-// file whose identity is not whole guards nothing, and a stream whose
-// identity cannot be read whole (on Windows a handle that a POSIX shell
-// passed in under Wine, or one without the right to read attributes) may be
-// the data file, whatever its index.
-inline constexpr Tolerance kStandardStreamTolerance = Tolerance::kNonFileAndPartialInput;
+// Flushes and closes a stream that open_output_file opened; with a
+// replacement that cut_output_file began, puts the new file in the old
+// one's place, or, where anything failed, removes it and leaves the old
+// file as it was. Returns 0, or -1 when any write, the flush, the close or
+// the replacement failed.
+int close_output_file(TextStream& out, OutputReplacement* replacement = nullptr);
 
 // Leaves standard error without its file where `guard` refuses it: every
 // message written afterwards is dropped, and the run's status is what it

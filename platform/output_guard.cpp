@@ -26,7 +26,10 @@ bool partial_may_be_same_file(const FileIdentity& a, const FileIdentity& b) {
 bool may_be_one_file(const FileIdentity& output, const FileIdentity& input, Tolerance tolerance) {
     switch (tolerance) {
     case Tolerance::kNothing:
-        return same_file(output, input) || partial_may_be_same_file(output, input);
+        // A terminal, a device or a pipe is no file that a write harms, and
+        // no data file: the same-file rule is for files.
+        return output.regular &&
+               (same_file(output, input) || partial_may_be_same_file(output, input));
     case Tolerance::kPartialIdentity:
         return same_file(output, input);
     case Tolerance::kNonFileAndPartialInput:

@@ -24,7 +24,9 @@ namespace kestro {
 // POSIX shell passed in under Wine) may be any file that its file index
 // does not rule out, so it is refused unless both file indexes are known
 // and differ. What is no file (an identity unknown and not partial: a pipe,
-// on Windows any device) is never an input.
+// on Windows any device) is never an input, and an output that is no file
+// whose contents a write changes (a terminal, /dev/null, a pipe) is never
+// refused.
 enum class Tolerance {
     // Nothing: the rule as it stands.
     kNothing,

@@ -8,9 +8,10 @@
 namespace kestro {
 
 // Makes the process ready before anything is opened or written:
-// - descriptors 0, 1 and 2 are open (on the null device, for reading only,
-//   where they were closed, so that no file of the program's takes their
-//   place and a write to a closed standard stream still fails);
+// - descriptors 0, 1 and 2 are open (on a placeholder that takes no byte,
+//   for reading only, where they were closed, so that no file of the
+//   program's takes their place, a write to a closed standard stream still
+//   fails, and so does an output opened by its name, /dev/stdout);
 // - the standard streams are in binary mode, with the given line ends;
 // - a write beyond the file size limit fails as any write can (SIGXFSZ is
 //   ignored), so that the run can say so instead of being killed.

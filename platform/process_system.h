@@ -7,10 +7,13 @@
 
 namespace kestro {
 
-// Opens again on the null device, for reading only, each of descriptors 0,
-// 1 and 2 that was closed when the process started: a write to it still
-// fails, as it would have, and no file that the program opens later can
-// take its number.
+// Opens again, for reading only, each of descriptors 0, 1 and 2 that was
+// closed when the process started: a write to it still fails, as it would
+// have, and no file that the program opens later can take its number. The
+// placeholder is a file of its own where the system has one (on Linux a
+// sealed memory file), so that an output named as the closed stream
+// (/dev/stdout) is known as that placeholder and not taken for /dev/null;
+// else the null device.
 void reopen_closed_standard_descriptors();
 
 // Makes descriptors 1 and 2 take bytes as they are (no translation by the C

@@ -192,7 +192,7 @@ TEST_F(OutputFileTest, RunningOutOfMemoryWritesNothingToASparedStandardError) {
             }
             start_process(LineEnds::kCrLf);
             DataFile data = open_data_file(data_path.c_str());
-            spare_standard_error(OutputGuard(data.identity, kStandardStreamTolerance));
+            spare_standard_error(OutputGuard(data.identity));
             close_data_file(data);
             abnormal_end();
         },
@@ -231,11 +231,11 @@ TEST_F(OutputFileTest, OpeningTheFilesLeavesStandardErrorToTheCaller) {
                 !kept()) {
                 std::_Exit(12);
             }
-            spare_standard_error(OutputGuard(data.identity, kStandardStreamTolerance));
+            spare_standard_error(OutputGuard(data.identity));
             if (!kept()) {
                 std::_Exit(13);  // standard error is the output now, not the data file
             }
-            spare_standard_error(OutputGuard(opened, kStandardStreamTolerance));
+            spare_standard_error(OutputGuard(opened));
             if (kept()) {
                 std::_Exit(14);
             }

@@ -59,7 +59,9 @@ TEST(OutputGuardTest, WhatCannotBeToldApartMayBeTheSameFile) {
         {"an index and no file", index_only, no_file, false, false, false},
         {"a file and no file", file, no_file, false, false, false},
         {"no file twice", no_file, no_file, false, false, false},
-        {"one device twice", device, device, true, true, false},
+        // A terminal or /dev/null shared by input and output is no file that
+        // a write harms.
+        {"one device twice", device, device, false, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OutputGuard(c.input).refuses(c.output), c.by_rule) << c.what;

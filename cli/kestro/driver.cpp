@@ -59,10 +59,12 @@ int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& set
     }
 }
 
-// Flushes the output and closes a named one. A write that the system
-// refused anywhere in the run turns the run into a failure.
-int finish_output(const RunSettings& settings, bool to_file) {
-    if ((to_file ? close_output_file(*settings.out) : stream_flush(*settings.out)) == 0) {
+// Flushes the output and closes a named one, putting a replaced file in its
+// place. A write that the system refused anywhere in the run turns the run
+// into a failure, and leaves a replaced file as it was.
+int finish_output(const RunSettings& settings, bool to_file, OutputReplacement& replacement) {
+    if ((to_file ? close_output_file(*settings.out, &replacement)
+                 : stream_flush(*settings.out)) == 0) {
         return 0;
     }
     if (to_file) {
@@ -73,42 +75,69 @@ int finish_output(const RunSettings& settings, bool to_file) {
     return 1;
 }
 
+// The listing's way to standard output, refused where that is, or may be,
+// the data file ("kestro -- >> MENU.DAT" would add the listing to the data
+// file itself). Returns -1 to go on, or the exit status.
+int use_standard_output(RunSettings& settings, const OutputGuard& data_guard, DataFile& data) {
+    settings.out = &standard_output();
+    if (data_guard.refuses_stream(settings.out->file)) {
+        close_data_file(data);
+        // A file that cannot be told from the data file (on Windows a
+        // handle whose volume cannot be read) is said to be such.
+        const bool partial = identity_of_stream(settings.out->file).partial;
+        stream_puts(standard_error(), partial ? kStdoutMayBeData : kCannotWriteStdout);
+        return 1;
+    }
+    return -1;
+}
+
 // Opens the output and loads the table into the caller's objects, then
 // writes the listing. Returns the exit status.
 int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
-    const bool to_file = settings.out_name != nullptr;
+    bool to_file = settings.out_name != nullptr;
     // The data file is opened once, before the output: the file that the
     // outputs are compared with is the file that is read. That it cannot be
     // opened is told only after the output's failures, as ever. From here on
     // no message goes to a standard error that is the data file
     // ("kestro -- >> MENU.DAT 2>&1") or the output.
     DataFile data = open_data_file(settings.data_path);
-    // The guard holds data.identity where it lies, so that it guards a data
-    // file that open_output_file opened again too.
-    const OutputGuard data_guard(data.identity, kStandardStreamTolerance);
+    // The guard holds data.may_be where it lies, so that it guards a data
+    // file that open_output_file opened again too. A data path that could
+    // not be examined may be any file, and standard error too.
+    const OutputGuard data_guard(data.may_be);
     spare_standard_error(data_guard);
-    if (!to_file) {
-        settings.out = &standard_output();
-        // The shell opened it: "kestro -- >> MENU.DAT" would add the listing
-        // to the data file itself.
-        if (data_guard.refuses_stream(settings.out->file)) {
-            close_data_file(data);
-            stream_puts(standard_error(), kCannotWriteStdout);
-            return 1;
-        }
-    } else {
+    if (to_file) {
         FileIdentity output;
         const FileResult opened =
             open_output_file(file_out, settings.out_name, settings.data_path, data, output);
-        // A data file replaced meanwhile has been opened again.
+        // A data file replaced meanwhile has been opened again. An output
+        // that could not be opened is spared all the same: its message
+        // must not land in it ("kestro -o old.txt 2>>old.txt" without a
+        // free descriptor).
         spare_standard_error(data_guard);
+        spare_standard_error(OutputGuard(output));
         if (opened != FileResult::kOk) {
             close_data_file(data);
             stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
             return usage_error();
         }
-        spare_standard_error(OutputGuard(output, kStandardStreamTolerance));
-        settings.out = &file_out;
+        // The file on standard output, named (/dev/stdout, /dev/fd/1): the
+        // listing goes through that stream, where the shell put it, as
+        // without -o; replacing the file would lose what the shell wrote
+        // there before.
+        const FileIdentity out = identity_of_stream(standard_output().file);
+        if (OutputGuard(out).refuses(output)) {
+            (void)close_output_file(file_out);
+            to_file = false;
+        } else {
+            settings.out = &file_out;
+        }
+    }
+    if (!to_file) {
+        const int status = use_standard_output(settings, data_guard, data);
+        if (status >= 0) {
+            return status;
+        }
     }
 
     // One read of as much as the host reads, which closes the data file.
@@ -123,9 +152,11 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
         }
         return 1;
     }
-    // Only now is the old content of the output given up. A file that
-    // cannot be cut is one that cannot be opened for the listing.
-    if (to_file && cut_output_file(file_out) != 0) {
+    // Only now is the old content of the output given up: the listing goes
+    // to a new file that takes the old one's place at the end. A file that
+    // cannot be so written is one that cannot be opened for the listing.
+    OutputReplacement replacement;
+    if (to_file && cut_output_file(file_out, settings.out_name, &replacement) != 0) {
         (void)close_output_file(file_out);
         stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
         return usage_error();
@@ -140,7 +171,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     } else {
         list_flat(table, format, *settings.out);
     }
-    return finish_output(settings, to_file);
+    return finish_output(settings, to_file, replacement);
 }
 
 }  // namespace

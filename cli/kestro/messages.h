@@ -69,6 +69,13 @@ inline constexpr char kCannotWriteStdout[] =
     "kestro: Error: \x95W\x8F\x80\x8Fo\x97\xCD\x82\xC9\x8F\x91\x82\xAB\x8D\x9E"
     "\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
 
+// kestro: Error: 標準出力はデータファイルかもしれません
+// (A disk file whose identity cannot be read whole, which may be the data
+// file: nothing is written to it.)
+inline constexpr char kStdoutMayBeData[] =
+    "kestro: Error: \x95W\x8F\x80\x8Fo\x97\xCD\x82\xCD\x83" "f\x81[\x83^\x83t\x83@\x83"
+    "C\x83\x8B\x82\xA9\x82\xE0\x82\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\n";
+
 // The option scanner's messages; %s is element 0 of the argument vector.
 inline constexpr char kUnrecognizedOption[] = "%s: unrecognized option '-%c'\n";
 inline constexpr char kMissingArgument[] =
