@@ -10,6 +10,11 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "tests/e2e/e2e_support.h"
 
 namespace kestro::test {
@@ -142,6 +147,164 @@ TEST_F(GuardTest, UsageErrorsBeforeTheDataPathIsKnownReachStandardErrorAsBefore)
     EXPECT_BYTES(data + "kestro: unrecognized option '-x'\r\n" + usage_bytes(),
                  read_file(dir_.file("MENU.DAT")));
 }
+
+#ifndef _WIN32
+TEST_F(GuardTest, ADataPathThatCannotBeExaminedMayBeStandardError) {
+    // Where the data path can be neither opened nor examined for another
+    // reason than that nothing is there, the data file may be any file:
+    // standard error that is a file gets no message, even when it is the
+    // data file by a name that kestro cannot tell ("2>>hard.dat").
+    const TempDir elsewhere;
+    const std::string locked = elsewhere.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir_.file("sub").c_str(), 0755), 0);
+    write_file(locked + "/MENU.DAT", build_menu_file({record("TOP")}));
+    make_hard_link(locked + "/MENU.DAT", dir_.file("locked.dat"));
+    // A path of more bytes than the system takes, to a file that is there.
+    std::string long_path = dir_.path().string();
+    while (long_path.size() <= 5000) {
+        long_path += "/sub/..";
+    }
+    ASSERT_EQ(symlink("loop.dat", dir_.file("loop.dat").c_str()), 0);
+    write_file(dir_.file("err.txt"), "earlier\n");
+    write_file(dir_.file("out.txt"), "earlier\n");
+    ASSERT_EQ(chmod(dir_.file("out.txt").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const struct {
+        const char* cause;
+        std::vector<std::string> args;
+        std::string stderr_file;  // appended to
+    } cases[] = {
+        {"no permission on its directory", {"-p", locked, "-o", "out.txt"}, "locked.dat"},
+        {"no permission on its directory", {"-p", locked}, "err.txt"},
+        {"a path longer than the system takes", {"-p", long_path, "-o", "out.txt"},
+         "hard.dat"},
+        {"a loop of links", {"-d", "loop.dat"}, "err.txt"},
+    };
+    for (const auto& c : cases) {
+        for (const bool as_another_user : {false, true}) {
+            // Root is kept from a directory by nobody's permissions alone.
+            if (c.args[1] == locked && !as_another_user && runs_as_another_user()) {
+                continue;
+            }
+            RunOptions options;
+            options.as_another_user = as_another_user;
+            options.stderr_path = dir_.file(c.stderr_file);
+            options.append_stderr = true;
+            const auto before = snapshot(dir_.path());
+            const RunResult r = run(c.args, options);
+            EXPECT_EQ(r.status, 1) << c.cause;
+            EXPECT_EQ(r.out, "") << c.cause;
+            EXPECT_TRUE(snapshot(dir_.path()) == before) << c.cause << ": a file changed";
+        }
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+    EXPECT_BYTES(build_menu_file({record("TOP")}), read_file(locked + "/MENU.DAT"));
+}
+
+TEST_F(GuardTest, AnOutputThatCannotBeOpenedMayBeStandardError) {
+    // The -o file cannot be opened (no descriptor left, no permission), and
+    // standard error is that file: neither the message nor the usage text
+    // may land in it.
+    write_file(dir_.file("locked.txt"), "yesterday's listing\r\n");
+    ASSERT_EQ(chmod(dir_.file("locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    const struct {
+        const char* cause;
+        std::string output;
+        long descriptors;
+    } cases[] = {
+        // Standard input, output and error, and the data file.
+        {"no descriptor left", "old.txt", 4},
+        {"no permission", "locked.txt", -1},
+    };
+    for (const auto& c : cases) {
+        for (const bool as_another_user : {false, true}) {
+            if (c.descriptors < 0 && !as_another_user && runs_as_another_user()) {
+                continue;  // root may write any file
+            }
+            RunOptions options;
+            options.as_another_user = as_another_user;
+            options.descriptor_limit = c.descriptors;
+            options.stderr_path = dir_.file(c.output);
+            options.append_stderr = true;
+            const auto before = snapshot(dir_.path());
+            const RunResult r = run({"-o", c.output}, options);
+            EXPECT_EQ(r.status, 1) << c.cause;
+            EXPECT_TRUE(snapshot(dir_.path()) == before) << c.cause << ": a file changed";
+        }
+    }
+}
+
+TEST_F(GuardTest, AStandardStreamNamedAsTheOutputLosesNoListing) {
+    // -o /dev/stdout and its other spellings: the listing goes through
+    // standard output where the shell put it, after what was there
+    // ("{ echo a; kestro -o /dev/stdout; } >>f"); where that stream was
+    // closed, the run fails instead of writing into what holds its place.
+    // /dev/stderr with standard error closed fails as well.
+    const std::string listing = kTopLine;
+    const struct {
+        std::string name;
+        int stream;  // 1 or 2
+    } spellings[] = {
+        {"/dev/stdout", 1}, {"/dev/fd/1", 1}, {"/proc/self/fd/1", 1},
+        {"/dev/stderr", 2}, {"/dev/fd/2", 2}, {"/proc/self/fd/2", 2},
+    };
+    const TempDir elsewhere;
+    for (const auto& s : spellings) {
+        if (!std::filesystem::exists(s.name)) {
+            ADD_FAILURE() << s.name << " is not there to be named";
+            continue;
+        }
+        if (s.stream == 1) {
+            write_file(elsewhere.file("log.txt"), "a\n");
+            RunOptions open;
+            open.stdout_path = elsewhere.file("log.txt");
+            open.append_stdout = true;
+            const RunResult r = run({"-o", s.name}, open);
+            EXPECT_EQ(r.status, 0) << s.name;
+            EXPECT_BYTES("", r.err);
+            EXPECT_BYTES("a\n" + listing, read_file(elsewhere.file("log.txt"))) << s.name;
+        }
+        RunOptions closed;
+        closed.close_stdout = s.stream == 1;
+        closed.close_stderr = s.stream == 2;
+        const RunResult r = run({"-o", s.name}, closed);
+        EXPECT_EQ(r.status, 1) << s.name << " closed";
+        EXPECT_BYTES(s.stream == 1 ? stdout_error() : "", r.err);
+    }
+}
+
+TEST_F(GuardTest, AFailedWriteLeavesTheEarlierOutputWhole) {
+    // The listing goes to a new file beside the output, which takes the
+    // output's place only once it is whole: a write that fails (beyond the
+    // file size limit) leaves yesterday's listing, and nothing beside it.
+    write_menu(std::vector<RecordSpec>(20, record("MENU")));
+    RunOptions limited;
+    limited.file_size_limit = 64;  // the message, not the listing
+    const RunResult r = run({"-o", "old.txt"}, limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(sj("kestro: Error: ファイル old.txt に書き込めません\r\n"), r.err);
+    EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("old.txt")));
+}
+
+TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {
+    ASSERT_EQ(chmod(dir_.file("old.txt").c_str(), 0604), 0);
+    ASSERT_EQ(symlink("old.txt", dir_.file("link.txt").c_str()), 0);
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    const RunResult r = run_kestro({"-o", "link.txt"}, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("", r.err);
+    EXPECT_BYTES(kTopLine, read_file(dir_.file("old.txt")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir_.file("link.txt")), "old.txt");
+    struct stat st {};
+    ASSERT_EQ(stat(dir_.file("old.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604U);
+}
+#endif
 
 // Whether the file holds exactly `bytes`; for the renaming thread, which
 // must not use the test's assertions.

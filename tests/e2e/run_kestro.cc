@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "tests/support/test_support.h"
 
@@ -228,7 +230,13 @@ int spawn(const std::string& binary, std::vector<std::string> words,
                 _exit(126);
             }
         };
+        // No descriptor of the test's own reaches the program: a limit of
+        // descriptors counts only those a shell would pass.
+        if (options.descriptor_limit >= 0) {
+            (void)close_range(3, ~0U, 0);
+        }
         limit(RLIMIT_FSIZE, options.file_size_limit);
+        limit(RLIMIT_NOFILE, options.descriptor_limit);
         limit(RLIMIT_AS, options.memory_limit);
         for (const char* name : kLocaleVariables) {
             unsetenv(name);
@@ -250,6 +258,28 @@ int spawn(const std::string& binary, std::vector<std::string> words,
     }
     peak_kib = usage.ru_maxrss;  // KiB on Linux
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+// A copy of the binary that nobody may run, in a directory of its own under
+// the temporary directory, made once for each binary and kept for the
+// whole test process: the checkout's own may be out of that user's reach.
+std::string reachable_copy(const std::string& binary) {
+    static std::map<std::string, std::string> copies;
+    static TempDir place;
+    const auto found = copies.find(binary);
+    if (found != copies.end()) {
+        return found->second;
+    }
+    const std::string copy = place.file(std::to_string(copies.size()) + "-" +
+                                        std::filesystem::path(binary).filename().string());
+    std::error_code error;
+    std::filesystem::copy_file(binary, copy, error);
+    if (error || chmod(place.path().c_str(), 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
+        ADD_FAILURE() << "cannot copy " << binary << " where another user may run it";
+        return binary;
+    }
+    copies[binary] = copy;
+    return copy;
 }
 
 #endif
@@ -275,7 +305,12 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path =
         options.stderr_path.empty() ? capture.file("stderr") : options.stderr_path;
-    const std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
+    std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
+#ifndef _WIN32
+    if (options.as_another_user && runs_as_another_user()) {
+        binary = reachable_copy(binary);
+    }
+#endif
 
     std::vector<std::string> words;
     words.push_back(options.argv0.value_or(binary));

@@ -29,10 +29,12 @@ struct RunOptions {
     bool close_stderr = false;         // start with descriptor 2 closed (Windows: no handle)
     std::string binary;                // empty: kestro_binary()
     long file_size_limit = -1;         // bytes, as RLIMIT_FSIZE (POSIX only); -1: none
+    long descriptor_limit = -1;        // open descriptors, as RLIMIT_NOFILE (POSIX only)
     std::string stdin_path;            // where standard input comes from; empty: as inherited
     // Run as the user and group nobody (65534) when the test runs as root,
     // so that file permissions apply (POSIX only); as the test's own user
-    // otherwise.
+    // otherwise. The binary run is then a copy where that user can reach it
+    // (the checkout may be in a directory of mode 0700).
     bool as_another_user = false;
     // The words are UTF-8, given to the program through the wide command
     // line on Windows, as kestro-menu takes them; otherwise they are bytes
