@@ -5,6 +5,10 @@
 #include "platform/listing_files_system.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/cp932.h"
+#include "platform/memory.h"
 
 namespace kestro {
 
@@ -29,6 +33,46 @@ bool has_impossible_part(const char* path) {
         }
     }
     return false;
+}
+
+// Where the last part of a name begins: after its last single-byte '/',
+// '\\' or ':' (the second byte of a double-byte character may look like a
+// backslash, and is never taken for one).
+std::size_t last_part(const char* name) {
+    std::size_t start = 0;
+    for (std::size_t k = 0; name[k] != '\0'; ++k) {
+        const auto byte = static_cast<unsigned char>(name[k]);
+        if (is_lead_byte(byte) && name[k + 1] != '\0') {
+            ++k;
+        } else if (byte == '/' || byte == '\\' || byte == ':') {
+            start = k + 1;
+        }
+    }
+    return start;
+}
+
+// The identity of the directory that holds a name's last part.
+FileIdentity directory_of(const char* name, std::size_t part) {
+    if (part == 0) {
+        return identity_of_path(".");
+    }
+    ByteBlock directory(part + 2);
+    std::memcpy(directory.get(), name, part);
+    // "C:" alone is the drive's current directory; "C:." says so to either
+    // system, as "/." and "d/." name "/" and "d".
+    directory.get()[part] = '.';
+    directory.get()[part + 1] = '\0';
+    return identity_of_path(directory.get());
+}
+
+// Whether two names are one directory entry: the same last part in one
+// directory. Whatever file that entry holds at the moment, a program that
+// exchanges two names may put the data file there the next.
+bool same_entry(const char* a, const char* b) {
+    const std::size_t a_part = last_part(a);
+    const std::size_t b_part = last_part(b);
+    return std::strcmp(a + a_part, b + b_part) == 0 && a[a_part] != '\0' &&
+           same_file(directory_of(a, a_part), directory_of(b, b_part));
 }
 
 // What a name that could not be opened (errno `cause`) may be: the file it
@@ -85,6 +129,12 @@ FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capa
 FileResult open_output_file(TextStream& out, const char* name, const char* data_path,
                             DataFile& data, FileIdentity& opened_identity) {
     opened_identity = FileIdentity{};
+    // The data path's own entry, by any spelling of its directory: refused
+    // before it is opened, whichever file it holds. Where the data path
+    // named nothing, nothing will be read and nothing written.
+    if ((data.file != nullptr || data.identity.known) && same_entry(name, data_path)) {
+        return FileResult::kIsGuarded;
+    }
     for (int round = 0; round < kGuardRounds; ++round) {
         std::FILE* file = open_uncut(name);
         if (file == nullptr) {

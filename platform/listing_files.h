@@ -53,7 +53,9 @@ FileResult read_data_file(DataFile& data, unsigned char* bytes, std::size_t capa
 // Opens the output file `name` for writing in binary mode into `out`,
 // creating it where it is missing but cutting nothing yet: an existing file
 // keeps its bytes until cut_output_file. Returns kIsGuarded, having
-// changed nothing, when the opened file is the data file: the one `data`
+// changed nothing, when the name is the data path's own directory entry
+// (the same last part in the same directory, whatever file it holds), and
+// when the opened file is the data file: the one `data`
 // holds open, or, where that could not be opened, the file that data_path
 // named before the output was opened (so an output that creates the file by
 // that name harms no data). A name is converted to the system's form

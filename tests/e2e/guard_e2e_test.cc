@@ -11,8 +11,11 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 #endif
 
 #include "tests/e2e/e2e_support.h"
@@ -321,66 +324,105 @@ bool put_file(const std::string& path, const std::string& bytes) {
     return std::fclose(out) == 0 && written;
 }
 
+// How a program changes what the data path names while kestro runs.
+enum class Change {
+    kRename,    // a new copy renamed over it, as kestro-menu build does once
+    kExchange,  // two names exchanged (renameat2 with RENAME_EXCHANGE)
+};
+
 TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
-    // A program replaces MENU.DAT by a rename over and over, as kestro-menu
-    // build does once, while kestro is asked to write its listing over it.
-    // Each run must end with status 1, the output refused; no file that was
-    // MENU.DAT may ever hold anything but the menu data.
+    // A program changes what MENU.DAT names over and over while kestro is
+    // asked to write its listing over it. Each run must end with status 1,
+    // the output refused; no file that was MENU.DAT (or the other name of an
+    // exchange) may ever hold anything but menu data.
     const std::string data = build_menu_file({record("TOP"), record("SUB")});
+    const std::string other_data = build_menu_file({record("OTHER")});
     const std::string path = dir_.file("MENU.DAT");
-    write_file(path, data);
-    std::atomic<bool> stop{false};
-    std::atomic<int> harmed{0};
-    std::atomic<int> renames{0};
-    std::thread renamer([&] {
-        const std::string fresh = dir_.file("fresh.tmp");
-        while (!stop) {
-            // Checked while it is still MENU.DAT: a listing written into it
-            // shows here.
-            if (!holds(path, data)) {
-                ++harmed;
-            }
-            std::error_code busy;  // Windows refuses to replace an open file
-            if (put_file(fresh, data)) {
-                std::filesystem::rename(fresh, path, busy);
-                if (!busy) {
-                    ++renames;
-                }
-            }
-        }
-    });
-    RunOptions options;
-    options.cwd = dir_.path().string();
-    options.argv0 = "kestro";
-    const std::string refused = open_error("MENU.DAT") + usage_bytes();
-#ifdef _WIN32
-    // There a file cannot be opened at the moment it is replaced.
-    const std::string unopened = data_error("MENU.DAT");
-#else
-    const std::string unopened = refused;
+    const std::string other = dir_.file("OTHER.DAT");
+    const struct {
+        const char* what;
+        Change change;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"a rename", Change::kRename, {"-o", "MENU.DAT"}},
+#ifdef RENAME_EXCHANGE
+        {"an exchange", Change::kExchange, {"-o", "MENU.DAT"}},
+        {"an exchange, another spelling", Change::kExchange, {"-p", ".", "-o", "./MENU.DAT"}},
 #endif
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int runs = 0;
-    int wrong = 0;
-    RunResult first_wrong;
-    while (std::chrono::steady_clock::now() < deadline && runs < 20000) {
-        const RunResult r = run_kestro({"-o", "MENU.DAT"}, options);
-        ++runs;
-        const bool told = r.err == refused || r.err == unopened;
-        if ((r.status != 1 || !told || !r.out.empty()) && wrong++ == 0) {
-            first_wrong = r;
+    };
+    for (const auto& c : cases) {
+        write_file(path, data);
+        write_file(other, other_data);
+        std::atomic<bool> stop{false};
+        std::atomic<int> harmed{0};
+        std::atomic<int> changes{0};
+        std::thread changer([&] {
+            const std::string fresh = dir_.file("fresh.tmp");
+            while (!stop) {
+                // Checked while it is still MENU.DAT: a listing written into
+                // it shows here.
+                if (c.change == Change::kRename) {
+                    if (!holds(path, data)) {
+                        ++harmed;
+                    }
+                    std::error_code busy;  // Windows refuses to replace an open file
+                    if (put_file(fresh, data)) {
+                        std::filesystem::rename(fresh, path, busy);
+                        if (!busy) {
+                            ++changes;
+                        }
+                    }
+                    continue;
+                }
+#ifdef RENAME_EXCHANGE
+                for (const std::string& name : {path, other}) {
+                    const std::string now = read_file(name);
+                    if (now != data && now != other_data) {
+                        ++harmed;
+                    }
+                }
+                if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(),
+                              RENAME_EXCHANGE) == 0) {
+                    ++changes;
+                }
+#endif
+            }
+        });
+        RunOptions options;
+        options.cwd = dir_.path().string();
+        options.argv0 = "kestro";
+        const std::string refused = open_error(output_name(c.args)) + usage_bytes();
+#ifdef _WIN32
+        // There a file cannot be opened at the moment it is replaced.
+        const std::string unopened = data_error("MENU.DAT");
+#else
+        const std::string unopened = refused;
+#endif
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int runs = 0;
+        int wrong = 0;
+        RunResult first_wrong;
+        while (std::chrono::steady_clock::now() < deadline && runs < 20000) {
+            const RunResult r = run_kestro(c.args, options);
+            ++runs;
+            const bool told = r.err == refused || r.err == unopened;
+            if ((r.status != 1 || !told || !r.out.empty()) && wrong++ == 0) {
+                first_wrong = r;
+            }
         }
+        stop = true;
+        changer.join();
+        EXPECT_EQ(wrong, 0) << c.what << ": of " << runs << " runs; the first ended with status "
+                            << first_wrong.status;
+        if (wrong > 0) {
+            EXPECT_BYTES(refused, first_wrong.err);
+        }
+        EXPECT_EQ(harmed, 0) << c.what << ": of " << changes << " changes";
+        const std::string now = read_file(path);
+        EXPECT_TRUE(now == data || (c.change == Change::kExchange && now == other_data))
+            << c.what;
+        EXPECT_GT(changes, 0) << c.what;
     }
-    stop = true;
-    renamer.join();
-    EXPECT_EQ(wrong, 0) << "of " << runs << " runs; the first ended with status "
-                        << first_wrong.status;
-    if (wrong > 0) {
-        EXPECT_BYTES(refused, first_wrong.err);
-    }
-    EXPECT_EQ(harmed, 0) << "of " << renames << " renames";
-    EXPECT_BYTES(data, read_file(path));
-    EXPECT_GT(renames, 0);
 }
 
 }  // namespace
