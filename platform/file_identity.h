@@ -11,9 +11,9 @@
 namespace kestro {
 
 // Device and inode on POSIX, volume serial number and file index on
-// Windows: two names are the same file when both agree. Two paths of one
-// file system that lead to different device or inode numbers (an overlay
-// mount's upper and lower file) are two files.
+// Windows: two names are the same file when both agree. Two paths that lead
+// to different inode numbers (an overlay mount's upper and lower file) are
+// two files; two devices with one inode may be one file (shape_known).
 struct FileIdentity {
     bool known = false;
     std::uint64_t device = 0;
@@ -28,6 +28,14 @@ struct FileIdentity {
     // disk file on Windows (whole or partial). Not a terminal, a device or
     // a pipe.
     bool regular = false;
+    // With known: the size in bytes and the time of the last change (in
+    // the system's own units), where the system gives them. One file may
+    // show two device numbers with one inode (an overlay mount's lower and
+    // merged path): files whose index, size and time agree are possibly
+    // one, whatever their devices.
+    bool shape_known = false;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
 };
 
 // What a name that could not be examined stands for (no permission on a

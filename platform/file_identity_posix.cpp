@@ -13,6 +13,10 @@ FileIdentity identity_of_stat(const struct stat& st) {
     identity.device = static_cast<std::uint64_t>(st.st_dev);
     identity.index = static_cast<std::uint64_t>(st.st_ino);
     identity.regular = S_ISREG(st.st_mode);
+    identity.shape_known = true;
+    identity.size = static_cast<std::uint64_t>(st.st_size);
+    identity.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     return identity;
 }
 

@@ -23,13 +23,22 @@ bool partial_may_be_same_file(const FileIdentity& a, const FileIdentity& b) {
     return !both_indexes || a.index == b.index;
 }
 
+// One file reached through two devices (an overlay mount's lower path and
+// its merged path show one inode under two device numbers): whole
+// identities with one index, one size and one time of change may be one.
+bool may_be_one_file_on_two_devices(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.shape_known && b.shape_known && a.index == b.index &&
+           a.size == b.size && a.modified == b.modified;
+}
+
 bool may_be_one_file(const FileIdentity& output, const FileIdentity& input, Tolerance tolerance) {
     switch (tolerance) {
     case Tolerance::kNothing:
         // A terminal, a device or a pipe is no file that a write harms, and
         // no data file: the same-file rule is for files.
         return output.regular &&
-               (same_file(output, input) || partial_may_be_same_file(output, input));
+               (same_file(output, input) || partial_may_be_same_file(output, input) ||
+                may_be_one_file_on_two_devices(output, input));
     case Tolerance::kPartialIdentity:
         return same_file(output, input);
     case Tolerance::kNonFileAndPartialInput:

@@ -32,6 +32,17 @@ TEST(OutputGuardTest, WhatCannotBeToldApartMayBeTheSameFile) {
     nothing_read.regular = true;
     FileIdentity device = file;
     device.regular = false;
+    // One inode under two device numbers (an overlay mount's lower and
+    // merged path), with its size and time of change, and another file of
+    // that inode and time but not that size.
+    FileIdentity shaped = file;
+    shaped.shape_known = true;
+    shaped.size = 64;
+    shaped.modified = 1234567890;
+    FileIdentity other_device = shaped;
+    other_device.device = 8;
+    FileIdentity other_size = other_device;
+    other_size.size = 128;
     const FileIdentity no_file;
     // Whether the output is refused: by the rule, with a partial identity
     // tolerated, and with a device and a partial input tolerated.
@@ -62,6 +73,9 @@ TEST(OutputGuardTest, WhatCannotBeToldApartMayBeTheSameFile) {
         // A terminal or /dev/null shared by input and output is no file that
         // a write harms.
         {"one device twice", device, device, false, true, false},
+        {"one inode, size and time on two devices", other_device, shaped, true, false, false},
+        {"one inode and time, two sizes, two devices", other_size, shaped, false, false,
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OutputGuard(c.input).refuses(c.output), c.by_rule) << c.what;

@@ -10,12 +10,17 @@
 #include <string>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #endif
 
 #include "tests/e2e/e2e_support.h"
@@ -306,6 +311,44 @@ TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {
     struct stat st {};
     ASSERT_EQ(stat(dir_.file("old.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604U);
+}
+#endif
+
+#ifdef __linux__
+TEST(OverlayGuardTest, OneFileOnTwoDevicesIsNeverTheOutput) {
+    // An overlay mount shows a lower file under its own device and under the
+    // mount's, with one inode: the lower path is the data file that the
+    // merged path reads, for both programs.
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "an overlay mount needs root";
+    }
+    const TempDir dir;
+    for (const char* sub : {"lower", "upper", "work", "merged"}) {
+        ASSERT_EQ(mkdir(dir.file(sub).c_str(), 0755), 0);
+    }
+    const std::string data = build_menu_file({record("TOP")});
+    write_file(dir.file("lower/MENU.DAT"), data);
+    const std::string layers = "lowerdir=" + dir.file("lower") + ",upperdir=" +
+                               dir.file("upper") + ",workdir=" + dir.file("work");
+    if (mount("overlay", dir.file("merged").c_str(), "overlay", 0, layers.c_str()) != 0) {
+        GTEST_SKIP() << "no overlay mount here: " << std::strerror(errno);
+    }
+    RunOptions options;
+    options.cwd = dir.path().string();
+    options.argv0 = "kestro";
+    const RunResult listed = run_kestro({"-p", "merged", "-o", "lower/MENU.DAT"}, options);
+    options.binary = KESTRO_MENU_BINARY;
+    options.argv0 = "kestro-menu";
+    const RunResult dumped =
+        run_kestro({"dump", "-o", "lower/MENU.DAT", "merged/MENU.DAT"}, options);
+    const std::string lower = read_file(dir.file("lower/MENU.DAT"));
+    EXPECT_EQ(umount(dir.file("merged").c_str()), 0);
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_BYTES(open_error("lower/MENU.DAT") + usage_bytes(), listed.err);
+    EXPECT_EQ(dumped.status, 1);
+    EXPECT_BYTES("kestro-menu: lower/MENU.DAT: refused: it names the input file merged/MENU.DAT\n",
+                 dumped.err);
+    EXPECT_BYTES(data, lower);
 }
 #endif
 
