@@ -1,10 +1,10 @@
 #!/bin/sh
-# kestro.exe under Wine, started from a POSIX shell: its standard handles are
-# the shell's own descriptors, disk files whose identity Windows cannot read.
-# Such a standard output gets nothing and such a standard error no message,
-# and no run changes the data file. kestro-menu.exe, which can read such a
-# file's index but not its volume, refuses a standard stream whose index is
-# its input's, and writes any other.
+# kestro.exe and kestro-menu.exe under Wine, started from a POSIX shell:
+# their standard handles are the shell's own descriptors, disk files whose
+# file index Windows can read but not their volume. Both programs refuse a
+# standard stream whose index is the data file's (or the output's, or cannot
+# be read), saying that it may be the data file, and write any other; no
+# run changes the data file.
 #   shell_handles.sh WINE KESTRO_EXE MENU_DAT KESTRO_MENU_EXE
 set -u
 wine=$1
@@ -29,7 +29,7 @@ fail() {
 sj() {
     printf '%s\r\n' "$1" | iconv -f UTF-8 -t CP932
 }
-sj 'kestro: Error: 標準出力に書き込めません' >stdout_error
+sj 'kestro: Error: 標準出力はデータファイルかもしれません' >stdout_may_be_data
 : >nothing
 
 # check NAME STATUS STDERR_FILE COMMAND...: runs COMMAND with standard error
@@ -53,24 +53,26 @@ run() {
 # kestro -- >>MENU.DAT and 1<>MENU.DAT: standard output is the data file.
 appended() { run -- 2>&1 >>MENU.DAT; }
 read_write() { run -- 2>&1 1<>MENU.DAT; }
-check ">>MENU.DAT" 1 stdout_error appended
-check "1<>MENU.DAT" 1 stdout_error read_write
+check ">>MENU.DAT" 1 stdout_may_be_data appended
+check "1<>MENU.DAT" 1 stdout_may_be_data read_write
 
-# Any other disk file: whether it is the data file cannot be told, so it
-# gets nothing either.
+# Any other disk file: its index is not the data file's, so it is written.
 other() { run -- 2>&1 >list.txt; }
-check ">list.txt" 1 stdout_error other
-cmp -s list.txt nothing || fail ">list.txt: the listing was written"
+check ">list.txt" 0 nothing other
+"$wine" "$exe" -o expected.txt </dev/null >/dev/null 2>&1
+cmp -s list.txt expected.txt || fail ">list.txt: the listing differs from -o's"
+[ -s expected.txt ] || fail "-o expected.txt: no listing"
 
-# Standard error that is a disk file: while there is a data file or an
-# output that it may be, no message is written.
+# Standard error that is the data file or the output by its index gets no
+# message; any other disk file gets it.
 error_in_data() { run -o MENU.DAT 2>>MENU.DAT; }
 error_in_output() { run -o old.txt -d nope 2>>old.txt; }
 error_beside_output() { run -o new.txt -d nope 2>err.txt; }
 check "-o MENU.DAT 2>>MENU.DAT" 1 nothing error_in_data
 check "-o old.txt -d nope 2>>old.txt" 1 nothing error_in_output
 check "-o new.txt -d nope 2>err.txt" 1 nothing error_beside_output
-cmp -s err.txt nothing || fail "-o new.txt 2>err.txt: a message was written"
+sj 'kestro: Error: データファイル nope が処理できません' >nope_error
+cmp -s err.txt nope_error || fail "-o new.txt 2>err.txt: the message differs"
 # Without a data file nor an output there is nothing to harm.
 sj 'kestro: Error: データファイル missing/MENU.DAT が処理できません' >data_error
 elsewhere() { run -p missing 2>err.txt; }
@@ -80,9 +82,7 @@ cmp -s err.txt data_error || fail "-p missing 2>err.txt: the message differs"
 # A pipe and an output that kestro opens itself are written as ever.
 piped() { run -- | cat >list.txt; }
 check "| cat" 0 nothing piped
-"$wine" "$exe" -o expected.txt </dev/null >/dev/null 2>&1
 cmp -s list.txt expected.txt || fail "| cat: the listing differs from -o's"
-[ -s expected.txt ] || fail "-o expected.txt: no listing"
 
 # kestro-menu.exe, in English. check_menu NAME STATUS STDERR_FILE COMMAND...
 # is check for its runs: MENU.DAT and host.txt, the description, must stay.
