@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "menu/menu_file.h"
+#include "menu/menu_table.h"
 
 namespace kestro {
 
