@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "menu/text.h"
+
 namespace kestro {
 
 namespace {

@@ -1,6 +1,6 @@
 #include "menu/links.h"
 
-#include "menu/names.h"
+#include "menu/text.h"
 
 namespace kestro {
 

@@ -5,6 +5,7 @@
 
 #include "menu/links.h"
 #include "menu/levels.h"
+#include "menu/text.h"
 #include "views/texts.h"
 
 namespace kestro {

@@ -7,7 +7,7 @@
 
 #include "menu/levels.h"
 #include "menu/links.h"
-#include "menu/names.h"
+#include "menu/text.h"
 #include "views/data_text.h"
 
 namespace kestro {
@@ -23,13 +23,6 @@ constexpr std::size_t kNamesTextBytes =
 // A lead byte's place among the 60: 0x81 to 0x9F, then 0xE0 to 0xFC.
 std::size_t lead_position(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
-}
-
-// A byte that may follow a lead byte. A lead byte and such a byte are read
-// as one character by whatever shows the name, also where they make none,
-// so both are escaped, as name_to_text escapes them.
-bool is_trail_byte(unsigned char b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
 // A C1 control character, U+0080 to U+009F: no system's code page 932
