@@ -8,6 +8,7 @@
 #include <string>
 
 #include "listing/texts.h"
+#include "menu/display.h"
 #include "menu/links.h"
 #include "platform/memory.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "menu/display.h"
 #include "menu/links.h"
 #include "menu/levels.h"
 #include "menu/text.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "menu/display.h"
 #include "menu/links.h"
 #include "menu/levels.h"
 #include "menu/text.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "menu/display.h"
 #include "menu/levels.h"
 #include "menu/links.h"
 #include "menu/text.h"
