@@ -1,10 +1,10 @@
 // What the host makes of the records of a menu file: which are used and
-// which are message boards, what a reference reaches, and the tree that the
-// references make from the top menu. kestro's tree listing, kestro-menu's
-// listings, the check and the graph all take these from here, so that they
-// agree by construction: the menus that the check calls unreachable are
-// exactly those that the tree walk never visits. How a record is shown is
-// menu/display.h.
+// which are message boards, which places of a record hold references, what
+// a reference reaches, and the tree that the references make from the top
+// menu. kestro's tree listing, kestro-menu's listings, the check and the
+// graph all take these from here, so that they agree by construction: the
+// menus that the check calls unreachable are exactly those that the tree
+// walk never visits. How a record is shown is menu/display.h.
 //
 // Only the first 240 slots take part: the host reads no more, and a
 // reference is one byte whose values 240 to 255 name no slot. A reference
@@ -38,6 +38,17 @@ inline bool is_used(const MenuRecord& r) {
 // whose BBS number the listings show.
 inline bool is_board(const MenuRecord& r) {
     return r.function_no == 2;
+}
+
+// How many of the record's places count: those up to the last that holds a
+// reference (not 0), the empty places behind it dropped; 0 for a record
+// without any.
+inline std::size_t reference_places(const MenuRecord& r) {
+    std::size_t places = kChildCount;
+    while (places > 0 && r.children[places - 1] == 0) {
+        --places;
+    }
+    return places;
 }
 
 // What `ref` names among `records`, the records of a file from slot 0 (any

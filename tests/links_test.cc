@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +91,27 @@ TEST(Links, WalkGivesTheTreeListingsLines) {
         for (std::size_t slot = 0; slot < file.records.size(); ++slot) {
             EXPECT_EQ(reached[slot], seen.count(slot) == 1) << odd.what << ": slot " << slot;
         }
+    }
+}
+
+// The places that count end at the last reference, whatever the empty
+// places before it.
+TEST(Links, ReferencePlacesEndAtTheLastReference) {
+    const struct {
+        std::vector<std::uint16_t> children;
+        std::size_t places;
+    } cases[] = {
+        {{}, 0},
+        {{1}, 1},
+        {{0, 0, 7}, 3},
+        {{4, 0, 0}, 1},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}, 15},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 15},
+    };
+    for (const auto& c : cases) {
+        MenuRecord r{};
+        std::copy(c.children.begin(), c.children.end(), r.children);
+        EXPECT_EQ(reference_places(r), c.places) << testing::PrintToString(c.children);
     }
 }
 

@@ -248,11 +248,7 @@ void MenuLister::put_json_record(std::string_view file, int depth, std::size_t s
     } else {
         out += "null";
     }
-    // The places up to the last that holds a reference.
-    std::size_t places = kChildCount;
-    while (places > 0 && r.children[places - 1] == 0) {
-        --places;
-    }
+    const std::size_t places = reference_places(r);
     out += ",\"submenus\":[";
     for (std::size_t k = 0; k < places; ++k) {
         if (k > 0) {
