@@ -37,6 +37,100 @@ void put_number(std::string& out, long value) {
     out += std::to_string(value);
 }
 
+// What the columns of a data record are made from: one line of a listing.
+struct RecordValues {
+    std::string_view file;
+    std::size_t slot;
+    const MenuRecord& record;
+    std::string_view name;
+    std::string_view jump;
+    const std::string* level_name;  // null for a level without a name
+    int depth;
+    bool repeat;
+};
+
+// A value as the record's format writes it: a JSON value, or a CSV field,
+// in which no value is an empty field.
+struct DataValue {
+    bool json;
+    std::string& out;
+
+    void text(std::string_view utf8) const {
+        if (json) {
+            put_json_string(out, utf8);
+        } else {
+            put_csv_field(out, utf8);
+        }
+    }
+    void number(long n) const { put_number(out, n); }
+    void none() const { out += json ? "null" : ""; }
+    void flag(bool b) const { out += b ? "true" : "false"; }
+};
+
+// One column of the data records: its name, as CSV's header line and
+// JSON's keys give it, where it stands, and its value.
+struct DataColumn {
+    const char* name;
+    bool json_only;  // a list, which a CSV field cannot hold
+    bool tree_only;
+    void (*put)(const RecordValues& v, const DataValue& value);
+};
+
+// The columns of both formats, in their order.
+constexpr DataColumn kDataColumns[] = {
+    {"file", false, false, [](const RecordValues& v, const DataValue& d) { d.text(v.file); }},
+    {"menu", false, false,
+     [](const RecordValues& v, const DataValue& d) { d.number(static_cast<long>(v.slot) + 1); }},
+    {"name", false, false, [](const RecordValues& v, const DataValue& d) { d.text(v.name); }},
+    {"jump", false, false, [](const RecordValues& v, const DataValue& d) { d.text(v.jump); }},
+    {"level", false, false,
+     [](const RecordValues& v, const DataValue& d) { d.number(v.record.access_level); }},
+    {"level_name", false, false,
+     [](const RecordValues& v, const DataValue& d) {
+         if (v.level_name == nullptr) {
+             d.none();
+         } else {
+             d.text(*v.level_name);
+         }
+     }},
+    {"function", false, false,
+     [](const RecordValues& v, const DataValue& d) { d.number(v.record.function_no); }},
+    {"board", false, false,
+     [](const RecordValues& v, const DataValue& d) {
+         if (is_board(v.record)) {
+             d.number(shown_board(v.record));
+         } else {
+             d.none();
+         }
+     }},
+    // The menu numbers that the references name, in their places up to the
+    // last that holds one.
+    {"submenus", true, false,
+     [](const RecordValues& v, const DataValue& d) {
+         d.out += '[';
+         const std::size_t places = reference_places(v.record);
+         for (std::size_t k = 0; k < places; ++k) {
+             if (k > 0) {
+                 d.out += ',';
+             }
+             const std::uint16_t ref = v.record.children[k];
+             if (ref == 0) {
+                 d.none();
+             } else {
+                 d.number(static_cast<long>(ref) + 1);
+             }
+         }
+         d.out += ']';
+     }},
+    {"depth", false, true, [](const RecordValues& v, const DataValue& d) { d.number(v.depth); }},
+    {"repeat", false, true, [](const RecordValues& v, const DataValue& d) { d.flag(v.repeat); }},
+};
+
+// Whether the column is a field of the records of this format and listing.
+bool in_record(const DataColumn& column, ListFormat format, bool tree) {
+    return (!column.json_only || format == ListFormat::kJson) && (!column.tree_only || tree);
+}
+
 }  // namespace
 
 struct ListedNames::Row {
@@ -150,9 +244,12 @@ void MenuLister::begin() {
     if (options_.format != ListFormat::kCsv) {
         return;
     }
-    std::string header = "file,menu,name,jump,level,level_name,function,board";
-    if (options_.tree) {
-        header += ",depth,repeat";
+    std::string header;
+    for (const DataColumn& column : kDataColumns) {
+        if (in_record(column, options_.format, options_.tree)) {
+            header += header.empty() ? "" : ",";
+            header += column.name;
+        }
     }
     header += "\r\n";
     stream_write(out_, header.data(), header.size());
@@ -210,94 +307,45 @@ void MenuLister::list_text(std::string_view file) {
 void MenuLister::list_records(std::string_view file) {
     for_each_line(*table_, options_.tree, [&](int depth, std::size_t slot, bool repeat) {
         record_.clear();
-        if (options_.format == ListFormat::kJson) {
-            put_json_record(file, depth, slot, repeat);
-        } else {
-            put_csv_record(file, depth, slot, repeat);
-        }
+        put_record(file, depth, slot, repeat);
         stream_write(out_, record_.data(), record_.size());
     });
 }
 
-void MenuLister::put_json_record(std::string_view file, int depth, std::size_t slot,
-                                 bool repeat) {
+void MenuLister::put_record(std::string_view file, int depth, std::size_t slot, bool repeat) {
     const MenuRecord& r = table_->records[slot];
-    std::string& out = record_;
-    out += "{\"file\":";
-    put_json_string(out, file);
-    out += ",\"menu\":";
-    put_number(out, static_cast<long>(slot) + 1);
-    out += ",\"name\":";
-    put_json_string(out, texts_->menu_names[slot]);
-    out += ",\"jump\":";
-    put_json_string(out, texts_->jump_names[slot]);
-    out += ",\"level\":";
-    put_number(out, r.access_level);
-    out += ",\"level_name\":";
     const int level = level_index(r.access_level);
-    if (level < 0) {
-        out += "null";
-    } else {
-        put_json_string(out, level_names_[static_cast<std::size_t>(level)]);
+    const RecordValues values{file,
+                              slot,
+                              r,
+                              texts_->menu_names[slot],
+                              texts_->jump_names[slot],
+                              level < 0 ? nullptr : &level_names_[static_cast<std::size_t>(level)],
+                              depth,
+                              repeat};
+    const bool json = options_.format == ListFormat::kJson;
+    const DataValue value{json, record_};
+    // JSON: {"file":...,"menu":...}; CSV: the values alone.
+    if (json) {
+        record_ += '{';
     }
-    out += ",\"function\":";
-    put_number(out, r.function_no);
-    out += ",\"board\":";
-    if (is_board(r)) {
-        put_number(out, shown_board(r));
-    } else {
-        out += "null";
-    }
-    const std::size_t places = reference_places(r);
-    out += ",\"submenus\":[";
-    for (std::size_t k = 0; k < places; ++k) {
-        if (k > 0) {
-            out += ',';
+    bool first = true;
+    for (const DataColumn& column : kDataColumns) {
+        if (!in_record(column, options_.format, options_.tree)) {
+            continue;
         }
-        if (r.children[k] == 0) {
-            out += "null";
-        } else {
-            put_number(out, static_cast<long>(r.children[k]) + 1);
+        if (!first) {
+            record_ += ',';
         }
+        first = false;
+        if (json) {
+            record_ += '"';
+            record_ += column.name;
+            record_ += "\":";
+        }
+        column.put(values, value);
     }
-    out += ']';
-    if (options_.tree) {
-        out += ",\"depth\":";
-        put_number(out, depth);
-        out += repeat ? ",\"repeat\":true" : ",\"repeat\":false";
-    }
-    out += "}\n";
-}
-
-void MenuLister::put_csv_record(std::string_view file, int depth, std::size_t slot, bool repeat) {
-    const MenuRecord& r = table_->records[slot];
-    std::string& out = record_;
-    put_csv_field(out, file);
-    out += ',';
-    put_number(out, static_cast<long>(slot) + 1);
-    out += ',';
-    put_csv_field(out, texts_->menu_names[slot]);
-    out += ',';
-    put_csv_field(out, texts_->jump_names[slot]);
-    out += ',';
-    put_number(out, r.access_level);
-    out += ',';
-    const int level = level_index(r.access_level);
-    if (level >= 0) {
-        put_csv_field(out, level_names_[static_cast<std::size_t>(level)]);
-    }
-    out += ',';
-    put_number(out, r.function_no);
-    out += ',';
-    if (is_board(r)) {
-        put_number(out, shown_board(r));
-    }
-    if (options_.tree) {
-        out += ',';
-        put_number(out, depth);
-        out += repeat ? ",true" : ",false";
-    }
-    out += "\r\n";
+    record_ += json ? "}\n" : "\r\n";
 }
 
 }  // namespace kestro
