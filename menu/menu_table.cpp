@@ -6,9 +6,7 @@ void decode_menu_bytes(const unsigned char* bytes, std::size_t n, MenuTable& tab
     const std::size_t usable = n < kFileBufferSize ? n : kFileBufferSize;
     const auto count = static_cast<int>(usable / kRecordSize);
     table.count = count;
-    for (int i = 0; i < count; ++i) {
-        decode_record(bytes + static_cast<std::size_t>(i) * kRecordSize, table.records[i]);
-    }
+    decode_records(bytes, static_cast<std::size_t>(count), table.records);
     // Whatever an earlier file left behind goes: the slots behind count are
     // empty for everyone who reads the table.
     for (int i = count; i < kMaxRecords; ++i) {

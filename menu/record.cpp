@@ -61,6 +61,16 @@ void decode_record(const unsigned char* record, MenuRecord& r) {
     copy_text(r.aux_text, record, kFieldAuxText);
 }
 
+// In the same unit as decode_record, so that the loop keeps its values in
+// the registers that the call leaves alone: kestro decodes 240 records a
+// run.
+void decode_records(const unsigned char* bytes, std::size_t count, MenuRecord* records) {
+    const unsigned char* const end = bytes + count * kRecordSize;
+    for (; bytes != end; bytes += kRecordSize) {
+        decode_record(bytes, *records++);
+    }
+}
+
 namespace {
 
 unsigned char* field_at(unsigned char* record, RecordField f) {

@@ -79,6 +79,10 @@ std::uint32_t decode_le(const unsigned char* bytes, int n);
 // field, those behind a NUL included, so encode_record gives them back.
 void decode_record(const unsigned char* record, MenuRecord& r);
 
+// Decodes `count` records that stand back to back from `bytes` on into
+// records[0] to records[count - 1], as decode_record does each.
+void decode_records(const unsigned char* bytes, std::size_t count, MenuRecord* records);
+
 // Writes the 64 bytes of one record: the exact inverse of decode_record for
 // any record it decoded. Values above 255 in aux_byte or children keep their
 // low byte only.
