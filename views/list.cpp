@@ -67,64 +67,94 @@ struct DataValue {
     void flag(bool b) const { out += b ? "true" : "false"; }
 };
 
+// The columns of the data records, in their order.
+enum class Column { kFile, kMenu, kName, kJump, kLevel, kLevelName, kFunction, kBoard, kSubmenus,
+                    kDepth, kRepeat };
+
 // One column of the data records: its name, as CSV's header line and
-// JSON's keys give it, where it stands, and its value.
+// JSON's keys give it, and where it stands. Names and flags only, no
+// pointers, so that the table costs a run no relocation.
 struct DataColumn {
-    const char* name;
+    Column column;
+    char name[12];
     bool json_only;  // a list, which a CSV field cannot hold
     bool tree_only;
-    void (*put)(const RecordValues& v, const DataValue& value);
 };
 
-// The columns of both formats, in their order.
 constexpr DataColumn kDataColumns[] = {
-    {"file", false, false, [](const RecordValues& v, const DataValue& d) { d.text(v.file); }},
-    {"menu", false, false,
-     [](const RecordValues& v, const DataValue& d) { d.number(static_cast<long>(v.slot) + 1); }},
-    {"name", false, false, [](const RecordValues& v, const DataValue& d) { d.text(v.name); }},
-    {"jump", false, false, [](const RecordValues& v, const DataValue& d) { d.text(v.jump); }},
-    {"level", false, false,
-     [](const RecordValues& v, const DataValue& d) { d.number(v.record.access_level); }},
-    {"level_name", false, false,
-     [](const RecordValues& v, const DataValue& d) {
-         if (v.level_name == nullptr) {
-             d.none();
-         } else {
-             d.text(*v.level_name);
-         }
-     }},
-    {"function", false, false,
-     [](const RecordValues& v, const DataValue& d) { d.number(v.record.function_no); }},
-    {"board", false, false,
-     [](const RecordValues& v, const DataValue& d) {
-         if (is_board(v.record)) {
-             d.number(shown_board(v.record));
-         } else {
-             d.none();
-         }
-     }},
-    // The menu numbers that the references name, in their places up to the
-    // last that holds one.
-    {"submenus", true, false,
-     [](const RecordValues& v, const DataValue& d) {
-         d.out += '[';
-         const std::size_t places = reference_places(v.record);
-         for (std::size_t k = 0; k < places; ++k) {
-             if (k > 0) {
-                 d.out += ',';
-             }
-             const std::uint16_t ref = v.record.children[k];
-             if (ref == 0) {
-                 d.none();
-             } else {
-                 d.number(static_cast<long>(ref) + 1);
-             }
-         }
-         d.out += ']';
-     }},
-    {"depth", false, true, [](const RecordValues& v, const DataValue& d) { d.number(v.depth); }},
-    {"repeat", false, true, [](const RecordValues& v, const DataValue& d) { d.flag(v.repeat); }},
+    {Column::kFile, "file", false, false},
+    {Column::kMenu, "menu", false, false},
+    {Column::kName, "name", false, false},
+    {Column::kJump, "jump", false, false},
+    {Column::kLevel, "level", false, false},
+    {Column::kLevelName, "level_name", false, false},
+    {Column::kFunction, "function", false, false},
+    {Column::kBoard, "board", false, false},
+    {Column::kSubmenus, "submenus", true, false},
+    {Column::kDepth, "depth", false, true},
+    {Column::kRepeat, "repeat", false, true},
 };
+
+static_assert(sizeof kDataColumns / sizeof kDataColumns[0] ==
+              static_cast<std::size_t>(Column::kRepeat) + 1);
+
+constexpr bool columns_in_order() {
+    for (std::size_t k = 0; k < sizeof kDataColumns / sizeof kDataColumns[0]; ++k) {
+        if (kDataColumns[k].column != static_cast<Column>(k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(columns_in_order(), "one row for each column, in the order of the columns");
+
+// The menu numbers that the references name, in their places up to the
+// last that holds one.
+void put_submenus(const MenuRecord& r, const DataValue& d) {
+    d.out += '[';
+    const std::size_t places = reference_places(r);
+    for (std::size_t k = 0; k < places; ++k) {
+        if (k > 0) {
+            d.out += ',';
+        }
+        const std::uint16_t ref = r.children[k];
+        if (ref == 0) {
+            d.none();
+        } else {
+            d.number(static_cast<long>(ref) + 1);
+        }
+    }
+    d.out += ']';
+}
+
+// The value of one column of a line.
+void put_column(Column column, const RecordValues& v, const DataValue& d) {
+    switch (column) {
+    case Column::kFile:
+        return d.text(v.file);
+    case Column::kMenu:
+        return d.number(static_cast<long>(v.slot) + 1);
+    case Column::kName:
+        return d.text(v.name);
+    case Column::kJump:
+        return d.text(v.jump);
+    case Column::kLevel:
+        return d.number(v.record.access_level);
+    case Column::kLevelName:
+        return v.level_name == nullptr ? d.none() : d.text(*v.level_name);
+    case Column::kFunction:
+        return d.number(v.record.function_no);
+    case Column::kBoard:
+        return is_board(v.record) ? d.number(shown_board(v.record)) : d.none();
+    case Column::kSubmenus:
+        return put_submenus(v.record, d);
+    case Column::kDepth:
+        return d.number(v.depth);
+    case Column::kRepeat:
+        return d.flag(v.repeat);
+    }
+}
 
 // Whether the column is a field of the records of this format and listing.
 bool in_record(const DataColumn& column, ListFormat format, bool tree) {
@@ -343,7 +373,7 @@ void MenuLister::put_record(std::string_view file, int depth, std::size_t slot, 
             record_ += column.name;
             record_ += "\":";
         }
-        column.put(values, value);
+        put_column(column.column, values, value);
     }
     record_ += json ? "}\n" : "\r\n";
 }
