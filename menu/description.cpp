@@ -175,7 +175,7 @@ std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r,
     line += " | ";
     line += board_text(r);
     line += " |";
-    const std::size_t places = reference_places(r);
+    const std::size_t places = places_to_last_reference(r);
     for (std::size_t k = 0; k < places; ++k) {
         line += ' ';
         line += r.children[k] == 0 ? std::string("-") : words.word(r.children[k]);

@@ -1,5 +1,5 @@
 // What the host makes of the records of a menu file: which are used and
-// which are message boards, which places of a record hold references, what
+// which are message boards, how many places a record's references fill, what
 // a reference reaches, and the tree that the references make from the top
 // menu. kestro's tree listing, kestro-menu's listings, the check and the
 // graph all take these from here, so that they agree by construction: the
@@ -34,23 +34,6 @@ inline bool is_used(const MenuRecord& r) {
     return r.function_no != 0;
 }
 
-// Whether the record is a message board, function 2: the only function
-// whose BBS number the listings show.
-inline bool is_board(const MenuRecord& r) {
-    return r.function_no == 2;
-}
-
-// How many of the record's places count: those up to the last that holds a
-// reference (not 0), the empty places behind it dropped; 0 for a record
-// without any.
-inline std::size_t reference_places(const MenuRecord& r) {
-    std::size_t places = kChildCount;
-    while (places > 0 && r.children[places - 1] == 0) {
-        --places;
-    }
-    return places;
-}
-
 // What `ref` names among `records`, the records of a file from slot 0 (any
 // number of them; those from 240 on are never named).
 inline LinkTarget link_target(std::span<const MenuRecord> records, std::uint16_t ref) {
@@ -74,6 +57,17 @@ inline bool leads_to_menu(std::span<const MenuRecord> records, std::uint16_t ref
 // The records of a loaded table: its first `count` slots.
 inline std::span<const MenuRecord> table_records(const MenuTable& table) {
     return {table.records, static_cast<std::size_t>(table.count)};
+}
+
+// How many of a record's reference places a line of its sub-menus has:
+// those up to its last reference that is not 0, with the empty places
+// before it.
+inline std::size_t places_to_last_reference(const MenuRecord& r) {
+    std::size_t places = kChildCount;
+    while (places > 0 && r.children[places - 1] == 0) {
+        --places;
+    }
+    return places;
 }
 
 // The slots that the host reads from this file: at most 240.
@@ -151,5 +145,11 @@ void walk_menu_tree(std::span<const MenuRecord> records, Visit&& visit) {
 // walk_menu_tree expands: the top menu, when it is used, and every used
 // record that a chain of references from it reaches.
 std::vector<bool> reached_from_top(const MenuFile& file);
+
+// Whether the record is a message board, function 2: the only function
+// whose BBS number the listings show.
+inline bool is_board(const MenuRecord& r) {
+    return r.function_no == 2;
+}
 
 }  // namespace kestro

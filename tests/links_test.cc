@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -94,24 +92,24 @@ TEST(Links, WalkGivesTheTreeListingsLines) {
     }
 }
 
-// The places that count end at the last reference, whatever the empty
-// places before it.
-TEST(Links, ReferencePlacesEndAtTheLastReference) {
+TEST(Links, ALineOfSubMenusEndsAtTheLastReference) {
     const struct {
-        std::vector<std::uint16_t> children;
+        std::vector<std::uint16_t> children;  // from place 0
         std::size_t places;
     } cases[] = {
         {{}, 0},
-        {{1}, 1},
-        {{0, 0, 7}, 3},
-        {{4, 0, 0}, 1},
+        {{0, 0, 0}, 0},
+        {{5}, 1},
+        {{0, 0, 7}, 3},  // empty places before the last stay
+        {{1, 0, 2, 0, 0}, 3},
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}, 15},
-        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 15},
     };
     for (const auto& c : cases) {
         MenuRecord r{};
-        std::copy(c.children.begin(), c.children.end(), r.children);
-        EXPECT_EQ(reference_places(r), c.places) << testing::PrintToString(c.children);
+        for (std::size_t k = 0; k < c.children.size(); ++k) {
+            r.children[k] = c.children[k];
+        }
+        EXPECT_EQ(places_to_last_reference(r), c.places) << ::testing::PrintToString(c.children);
     }
 }
 

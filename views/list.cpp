@@ -113,7 +113,7 @@ static_assert(columns_in_order(), "one row for each column, in the order of the 
 // last that holds one.
 void put_submenus(const MenuRecord& r, const DataValue& d) {
     d.out += '[';
-    const std::size_t places = reference_places(r);
+    const std::size_t places = places_to_last_reference(r);
     for (std::size_t k = 0; k < places; ++k) {
         if (k > 0) {
             d.out += ',';
