@@ -13,8 +13,8 @@
 #include "cli/kestro-menu/subcommands.h"
 #include "cli/options.h"
 #include "platform/catalog.h"
-#include "platform/unicode.h"
 #include "platform/text_stream.h"
+#include "platform/unicode.h"
 
 namespace kestro::kestro_menu {
 
@@ -52,9 +52,10 @@ struct Command {
 
 // The subcommands, in the order the usage text lists them. Another one is a
 // row here and a function in cli/kestro-menu/subcommands.h that takes the
-// invocation and returns the exit status; its synopsis and summary go to cli/kestro-menu/messages.h (the
-// summary marked for translation, po/README), and both manual pages need an
-// entry for it (tests/packaging checks).
+// invocation and returns the exit status; its synopsis and summary go to
+// cli/kestro-menu/messages.h (the summary marked for translation,
+// po/README), and both manual pages need an entry for it (tests/packaging
+// checks).
 constexpr Command kCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, kTakesNumeric, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, 0, run_build},
@@ -268,8 +269,8 @@ int check_command_line(const Command& command, const GivenOptions& given,
         return usage_error(err, texts, texts.text(kMissingOperand));
     }
     if (operands.size() > 2 && (command.takes & kTakesFiles) == 0) {
-        return usage_error(err, texts,
-                           compose(texts.text(kExtraOperand), {printable(operands[2], kEchoLimit)}));
+        return usage_error(
+            err, texts, compose(texts.text(kExtraOperand), {printable(operands[2], kEchoLimit)}));
     }
     return -1;
 }
@@ -311,10 +312,9 @@ int run(int argc, char** argv_as_given) {
         return status;
     }
     const Invocation invocation{command->name, given.output, operands[1], operands.subspan(1),
-                                out,           err,          given.numeric, given.view,
-                                texts};
+                                out, err, given.numeric, given.view, texts};
     const int status = command->run(invocation);
-    // The command has said what does not fit.
+    // After the command's message of an option that does not fit.
     return status == kRunUsage ? usage_error(err, texts) : status;
 }
 

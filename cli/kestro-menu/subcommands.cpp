@@ -108,7 +108,8 @@ int run_build(const Invocation& invocation) {
 namespace {
 
 // The format that --format names, of those a view writes; text where it is
-// not given. A name that is none of them is a usage error, written here.
+// not given. A name that is none of them is a usage error: its message is
+// written here.
 int view_format(const Invocation& invocation, bool csv_too, ListFormat& format) {
     const char* name = invocation.view.format;
     format = ListFormat::kText;
@@ -133,7 +134,7 @@ int view_format(const Invocation& invocation, bool csv_too, ListFormat& format) 
 }
 
 // The kinds that --ignore names, each list split at its commas. A name that
-// is no kind is a usage error, written here with the names of all.
+// is no kind is a usage error: its message, written here, names them all.
 int ignored_kinds(const Invocation& invocation, std::vector<std::string_view>& kinds) {
     const std::span<const CheckKind> known = check_kinds();
     for (const char* list : invocation.view.ignore) {
@@ -174,7 +175,8 @@ std::string named_in_data(const Invocation& invocation, const char* name, bool a
 }
 
 // list: the options that shape the text format, checked against the
-// format. Writes the usage error and returns -1 for one that does not fit.
+// format. Writes the message of a usage error and returns -1 for one that
+// does not fit.
 int list_options(const Invocation& invocation, ListOptions& options) {
     const ViewOptions& view = invocation.view;
     if (view_format(invocation, true, options.format) != 0) {
