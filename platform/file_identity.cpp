@@ -24,6 +24,7 @@ FileIdentity identity_of_handle(void* handle) {
         // a POSIX shell's descriptor, whose volume it cannot tell.
         FileIdentity partial;
         partial.partial = true;
+        partial.regular = true;
         IO_STATUS_BLOCK status{};
         FILE_INTERNAL_INFORMATION internal{};
         if (NtQueryInformationFile(h, &status, &internal, sizeof internal,
@@ -37,6 +38,7 @@ FileIdentity identity_of_handle(void* handle) {
     identity.known = true;
     identity.device = info.dwVolumeSerialNumber;
     identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.regular = true;
     return identity;
 }
 
@@ -64,6 +66,7 @@ FileIdentity identity_of_stat(const struct stat& st) {
     identity.known = true;
     identity.device = static_cast<std::uint64_t>(st.st_dev);
     identity.index = static_cast<std::uint64_t>(st.st_ino);
+    identity.regular = S_ISREG(st.st_mode);
     return identity;
 }
 
@@ -87,21 +90,6 @@ FileIdentity identity_of_stream(std::FILE* stream) {
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.device == b.device && a.index == b.index;
-}
-
-bool may_be_same_file(const FileIdentity& a, const FileIdentity& b) {
-    if (same_file(a, b)) {
-        return true;
-    }
-    if (!(a.partial || b.partial) || !(a.known || a.partial) || !(b.known || b.partial)) {
-        return false;
-    }
-    const bool both_indexes = (a.known || a.index_known) && (b.known || b.index_known);
-    return !both_indexes || a.index == b.index;
-}
-
-bool names_same_file(const char* path, const FileIdentity& identity) {
-    return same_file(identity_of_path(path), identity);
 }
 
 }  // namespace kestro

@@ -403,17 +403,17 @@ bool file_holds_nul(const char* path) {
     return holds;
 }
 
-bool names_file(const char* path, const FileIdentity& identity) {
+FileIdentity identity_of_name(const char* path) {
     HANDLE h = open_to_look(wide_name(path));
     if (h == INVALID_HANDLE_VALUE) {
-        return false;
+        return FileIdentity{};
     }
-    const bool same = may_be_same_file(identity_of_handle(h), identity);
+    const FileIdentity identity = identity_of_handle(h);
     (void)CloseHandle(h);
-    return same;
+    return identity;
 }
 
-FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about) {
     const std::wstring name = wide_name(path);
     if (has_overlong_part(name)) {
@@ -436,7 +436,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const File
         }
         // Where either identity is partial, what cannot be told apart is
         // taken for the guarded file.
-        if (may_be_same_file(found, guard)) {
+        if (guard.refuses(found)) {
             return FileResult::kIsGuarded;
         }
         if (have_info) {
@@ -600,7 +600,7 @@ void set_directory(Target& target) {
 
 // Finds what `path` stands for and whether it may be written, before
 // anything is made.
-FileResult find_target(const char* path, const FileIdentity& guard, Target& target,
+FileResult find_target(const char* path, const OutputGuard& guard, Target& target,
                        std::string* about) {
     target.path = path;
     struct stat& st = target.old;
@@ -626,7 +626,7 @@ FileResult find_target(const char* path, const FileIdentity& guard, Target& targ
     if (S_ISDIR(st.st_mode)) {
         return FileResult::kIsDirectory;
     }
-    if (names_same_file(path, guard)) {
+    if (guard.refuses(identity_of_path(path))) {
         return FileResult::kIsGuarded;
     }
     // A mode that lets no one write says the file is not to be changed;
@@ -863,11 +863,11 @@ bool file_holds_nul(const char* path) {
     return holds;
 }
 
-bool names_file(const char* path, const FileIdentity& identity) {
-    return may_be_same_file(identity_of_path(path), identity);
+FileIdentity identity_of_name(const char* path) {
+    return identity_of_path(path);
 }
 
-FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about) {
     Target target;
     const FileResult found = find_target(path, guard, target, about);

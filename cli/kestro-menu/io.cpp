@@ -1,11 +1,13 @@
 #include "cli/kestro-menu/io.h"
 
 #include <cstring>
+#include <vector>
 
 #include "cli/kestro-menu/messages.h"
 #include "cli/kestro-menu/report.h"
 #include "menu/description.h"
 #include "platform/files.h"
+#include "platform/output_guard.h"
 
 namespace kestro::kestro_menu {
 
@@ -79,7 +81,7 @@ int refuse_description(const Invocation& invocation, const char* name, std::stri
 // (`out`), as the shell opened it for "kestro-menu list M.DAT >> M.DAT".
 int refuse_input_as_output(const Invocation& invocation, const char* name,
                            const FileIdentity& input, const FileIdentity& out) {
-    if (!same_file(out, input)) {
+    if (!OutputGuard(input, Tolerance::kPartialIdentity).refuses(out)) {
         return 0;
     }
     (void)stream_flush(invocation.out);
@@ -151,7 +153,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself. A disk file whose identity the
         // system cannot read whole is refused where it may be the input.
-        if (may_be_same_file(identity_of_stream(invocation.out.file), input)) {
+        if (OutputGuard(input).refuses_stream(invocation.out.file)) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;
@@ -159,7 +161,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
     std::string about;
-    const FileResult result = write_whole_file(name, bytes, input, &about);
+    const FileResult result = write_whole_file(name, bytes, OutputGuard(input), &about);
     if (result != FileResult::kOk) {
         report_file(invocation.err, invocation.texts, name, result, FileUse::kWrite, 0,
                     invocation.input, about);
@@ -170,7 +172,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
 
 int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
     const char* file = output_file(invocation.output);
-    if (file != nullptr && names_file(file, input)) {
+    if (file != nullptr && OutputGuard(input).refuses(identity_of_name(file))) {
         report_file(invocation.err, invocation.texts, file, FileResult::kIsGuarded,
                     FileUse::kWrite, 0, invocation.input);
         return -1;
@@ -189,14 +191,20 @@ int refuse_data_file_as_output(const Invocation& invocation) {
 
 int refuse_output_inputs(const Invocation& invocation) {
     const FileIdentity out = identity_of_stream(invocation.out.file);
-    for (const char* name : invocation.inputs) {
-        if (!is_standard_stream(name) && names_same_file(name, out)) {
-            report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
-                        FileResult::kIsGuarded, FileUse::kWrite, 0, name);
-            return -1;
+    // Standard input among them is no file of a name: it stays unknown.
+    std::vector<FileIdentity> inputs(invocation.inputs.size());
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        if (!is_standard_stream(invocation.inputs[k])) {
+            inputs[k] = identity_of_path(invocation.inputs[k]);
         }
     }
-    return 0;
+    const std::size_t k = OutputGuard(inputs, Tolerance::kPartialIdentity).input_of(out);
+    if (k == OutputGuard::kNoInput) {
+        return 0;
+    }
+    report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.inputs[k]);
+    return -1;
 }
 
 }  // namespace kestro::kestro_menu

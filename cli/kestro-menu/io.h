@@ -1,7 +1,8 @@
 // How kestro-menu's subcommands read their files and write their output,
-// and where a run refuses to go on: an output is never one of its inputs,
-// and a data file is never taken for a description or a text. Each refusal
-// is one function that says why in its message and returns -1.
+// and where a run refuses to go on: an output is never one of its inputs
+// (each such refusal asks the output guard, platform/output_guard.h), and a
+// data file is never taken for a description or a text. Each refusal is
+// one function that says why in its message and returns -1.
 #pragma once
 
 #include <cstddef>

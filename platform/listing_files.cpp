@@ -1,4 +1,4 @@
-#include "platform/output_file.h"
+#include "platform/listing_files.h"
 
 #include <cstdint>
 
@@ -19,34 +19,6 @@ namespace {
 // Rounds of the guarded open. One is enough unless a program replaces the
 // data file again and again faster than two files can be opened.
 constexpr int kGuardRounds = 8;
-
-constexpr int kStandardOutputFd = 1;
-constexpr int kStandardErrorFd = 2;
-
-// Whether a write to descriptor fd could change the file `guarded`: fd is a
-// file whose contents a write changes, and it is that file, or it may be,
-// as its identity cannot be read.
-bool may_change(int fd, const FileIdentity& guarded) {
-    if (!guarded.known) {
-        return false;
-    }
-#ifdef _WIN32
-    // Devices (NUL, CON) and pipes have no identity, and are never a file.
-    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        return false;
-    }
-    const FileIdentity identity = identity_of_handle(h);
-    return !identity.known || same_file(identity, guarded);
-#else
-    // A terminal or /dev/null shared with the data path changes nothing.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    return same_file(identity_of_descriptor(fd), guarded);
-#endif
-}
 
 // Opens `name` for writing without cutting it, and checks that the opened
 // file has an identity where it is a file. Returns null when either fails.
@@ -134,7 +106,9 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
             return FileResult::kWriteFailed;
         }
         const FileIdentity opened = identity_of_stream(file);
-        if (same_file(opened, data.identity)) {
+        // The opened file's identity is whole (open_uncut), so no partial
+        // one is compared.
+        if (OutputGuard(data.identity, Tolerance::kPartialIdentity).refuses(opened)) {
             (void)std::fclose(file);
             return FileResult::kIsGuarded;
         }
@@ -143,7 +117,7 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
         bool settled = data.file == nullptr || !data.identity.known;
         if (!settled) {
             const FileIdentity now = identity_of_path(data_path);
-            if (same_file(opened, now)) {
+            if (OutputGuard(now, Tolerance::kPartialIdentity).refuses(opened)) {
                 (void)std::fclose(file);
                 return FileResult::kIsGuarded;
             }
@@ -190,16 +164,12 @@ int close_output_file(TextStream& out) {
     return status;
 }
 
-bool standard_output_is_data_file(const DataFile& data) {
-    return may_change(kStandardOutputFd, data.identity);
-}
-
 // A stream without a file takes every write and keeps none, as its
 // default state does. Bytes not yet handed over go too: they would land in
 // the guarded file.
-void spare_standard_error(const FileIdentity& guarded) {
+void spare_standard_error(const OutputGuard& guard) {
     TextStream& err = standard_error();
-    if (err.file != nullptr && may_change(kStandardErrorFd, guarded)) {
+    if (err.file != nullptr && guard.refuses_stream(err.file)) {
         err.file = nullptr;
         err.used = 0;
         err.spared = true;
