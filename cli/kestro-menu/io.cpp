@@ -77,6 +77,13 @@ int refuse_description(const Invocation& invocation, const char* name, std::stri
     return -1;
 }
 
+// Says that standard output is refused, as it is the input `name`.
+int refuse_standard_output(const Invocation& invocation, const char* name) {
+    report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                FileResult::kIsGuarded, FileUse::kWrite, 0, name);
+    return -1;
+}
+
 // Refuses the input `name`, read as `input`, where it is standard output
 // (`out`), as the shell opened it for "kestro-menu list M.DAT >> M.DAT".
 int refuse_input_as_output(const Invocation& invocation, const char* name,
@@ -85,9 +92,7 @@ int refuse_input_as_output(const Invocation& invocation, const char* name,
         return 0;
     }
     (void)stream_flush(invocation.out);
-    report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
-                FileResult::kIsGuarded, FileUse::kWrite, 0, name);
-    return -1;
+    return refuse_standard_output(invocation, name);
 }
 
 }  // namespace
@@ -154,9 +159,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         // the text to the data file itself. A disk file whose identity the
         // system cannot read whole is refused where it may be the input.
         if (OutputGuard(input).refuses_stream(invocation.out.file)) {
-            report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
-                        FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
-            return -1;
+            return refuse_standard_output(invocation, invocation.input);
         }
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
@@ -202,9 +205,7 @@ int refuse_output_inputs(const Invocation& invocation) {
     if (k == OutputGuard::kNoInput) {
         return 0;
     }
-    report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
-                FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.inputs[k]);
-    return -1;
+    return refuse_standard_output(invocation, invocation.inputs[k]);
 }
 
 }  // namespace kestro::kestro_menu
