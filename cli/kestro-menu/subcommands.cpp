@@ -125,11 +125,10 @@ int view_format(const Invocation& invocation, bool csv_too, ListFormat& format) 
         return 0;
     }
     const Catalog& texts = invocation.texts;
-    report(invocation.err,
-                      compose(texts.text(kBadFormat),
-                              {invocation.command,
-                               texts.text(csv_too ? kListFormats : kCheckFormats),
-                               printable(name, kEchoLimit)}));
+    report(invocation.err, compose(texts.text(kBadFormat),
+                                   {invocation.command,
+                                    texts.text(csv_too ? kListFormats : kCheckFormats),
+                                    printable(name, kEchoLimit)}));
     return -1;
 }
 
@@ -150,9 +149,8 @@ int ignored_kinds(const Invocation& invocation, std::vector<std::string_view>& k
                     names += k.name;
                 }
                 const Catalog& texts = invocation.texts;
-                report(invocation.err,
-                                  compose(texts.text(kUnknownKind),
-                                          {printable(kind, kEchoLimit), names}));
+                report(invocation.err, compose(texts.text(kUnknownKind),
+                                               {printable(kind, kEchoLimit), names}));
                 return -1;
             }
             kinds.push_back(kind);
@@ -198,13 +196,11 @@ int list_options(const Invocation& invocation, ListOptions& options) {
             continue;
         }
         if (!option.takes) {
-            report(invocation.err,
-                              compose(texts.text(kNotForFormat), {option.name, view.format}));
+            report(invocation.err, compose(texts.text(kNotForFormat), {option.name, view.format}));
             return -1;
         }
         if (!is_utf8(option.text)) {
-            report(invocation.err,
-                              compose(texts.text(kOptionNotUtf8), {option.name}));
+            report(invocation.err, compose(texts.text(kOptionNotUtf8), {option.name}));
             return -1;
         }
     }
