@@ -1,16 +1,8 @@
+// kestro's files opened, read and guarded, the same on every system but for
+// what platform/listing_files_system.h asks of each.
 #include "platform/listing_files.h"
 
-#include <cstdint>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform/listing_files_system.h"
 
 namespace kestro {
 
@@ -19,49 +11,6 @@ namespace {
 // Rounds of the guarded open. One is enough unless a program replaces the
 // data file again and again faster than two files can be opened.
 constexpr int kGuardRounds = 8;
-
-// Opens `name` for writing without cutting it, and checks that the opened
-// file has an identity where it is a file. Returns null when either fails.
-std::FILE* open_uncut(const char* name) {
-#ifdef _WIN32
-    // The right to read attributes is asked for, as the identity needs it.
-    HANDLE h = CreateFileA(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return nullptr;
-    }
-    // Devices (NUL, CON) have no identity, and are never the data file.
-    const bool is_disk_file = GetFileType(h) == FILE_TYPE_DISK;
-    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        (void)CloseHandle(h);
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "wb");
-    if (file == nullptr) {
-        (void)_close(fd);
-        return nullptr;
-    }
-#else
-    const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        (void)close(fd);
-        return nullptr;
-    }
-    const bool is_disk_file = true;
-#endif
-    // An opened file whose identity cannot be had is not written.
-    if (is_disk_file && !identity_of_stream(file).known) {
-        (void)std::fclose(file);
-        return nullptr;
-    }
-    return file;
-}
 
 }  // namespace
 
@@ -136,23 +85,6 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
         data = open_data_file(data_path);
     }
     return FileResult::kWriteFailed;
-}
-
-int cut_output_file(TextStream& out) {
-#ifdef _WIN32
-    const int fd = _fileno(out.file);
-    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (GetFileType(h) == FILE_TYPE_DISK && _chsize_s(fd, 0) != 0) {
-        return -1;
-    }
-#else
-    const int fd = fileno(out.file);
-    struct stat opened {};
-    if (fstat(fd, &opened) != 0 || (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0)) {
-        return -1;
-    }
-#endif
-    return 0;
 }
 
 int close_output_file(TextStream& out) {
