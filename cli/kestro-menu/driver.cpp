@@ -40,7 +40,7 @@ enum class Output {
 
 // One line of the command table. The driver checks -o, the other options
 // and the operands against it before `run` is called, and `run` returns the
-// exit status.
+// exit status, or kRunUsage for the usage text to follow its message.
 struct Command {
     const char* name;
     const char* synopsis;  // the usage line after "kestro-menu "
