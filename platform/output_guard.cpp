@@ -31,27 +31,20 @@ bool may_be_one_file_on_two_devices(const FileIdentity& a, const FileIdentity& b
            a.size == b.size && a.modified == b.modified;
 }
 
-bool may_be_one_file(const FileIdentity& output, const FileIdentity& input, Tolerance tolerance) {
-    switch (tolerance) {
-    case Tolerance::kNothing:
-        // A terminal, a device or a pipe is no file that a write harms, and
-        // no data file: the same-file rule is for files.
-        return output.regular &&
-               (same_file(output, input) || partial_may_be_same_file(output, input) ||
-                may_be_one_file_on_two_devices(output, input));
-    case Tolerance::kPartialIdentity:
-        return same_file(output, input);
-    case Tolerance::kNonFileAndPartialInput:
-        return output.regular && input.known && (output.partial || same_file(output, input));
-    }
-    return true;
+// The rule (platform/output_guard.h). A terminal, a device or a pipe is
+// no file that a write harms, and no data file: the same-file rule is for
+// files.
+bool may_be_one_file(const FileIdentity& output, const FileIdentity& input) {
+    return output.regular &&
+           (same_file(output, input) || partial_may_be_same_file(output, input) ||
+            may_be_one_file_on_two_devices(output, input));
 }
 
 }  // namespace
 
 std::size_t OutputGuard::input_of(const FileIdentity& output) const {
     for (std::size_t k = 0; k < inputs_.size(); ++k) {
-        if (may_be_one_file(output, inputs_[k], tolerance_)) {
+        if (may_be_one_file(output, inputs_[k])) {
             return k;
         }
     }

@@ -18,27 +18,15 @@
 
 namespace kestro {
 
-// What a comparison lets through that the rule refuses. The rule: an output
-// that is an input by identity is refused; and a disk file whose identity
-// cannot be read whole (FileIdentity::partial: on Windows a handle that a
-// POSIX shell passed in under Wine) may be any file that its file index
-// does not rule out, so it is refused unless both file indexes are known
-// and differ. What is no file (an identity unknown and not partial: a pipe,
-// on Windows any device) is never an input, and an output that is no file
-// whose contents a write changes (a terminal, /dev/null, a pipe) is never
-// refused.
-enum class Tolerance {
-    // Nothing: the rule as it stands.
-    kNothing,
-    // A partial identity, which is taken for another file: only two whole
-    // identities that agree are one file.
-    kPartialIdentity,
-    // An output that is no regular file (a terminal, /dev/null, a pipe) and
-    // an input whose identity is not whole; a partial output, though, may
-    // be any whole input, whatever its index.
-    kNonFileAndPartialInput,
-};
-
+// The rule: an output that is an input by identity is refused; and a disk
+// file whose identity cannot be read whole (FileIdentity::partial: on
+// Windows a handle that a POSIX shell passed in under Wine) may be any file
+// that its file index does not rule out, so it is refused unless both file
+// indexes are known and differ. Files on two devices with one index, size
+// and time of change may be one (an overlay mount). What is no file (an
+// identity unknown and not partial: a pipe, on Windows any device) is never
+// an input, and an output that is no file whose contents a write changes (a
+// terminal, /dev/null, a pipe) is never refused.
 // The inputs of a run, for each output to be asked about before it is
 // written. The inputs are held where the caller keeps them, and outlive
 // the guard.
@@ -49,13 +37,10 @@ public:
 
     // Guards nothing: every output goes.
     OutputGuard() = default;
-    explicit OutputGuard(std::span<const FileIdentity> inputs,
-                         Tolerance tolerance = Tolerance::kNothing)
-        : inputs_(inputs), tolerance_(tolerance) {}
-    explicit OutputGuard(const FileIdentity& input, Tolerance tolerance = Tolerance::kNothing)
-        : inputs_(&input, 1), tolerance_(tolerance) {}
+    explicit OutputGuard(std::span<const FileIdentity> inputs) : inputs_(inputs) {}
+    explicit OutputGuard(const FileIdentity& input) : inputs_(&input, 1) {}
     // An input that would be gone before the guard is asked.
-    OutputGuard(const FileIdentity&& input, Tolerance tolerance = Tolerance::kNothing) = delete;
+    OutputGuard(const FileIdentity&& input) = delete;
 
     // The place among the inputs of the first that `output` (an opened file,
     // or the file a name stands for) is or may be; kNoInput where it goes.
@@ -70,7 +55,6 @@ public:
 
 private:
     std::span<const FileIdentity> inputs_;
-    Tolerance tolerance_ = Tolerance::kNothing;
 };
 
 }  // namespace kestro

@@ -1,5 +1,5 @@
 // The one guard of every output: which identities may be one file under
-// the rule, and what each tolerance lets through.
+// the rule, and which of them are one file by their whole identities.
 #include <gtest/gtest.h>
 
 #include "platform/file_identity.h"
@@ -44,48 +44,40 @@ TEST(OutputGuardTest, WhatCannotBeToldApartMayBeTheSameFile) {
     FileIdentity other_size = other_device;
     other_size.size = 128;
     const FileIdentity no_file;
-    // Whether the output is refused: by the rule, with a partial identity
-    // tolerated, and with a device and a partial input tolerated.
+    // Whether the output is refused by the rule, and whether the two are one
+    // file by their whole identities.
     const struct {
         const char* what;
         FileIdentity output;
         FileIdentity input;
         bool by_rule;
-        bool partial_tolerated;
-        bool device_tolerated;
+        bool same;
     } cases[] = {
-        {"the same file", file, file, true, true, true},
-        {"two files", file, other, false, false, false},
-        {"a file and its index", file, index_only, true, false, false},
-        {"its index and the file", index_only, file, true, false, true},
-        {"a file and another index", file, other_index, false, false, false},
-        {"another index and the file", other_index, file, false, false, true},
-        {"one index twice", index_only, index_only, true, false, false},
-        {"two indexes", index_only, other_index, false, false, false},
-        {"a file and a file unread", file, nothing_read, true, false, false},
-        {"a file unread and the file", nothing_read, file, true, false, true},
-        {"an index and a file unread", other_index, nothing_read, true, false, false},
-        {"two files unread", nothing_read, nothing_read, true, false, false},
-        {"a file unread and no file", nothing_read, no_file, false, false, false},
-        {"an index and no file", index_only, no_file, false, false, false},
-        {"a file and no file", file, no_file, false, false, false},
-        {"no file twice", no_file, no_file, false, false, false},
+        {"the same file", file, file, true, true},
+        {"two files", file, other, false, false},
+        {"a file and its index", file, index_only, true, false},
+        {"its index and the file", index_only, file, true, false},
+        {"a file and another index", file, other_index, false, false},
+        {"another index and the file", other_index, file, false, false},
+        {"one index twice", index_only, index_only, true, false},
+        {"two indexes", index_only, other_index, false, false},
+        {"a file and a file unread", file, nothing_read, true, false},
+        {"a file unread and the file", nothing_read, file, true, false},
+        {"an index and a file unread", other_index, nothing_read, true, false},
+        {"two files unread", nothing_read, nothing_read, true, false},
+        {"a file unread and no file", nothing_read, no_file, false, false},
+        {"an index and no file", index_only, no_file, false, false},
+        {"a file and no file", file, no_file, false, false},
+        {"no file twice", no_file, no_file, false, false},
         // A terminal or /dev/null shared by input and output is no file that
         // a write harms.
-        {"one device twice", device, device, false, true, false},
-        {"one inode, size and time on two devices", other_device, shaped, true, false, false},
-        {"one inode and time, two sizes, two devices", other_size, shaped, false, false,
-         false},
+        {"one device twice", device, device, false, true},
+        {"one inode, size and time on two devices", other_device, shaped, true, false},
+        {"one inode and time, two sizes, two devices", other_size, shaped, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OutputGuard(c.input).refuses(c.output), c.by_rule) << c.what;
-        EXPECT_EQ(OutputGuard(c.input, Tolerance::kPartialIdentity).refuses(c.output),
-                  c.partial_tolerated)
-            << c.what;
-        EXPECT_EQ(same_file(c.output, c.input), c.partial_tolerated) << c.what;
-        EXPECT_EQ(OutputGuard(c.input, Tolerance::kNonFileAndPartialInput).refuses(c.output),
-                  c.device_tolerated)
-            << c.what;
+        EXPECT_EQ(same_file(c.output, c.input), c.same) << c.what;
     }
 }
 

@@ -88,11 +88,28 @@ int refuse_standard_output(const Invocation& invocation, const char* name) {
 // (`out`), as the shell opened it for "kestro-menu list M.DAT >> M.DAT".
 int refuse_input_as_output(const Invocation& invocation, const char* name,
                            const FileIdentity& input, const FileIdentity& out) {
-    if (!OutputGuard(input, Tolerance::kPartialIdentity).refuses(out)) {
+    if (!OutputGuard(input).refuses(out)) {
         return 0;
     }
     (void)stream_flush(invocation.out);
     return refuse_standard_output(invocation, name);
+}
+
+// The standard stream whose file the output `name` is (-o /dev/stdout,
+// /dev/fd/2, or the file itself by its name), or null. Replacing that file
+// would lose what the shell wrote there before and after the run.
+TextStream* stream_of_output(const Invocation& invocation, const char* name) {
+    const FileIdentity named = identity_of_name(name);
+    for (TextStream* stream : {&invocation.out, &invocation.err}) {
+        if (stream->file == nullptr) {
+            continue;
+        }
+        const FileIdentity open = identity_of_stream(stream->file);
+        if (OutputGuard(open).refuses(named)) {
+            return stream;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -163,6 +180,21 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         }
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
+    // The file open on standard output or error, by name: written in place
+    // through that stream, as "-o -" is.
+    if (TextStream* stream = stream_of_output(invocation, name); stream != nullptr) {
+        if (OutputGuard(input).refuses_stream(stream->file)) {
+            report_file(invocation.err, invocation.texts, name, FileResult::kIsGuarded,
+                        FileUse::kWrite, 0, invocation.input);
+            return -1;
+        }
+        stream_write(*stream, bytes.data(), bytes.size());
+        if (stream_flush(*stream) != 0) {
+            report_file(invocation.err, invocation.texts, name, stream->result, FileUse::kWrite);
+            return -1;
+        }
+        return 0;
+    }
     std::string about;
     const FileResult result = write_whole_file(name, bytes, OutputGuard(input), &about);
     if (result != FileResult::kOk) {
@@ -201,7 +233,7 @@ int refuse_output_inputs(const Invocation& invocation) {
             inputs[k] = identity_of_path(invocation.inputs[k]);
         }
     }
-    const std::size_t k = OutputGuard(inputs, Tolerance::kPartialIdentity).input_of(out);
+    const std::size_t k = OutputGuard(inputs).input_of(out);
     if (k == OutputGuard::kNoInput) {
         return 0;
     }
