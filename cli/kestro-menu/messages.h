@@ -86,6 +86,8 @@ inline constexpr char kOptionNotUtf8[] = N_("option '%s' takes UTF-8 text");
 inline constexpr char kUnknownKind[] = N_("unknown kind '%s' for --ignore; the kinds are %s");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
+// Standard input can be read once only.
+inline constexpr char kStandardInputTwice[] = N_("'-' (standard input) given more than once");
 
 // The option scanner's, whole lines: %s is the program, then the option,
 // '-%c' a letter, '%s' a long option as given.

@@ -163,6 +163,10 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"check", "--numeric", "M.DAT"}, "check takes no --numeric"},
         {{"graph", "M.DAT", "--num"}, "graph takes no --numeric"},
         {{"dump", "--numeric=yes", "M.DAT"}, "option '--numeric' doesn't allow an argument"},
+        // Standard input is read once: a second '-' would read nothing.
+        {{"check", "-", "-"}, "'-' (standard input) given more than once"},
+        {{"list", "-", "-"}, "'-' (standard input) given more than once"},
+        {{"list", "M.DAT", "-", "M.DAT", "-"}, "'-' (standard input) given more than once"},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args);
@@ -884,6 +888,7 @@ TEST_F(MenuTool, ASlipOfTheCommandHarmsNoDataFile) {
     put("host.txt", sample("sample-host.txt"));
     put("bom.txt", "\xEF\xBB\xBF" + sample("sample-host.txt"));
     put("hand.txt", "0 | TOP | | 0x00FF | 1 | 0 |\n");
+    put("copy.dat", sample("MENU.DAT"));
     put("old.txt", "an old description\n");
     put("empty.txt", "");
     // Saved by an editor on Windows: CR LF, and UTF-16.
@@ -915,9 +920,12 @@ TEST_F(MenuTool, ASlipOfTheCommandHarmsNoDataFile) {
         {{"dump", "utf16le.txt"}, 1, described_as("utf16le.txt")},
         {{"dump", "-o", "MENU.DAT", "utf16be.txt"}, 1, described_as("utf16be.txt")},
         {{"graph", "crlf.txt"}, 1, described_as("crlf.txt")},
-        // A description not made by dump: the output still holds NUL bytes.
-        {{"dump", "-o", "MENU.DAT", "hand.txt"}, 1, not_text},
-        {{"graph", "-o", "MENU.DAT", "hand.txt"}, 1, not_text},
+        // A description not made by dump is one all the same.
+        {{"dump", "-o", "MENU.DAT", "hand.txt"}, 1, described_as("hand.txt")},
+        {{"graph", "-o", "MENU.DAT", "hand.txt"}, 1, described_as("hand.txt")},
+        // Another data file as the input: the output still holds NUL bytes.
+        {{"dump", "-o", "MENU.DAT", "copy.dat"}, 1, not_text},
+        {{"graph", "-o", "MENU.DAT", "copy.dat"}, 1, not_text},
         {{"graph", "-o", "MENU.DAT", "./MENU.DAT"}, 1,
          "kestro-menu: MENU.DAT: refused: it names the input file ./MENU.DAT\n"},
         // Text files are replaced as always.

@@ -1,0 +1,145 @@
+// What keeps kestro-menu from writing over its inputs or losing its output
+// beyond the -o and standard output guards: an output named as a standard
+// stream, a device shared by input and output, and a description without
+// dump's opening comment in the place of a data file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/run_kestro.h"
+#include "tests/support/test_support.h"
+
+namespace kestro::test {
+namespace {
+
+using MenuGuard = MenuToolRun;
+
+std::string sample(const std::string& name) {
+    return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/" + name);
+}
+
+std::string described(const std::string& name) {
+    return "kestro-menu: " + name + ": this is a description; build makes a data file of it\n";
+}
+
+TEST_F(MenuGuard, ADescriptionWithoutDumpsCommentIsNoDataFile) {
+    // Hand-written, or the README's own snippet: the first line that is no
+    // comment and not blank is "format 2" or a record line, whatever an
+    // editor did to the line ends and the byte order mark.
+    const std::string snippet =
+        "format 2\n"
+        "1 | メインメニュー | MAIN | 0x00FF | 1 |  | CHAT\n"
+        "3 | おしゃべり | CHAT | 0x00FF | 3 |  |\n";
+    put("snippet.txt", snippet);
+    put("crlf.txt", "\xEF\xBB\xBF" + crlf(snippet));
+    put("commented.txt", "\n# my host\n  \n" + snippet);
+    put("record.txt", "  12| TOP | | 0x00FF | 1 |  |\r\n");
+    put("old-form.txt", "0 | TOP | | 0x00FF | 1 | 0 |\n");
+    const struct {
+        const char* command;
+        int status;
+    } commands[] = {{"list", 1}, {"dump", 1}, {"check", 2}, {"graph", 1}};
+    for (const char* name : {"snippet.txt", "crlf.txt", "commented.txt", "record.txt",
+                             "old-form.txt"}) {
+        for (const auto& c : commands) {
+            const RunResult r = run({c.command, name});
+            EXPECT_EQ(r.status, c.status) << c.command << " " << name;
+            EXPECT_BYTES("", r.out);
+            EXPECT_BYTES(described(name), r.err);
+        }
+    }
+    // A text whose first line is neither is read as data, as ever.
+    put("notes.txt", "menu 1 | TOP\n");
+    const RunResult notes = run({"dump", "notes.txt"});
+    EXPECT_EQ(notes.status, 0);
+    EXPECT_BYTES("", notes.err);
+}
+
+#ifdef _WIN32
+TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
+    GTEST_SKIP() << "Windows has no names for the standard streams";
+}
+
+TEST_F(MenuGuard, ADeviceSharedByInputAndOutputIsNoFile) {
+    GTEST_SKIP() << "a Windows device has no identity, and is never taken for an input";
+}
+#else
+TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
+    // -o /dev/stdout (and its other spellings, and /dev/stderr) is written
+    // through that stream, after what the shell put there
+    // ("kestro-menu dump -o /dev/stdout M >> log.txt"); where the stream
+    // was closed, the run fails and says so.
+    put("MENU.DAT", sample("MENU.DAT"));
+    put("host.txt", sample("sample-host.txt"));
+    const struct {
+        std::vector<std::string> args;  // the output comes last
+        std::string bytes;
+    } commands[] = {
+        {{"dump", "MENU.DAT", "-o"}, sample("sample-host.txt")},
+        {{"graph", "MENU.DAT", "-o"}, sample("sample-host.dot")},
+        {{"build", "host.txt", "-o"}, sample("MENU.DAT")},
+    };
+    const struct {
+        std::string name;
+        int stream;  // 1 or 2
+    } spellings[] = {
+        {"/dev/stdout", 1}, {"/dev/fd/1", 1}, {"/proc/self/fd/1", 1},
+        {"/dev/stderr", 2}, {"/dev/fd/2", 2},
+    };
+    const TempDir elsewhere;
+    const std::string log = elsewhere.file("log.txt");
+    for (const auto& c : commands) {
+        for (const auto& s : spellings) {
+            std::vector<std::string> args = c.args;
+            args.push_back(s.name);
+            const std::string shown = ::testing::PrintToString(args);
+            write_file(log, "earlier\n");
+            RunOptions open;
+            (s.stream == 1 ? open.stdout_path : open.stderr_path) = log;
+            (s.stream == 1 ? open.append_stdout : open.append_stderr) = true;
+            const RunResult r = run(args, open);
+            EXPECT_EQ(r.status, 0) << shown;
+            EXPECT_BYTES("", s.stream == 1 ? r.err : r.out);
+            EXPECT_BYTES("earlier\n" + c.bytes, read_file(log)) << shown;
+
+            RunOptions closed;
+            closed.close_stdout = s.stream == 1;
+            closed.close_stderr = s.stream == 2;
+            const RunResult lost = run(args, closed);
+            EXPECT_EQ(lost.status, 1) << shown << " closed";
+            EXPECT_BYTES(s.stream == 1 ? "kestro-menu: " + s.name + ": cannot write: write error\n"
+                                       : "",
+                         s.stream == 1 ? lost.err : lost.out);
+        }
+    }
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+}
+
+TEST_F(MenuGuard, ADeviceSharedByInputAndOutputIsNoFile) {
+    // "kestro-menu dump - </dev/null >/dev/null": the null device is no
+    // file that a write harms, and no data file to guard.
+    const struct {
+        std::vector<std::string> args;
+        int status;  // an empty data file: check finds its top menu missing
+    } cases[] = {
+        {{"dump", "-"}, 0},
+        {{"list", "-"}, 0},
+        {{"graph", "-"}, 0},
+        {{"check", "-"}, 1},
+    };
+    for (const auto& c : cases) {
+        RunOptions null;
+        null.stdin_path = "/dev/null";
+        null.stdout_path = "/dev/null";
+        const RunResult r = run(c.args, null);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_BYTES("", r.err);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace kestro::test
