@@ -115,12 +115,18 @@ graph_appended() { menu graph MENU.DAT >>MENU.DAT; }
 check_appended() { menu check MENU.DAT >>MENU.DAT; }
 build_appended() { menu build -o - host.txt >>host.txt; }
 stdin_appended() { menu dump - <MENU.DAT >>MENU.DAT; }
+list_appended() { menu list MENU.DAT >>MENU.DAT; }
+list_read_write() { menu list MENU.DAT 1<>MENU.DAT; }
+list_json_appended() { menu list --format=json MENU.DAT >>MENU.DAT; }
 check_menu "dump >>MENU.DAT" 1 out_is_data dump_appended
 check_menu "dump 1<>MENU.DAT" 1 out_is_data dump_read_write
 check_menu "graph >>MENU.DAT" 1 out_is_data graph_appended
 check_menu "check >>MENU.DAT" 2 out_is_data check_appended
 check_menu "build -o - host.txt >>host.txt" 1 out_is_host build_appended
 check_menu "dump - <MENU.DAT >>MENU.DAT" 1 out_is_stdin stdin_appended
+check_menu "list >>MENU.DAT" 1 out_is_data list_appended
+check_menu "list 1<>MENU.DAT" 1 out_is_data list_read_write
+check_menu "list --format=json >>MENU.DAT" 1 out_is_data list_json_appended
 
 # Standard input that is the -o file.
 build_over_stdin() { menu build -o host.txt - <host.txt; }
@@ -133,6 +139,10 @@ cmp -s text.txt host.txt || fail "dump >text.txt: the description differs from -
 build_from_stdin() { menu build -o new.dat - <host.txt; }
 check_menu "build -o new.dat - <host.txt" 0 nothing build_from_stdin
 cmp -s new.dat MENU.DAT || fail "build -o new.dat - <host.txt: not the data file again"
+list_elsewhere() { menu list MENU.DAT >text.txt; }
+check_menu "list >text.txt" 0 nothing list_elsewhere
+menu list MENU.DAT 2>/dev/null | cat >listed.txt
+cmp -s text.txt listed.txt || fail "list >text.txt: the listing differs from a pipe's"
 stdin_elsewhere() { menu dump - <MENU.DAT >text.txt; }
 check_menu "dump - <MENU.DAT >text.txt" 0 nothing stdin_elsewhere
 cmp -s text.txt host.txt || fail "dump - >text.txt: the description differs from -o's"
