@@ -46,6 +46,10 @@ constexpr char kSpareByte[] = "spare-byte";
 constexpr char kSpareText[] = "spare-text";
 constexpr char kFormatWord[] = "format";
 constexpr char kRecordsWord[] = "records";
+// The line of kDescriptionHeader that names the new form's columns.
+constexpr std::string_view kNewFormColumns =
+    "# menu | menu name | jump name | level | function | board | sub-menus";
+static_assert(std::string_view(kDescriptionHeader).find(kNewFormColumns) != std::string_view::npos);
 constexpr char kPartialWord[] = "partial";
 constexpr char kNewForm[] = "2";
 
@@ -737,6 +741,10 @@ public:
         }
     }
 
+    // dump's comment of the new form's columns: the text was written in
+    // that form.
+    void take_new_form_comment() { new_form_comment_ = true; }
+
     // Puts each reference by name in its place, once every record is known.
     void resolve_names();
 
@@ -767,6 +775,7 @@ private:
     Form form_ = Form::kOldForm;
     int first_line_ = 0;    // the first line that is no comment
     bool described_ = false;  // a line other than `format`
+    bool new_form_comment_ = false;
     int format_line_ = 0;
     int records_line_ = 0;
     std::uint32_t records_count_ = 0;
@@ -1050,6 +1059,15 @@ void DescriptionReader::make_file(MenuFile& file) {
     if (!described_) {
         log_.add(kIssueNothingDescribed, 0);
     } else if (form_ == Form::kOldForm) {
+        // A dump that lost its `format 2` line: its comment says the new
+        // form, and read in the old one its top menu comes out empty, every
+        // record one menu further down. Where `records` says what the file
+        // holds, or other errors stop the build, there is nothing to add.
+        const bool top_described = !record_lines_.empty() && record_lines_[0] != 0;
+        if (new_form_comment_ && !record_lines_.empty() && !top_described &&
+            records_line_ == 0 && !log_.has_error()) {
+            log_.add(kIssueEmptyTopOldForm, first_line_);
+        }
         log_.add(kIssueOldForm, first_line_);
     }
     records_.resize(count, MenuRecord{});
@@ -1115,6 +1133,8 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
         content = trim(content);
         if (!content.empty() && content[0] != '#') {
             reader.take(line, content);
+        } else if (content == kNewFormColumns) {
+            reader.take_new_form_comment();
         }
     }
     reader.resolve_names();

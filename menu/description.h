@@ -29,7 +29,11 @@
 // A description without `format 2` is in the form that kestro-menu 1.1
 // wrote and builds as it did: its first field is the menu number - 1, its
 // board field the stored value (board number - 1), its sub-menus the stored
-// bytes (menu number - 1), never a jump name.
+// bytes (menu number - 1), never a jump name. Such a description that
+// holds dump's comment of the new form's columns, and whose menu 1, the top
+// menu, would have no line, is refused unless `records` says what the file
+// holds: it is a dump that lost its `format 2` line, and every record would
+// read one menu further down.
 #pragma once
 
 #include <string>
@@ -127,6 +131,7 @@ enum DescriptionIssue : int {
     kIssueNotText,            // (a NUL byte: no line of it is read)
     kIssueUtf16,              // (UTF-16 text: no line of it is read)
     kIssueUtf32,              // (UTF-32 text: no line of it is read)
+    kIssueEmptyTopOldForm,    // (a dump without `format 2`: menu 1 would have no line)
     kIssueMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.

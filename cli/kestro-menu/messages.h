@@ -196,6 +196,10 @@ inline constexpr const char* kIssueTexts[kIssueCount] = {
     N_("this is UTF-16 text; save the description as UTF-8"),
     // kIssueUtf32
     N_("this is UTF-32 text; save the description as UTF-8"),
+    // kIssueEmptyTopOldForm
+    N_("menu 1, the top menu, would be empty: without 'format 2' the first field is the "
+       "menu number - 1, so every record stands one menu further down; is the 'format 2' "
+       "line missing? (for a file whose top menu is empty, write 'records N')"),
     N_("%s more errors not shown"),                                  // kIssueMoreErrors
     N_("warning: menu %s has function 0: the host never shows it"),  // kIssueFunctionZero
     N_("warning: %s records: the host reads only the first 240"),    // kIssuePastHostLimit

@@ -17,10 +17,6 @@ namespace {
 
 using MenuGuard = MenuToolRun;
 
-std::string sample(const std::string& name) {
-    return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/" + name);
-}
-
 std::string described(const std::string& name) {
     return "kestro-menu: " + name + ": this is a description; build makes a data file of it\n";
 }
@@ -58,6 +54,52 @@ TEST_F(MenuGuard, ADescriptionWithoutDumpsCommentIsNoDataFile) {
     EXPECT_BYTES("", notes.err);
 }
 
+TEST_F(MenuGuard, ADumpWithoutItsFormatLineBuildsNoHostWithAnEmptyTopMenu) {
+    // Every field of this dump reads in kestro-menu 1.1's form too, each
+    // record one menu further down: without its `format 2` line it would
+    // build a host whose top menu is empty.
+    RecordSpec top = record("TOP", 1, {1});
+    top.bbs = 1;
+    top.level = 0xFF;
+    RecordSpec sub = record("SUB", 2);
+    sub.bbs = 3;
+    sub.level = 0xFF;
+    write_menu({top, sub});
+    const RunResult dumped = run({"dump", "--numeric", "MENU.DAT"});
+    ASSERT_EQ(dumped.status, 0);
+    const std::string format = "format 2\n";
+    std::string cut = dumped.out;
+    const std::size_t at = cut.find(format);
+    ASSERT_NE(at, std::string::npos);
+    cut.erase(at, format.size());
+    put("cut.txt", cut);
+    int first = 1;  // the line of the first record
+    for (std::size_t k = 0; k < at; ++k) {
+        first += cut[k] == '\n' ? 1 : 0;
+    }
+    const std::string line = "kestro-menu: cut.txt:" + std::to_string(first) + ": ";
+    const RunResult built = run({"build", "-o", "NEW.DAT", "cut.txt"});
+    EXPECT_EQ(built.status, 1);
+    EXPECT_BYTES(line +
+                     "menu 1, the top menu, would be empty: without 'format 2' the first field "
+                     "is the menu number - 1, so every record stands one menu further down; is "
+                     "the 'format 2' line missing? (for a file whose top menu is empty, write "
+                     "'records N')\n" +
+                     line +
+                     "note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and "
+                     "boards counted from 0; dump writes the new form\n",
+                 built.err);
+    EXPECT_FALSE(std::filesystem::exists(file("NEW.DAT")));
+    // Said so, the file is built as that form reads it: three records, the
+    // first empty.
+    put("said.txt", cut + "records 3\n");
+    const RunResult said = run({"build", "-o", "NEW.DAT", "said.txt"});
+    EXPECT_EQ(said.status, 0);
+    const std::string built_bytes = get("NEW.DAT");
+    EXPECT_EQ(built_bytes.size(), 3U * 64U);
+    EXPECT_BYTES(std::string(64, '\0'), built_bytes.substr(0, 64));
+}
+
 #ifdef _WIN32
 TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
     GTEST_SKIP() << "Windows has no names for the standard streams";
@@ -67,6 +109,10 @@ TEST_F(MenuGuard, ADeviceSharedByInputAndOutputIsNoFile) {
     GTEST_SKIP() << "a Windows device has no identity, and is never taken for an input";
 }
 #else
+std::string sample(const std::string& name) {
+    return read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/" + name);
+}
+
 TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
     // -o /dev/stdout (and its other spellings, and /dev/stderr) is written
     // through that stream, after what the shell put there
