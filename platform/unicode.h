@@ -13,7 +13,9 @@ namespace kestro {
 
 // The argument vector as UTF-8. On Windows it is split from the wide command
 // line by the C runtime's own rules, so the words are those of argv, each
-// with every character of its name; elsewhere it is argv itself.
+// with every character of its name, and its wildcards expanded as the C
+// runtime's globbing expands them (a shell there leaves them to the
+// program); elsewhere it is argv itself, as the shell expanded it.
 class Utf8Arguments {
 public:
     Utf8Arguments(int argc, char** argv);

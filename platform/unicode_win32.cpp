@@ -57,6 +57,17 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) {
     WideStartupInfo info{0};
     if (__wgetmainargs(&wide_count, &wide, &environment, 0, &info) == 0 && wide != nullptr &&
         wide_count == argc) {
+        // The process's own command line. Windows programs expand their own
+        // wildcards: split again with the C runtime's globbing, so that a
+        // word with * or ? that is not quoted stands for the names that
+        // match it, and one that matches nothing stays as it is.
+        int expanded_count = 0;
+        wchar_t** expanded = nullptr;
+        if (__wgetmainargs(&expanded_count, &expanded, &environment, 1, &info) == 0 &&
+            expanded != nullptr) {
+            wide_count = expanded_count;
+            wide = expanded;
+        }
         for (int k = 0; k < wide_count; ++k) {
             words_.push_back(utf8_name(wide[k]));
         }

@@ -100,6 +100,26 @@ TEST_F(MenuGuard, ADumpWithoutItsFormatLineBuildsNoHostWithAnEmptyTopMenu) {
     EXPECT_BYTES(std::string(64, '\0'), built_bytes.substr(0, 64));
 }
 
+TEST_F(MenuGuard, WildcardsStandForTheNamesTheyMatch) {
+#ifndef _WIN32
+    GTEST_SKIP() << "a POSIX shell expands wildcards before the program starts";
+#else
+    // cmd.exe and PowerShell leave them to the program, which expands them
+    // as the C runtime does; a word that matches nothing stays as it is.
+    write_menu({record("TOP")}, "A1.DAT");
+    const RunResult named = run({"list", "A1.DAT"});
+    ASSERT_EQ(named.status, 0);
+    const RunResult matched = run({"list", "A*.DAT"});
+    EXPECT_EQ(matched.status, 0);
+    EXPECT_BYTES("", matched.err);
+    EXPECT_BYTES(named.out, matched.out);
+    const RunResult unmatched = run({"list", "x*.NONE"});
+    EXPECT_EQ(unmatched.status, 1);
+    EXPECT_BYTES("kestro-menu: x*.NONE: cannot read: no such file or directory\n",
+                 unmatched.err);
+#endif
+}
+
 #ifdef _WIN32
 TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
     GTEST_SKIP() << "Windows has no names for the standard streams";
