@@ -106,6 +106,17 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     // not be examined may be any file, and standard error too.
     const OutputGuard data_guard(data.may_be);
     spare_standard_error(data_guard);
+    // The file on standard output, named (/dev/stdout, /dev/fd/1): the
+    // listing goes through that stream, where the shell put it, as without
+    // -o; replacing the file would lose what the shell wrote there before.
+    // Asked of the name first, as the shell may have opened a file that
+    // this user may not open; then of the file opened.
+    const FileIdentity standard_out =
+        to_file ? identity_of_stream(standard_output().file) : FileIdentity{};
+    const OutputGuard to_standard_output(standard_out);
+    if (to_file && to_standard_output.refuses(identity_of_path(settings.out_name))) {
+        to_file = false;
+    }
     if (to_file) {
         FileIdentity output;
         const FileResult opened =
@@ -121,12 +132,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
             stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
             return usage_error();
         }
-        // The file on standard output, named (/dev/stdout, /dev/fd/1): the
-        // listing goes through that stream, where the shell put it, as
-        // without -o; replacing the file would lose what the shell wrote
-        // there before.
-        const FileIdentity out = identity_of_stream(standard_output().file);
-        if (OutputGuard(out).refuses(output)) {
+        if (to_standard_output.refuses(output)) {
             (void)close_output_file(file_out);
             to_file = false;
         } else {

@@ -261,27 +261,32 @@ TEST_F(GuardTest, AStandardStreamNamedAsTheOutputLosesNoListing) {
         {"/dev/stderr", 2}, {"/dev/fd/2", 2}, {"/proc/self/fd/2", 2},
     };
     const TempDir elsewhere;
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     for (const auto& s : spellings) {
         if (!std::filesystem::exists(s.name)) {
             ADD_FAILURE() << s.name << " is not there to be named";
             continue;
         }
-        if (s.stream == 1) {
-            write_file(elsewhere.file("log.txt"), "a\n");
-            RunOptions open;
-            open.stdout_path = elsewhere.file("log.txt");
-            open.append_stdout = true;
-            const RunResult r = run({"-o", s.name}, open);
-            EXPECT_EQ(r.status, 0) << s.name;
-            EXPECT_BYTES("", r.err);
-            EXPECT_BYTES("a\n" + listing, read_file(elsewhere.file("log.txt"))) << s.name;
+        for (const bool as_another_user : {false, true}) {
+            if (s.stream == 1) {
+                write_file(elsewhere.file("log.txt"), "a\n");
+                RunOptions open;
+                open.as_another_user = as_another_user;
+                open.stdout_path = elsewhere.file("log.txt");
+                open.append_stdout = true;
+                const RunResult r = run({"-o", s.name}, open);
+                EXPECT_EQ(r.status, 0) << s.name;
+                EXPECT_BYTES("", r.err);
+                EXPECT_BYTES("a\n" + listing, read_file(elsewhere.file("log.txt"))) << s.name;
+            }
+            RunOptions closed;
+            closed.as_another_user = as_another_user;
+            closed.close_stdout = s.stream == 1;
+            closed.close_stderr = s.stream == 2;
+            const RunResult r = run({"-o", s.name}, closed);
+            EXPECT_EQ(r.status, 1) << s.name << " closed";
+            EXPECT_BYTES(s.stream == 1 ? stdout_error() : "", r.err);
         }
-        RunOptions closed;
-        closed.close_stdout = s.stream == 1;
-        closed.close_stderr = s.stream == 2;
-        const RunResult r = run({"-o", s.name}, closed);
-        EXPECT_EQ(r.status, 1) << s.name << " closed";
-        EXPECT_BYTES(s.stream == 1 ? stdout_error() : "", r.err);
     }
 }
 

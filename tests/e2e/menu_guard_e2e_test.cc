@@ -12,6 +12,10 @@
 #include "tests/e2e/run_kestro.h"
 #include "tests/support/test_support.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace kestro::test {
 namespace {
 
@@ -157,28 +161,32 @@ TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
     };
     const TempDir elsewhere;
     const std::string log = elsewhere.file("log.txt");
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     for (const auto& c : commands) {
         for (const auto& s : spellings) {
-            std::vector<std::string> args = c.args;
-            args.push_back(s.name);
-            const std::string shown = ::testing::PrintToString(args);
-            write_file(log, "earlier\n");
-            RunOptions open;
-            (s.stream == 1 ? open.stdout_path : open.stderr_path) = log;
-            (s.stream == 1 ? open.append_stdout : open.append_stderr) = true;
-            const RunResult r = run(args, open);
-            EXPECT_EQ(r.status, 0) << shown;
-            EXPECT_BYTES("", s.stream == 1 ? r.err : r.out);
-            EXPECT_BYTES("earlier\n" + c.bytes, read_file(log)) << shown;
+            for (const bool as_another_user : {false, true}) {
+                std::vector<std::string> args = c.args;
+                args.push_back(s.name);
+                const std::string shown = ::testing::PrintToString(args);
+                write_file(log, "earlier\n");
+                RunOptions open;
+                open.as_another_user = as_another_user;
+                (s.stream == 1 ? open.stdout_path : open.stderr_path) = log;
+                (s.stream == 1 ? open.append_stdout : open.append_stderr) = true;
+                const RunResult r = run(args, open);
+                EXPECT_EQ(r.status, 0) << shown;
+                EXPECT_BYTES("", s.stream == 1 ? r.err : r.out);
+                EXPECT_BYTES("earlier\n" + c.bytes, read_file(log)) << shown;
 
-            RunOptions closed;
-            closed.close_stdout = s.stream == 1;
-            closed.close_stderr = s.stream == 2;
-            const RunResult lost = run(args, closed);
-            EXPECT_EQ(lost.status, 1) << shown << " closed";
-            EXPECT_BYTES(s.stream == 1 ? "kestro-menu: " + s.name + ": cannot write: write error\n"
-                                       : "",
-                         s.stream == 1 ? lost.err : lost.out);
+                RunOptions closed;
+                closed.as_another_user = as_another_user;
+                closed.close_stdout = s.stream == 1;
+                closed.close_stderr = s.stream == 2;
+                const RunResult lost = run(args, closed);
+                EXPECT_EQ(lost.status, 1) << shown << " closed";
+                const std::string told = "kestro-menu: " + s.name + ": cannot write: write error\n";
+                EXPECT_BYTES(s.stream == 1 ? told : "", s.stream == 1 ? lost.err : lost.out);
+            }
         }
     }
     EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
