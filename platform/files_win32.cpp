@@ -26,6 +26,9 @@ FileResult from_read_error(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
+    // A name that no file can have (a wildcard that matched nothing stays
+    // in its word as it is): no such file.
+    case ERROR_INVALID_NAME:
         return FileResult::kNotFound;
     case ERROR_ACCESS_DENIED:
         return FileResult::kDenied;
