@@ -46,10 +46,10 @@ constexpr char kSpareByte[] = "spare-byte";
 constexpr char kSpareText[] = "spare-text";
 constexpr char kFormatWord[] = "format";
 constexpr char kRecordsWord[] = "records";
-// The line of kDescriptionHeader that names the new form's columns.
+// The line of kDescriptionHeader that names the new form's columns (the
+// test of a dump without its `format 2` line holds it there).
 constexpr std::string_view kNewFormColumns =
     "# menu | menu name | jump name | level | function | board | sub-menus";
-static_assert(std::string_view(kDescriptionHeader).find(kNewFormColumns) != std::string_view::npos);
 constexpr char kPartialWord[] = "partial";
 constexpr char kNewForm[] = "2";
 
