@@ -140,7 +140,9 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
         }
     }
     if (!to_file) {
-        const int status = use_standard_output(settings, data_guard, data);
+        // Compared with the data file itself: one that could not be
+        // examined is not read, and nothing is written.
+        const int status = use_standard_output(settings, OutputGuard(data.identity), data);
         if (status >= 0) {
             return status;
         }
