@@ -13,6 +13,7 @@
 #include "menu/description.h"
 #include "menu/menu_file.h"
 #include "platform/cp932.h"
+#include "platform/directory.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/text_stream.h"
@@ -20,6 +21,7 @@
 #include "views/check.h"
 #include "views/data_text.h"
 #include "views/graph.h"
+#include "views/html.h"
 #include "views/list.h"
 
 namespace kestro::kestro_menu {
@@ -96,6 +98,7 @@ int run_build(const Invocation& invocation);
 int run_list(const Invocation& invocation);
 int run_check(const Invocation& invocation);
 int run_graph(const Invocation& invocation);
+int run_html(const Invocation& invocation);
 
 // The subcommands, in the order the usage text lists them. Another one is a
 // row here and a function that takes the invocation and returns the exit
@@ -111,6 +114,7 @@ constexpr Command kCommands[] = {
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
+    {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles, run_html},
 };
 
 // Options of every subcommand; each checks the ones it takes.
@@ -673,6 +677,125 @@ int run_list(const Invocation& invocation) {
 
 int run_graph(const Invocation& invocation) {
     return write_text_of_data(invocation, menu_graph);
+}
+
+// html: one page of one file, to standard output or the -o file.
+int write_one_page(const Invocation& invocation, Cp932& cp) {
+    MenuFile file;
+    FileIdentity identity;
+    if (read_menu_data(invocation, invocation.input, file, identity) != 0) {
+        return kExitFailed;
+    }
+    if (refuse_own_input(invocation, identity) != 0 ||
+        refuse_data_file_as_output(invocation) != 0) {
+        return kExitFailed;
+    }
+    ListedNames names(cp);
+    const std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
+    const std::string label = printable(named_in_data(invocation, invocation.input, false), kWhole);
+    const std::string page = host_page(names, HostPage{file, label, findings}, invocation.texts);
+    return write_menu_output(invocation, invocation.output, page, identity) == 0 ? kExitOk
+                                                                              : kExitFailed;
+}
+
+// html -o DIR: a page for each file that can be read, and the index of
+// them; the other files of the directory stay as they are. A file that
+// cannot be read is named in its message and the others still get their
+// pages; the status is then 1.
+int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
+    const Catalog& texts = invocation.texts;
+    const FileResult made = make_directory(dir);
+    if (made == FileResult::kIsGuarded) {
+        report(invocation.err, printable(dir) + ": " + texts.text(kOutputNotDirectory));
+        return kExitFailed;
+    }
+    if (made != FileResult::kOk) {
+        report_file(invocation.err, texts, dir, made, FileUse::kWrite);
+        return kExitFailed;
+    }
+    const std::string_view d = dir;
+    const std::string prefix =
+        d.ends_with('/') || d.ends_with('\\') ? std::string(d) : std::string(d) + "/";
+    const std::vector<std::string> files(invocation.inputs.begin(), invocation.inputs.end());
+    const std::vector<std::string> pages = page_names(files);
+    // What the pages and the index replace, so that none of them is an
+    // input, by whatever name it was given.
+    std::vector<std::string> paths;
+    std::vector<FileIdentity> targets;
+    for (const std::string& page : pages) {
+        paths.push_back(prefix + page);
+    }
+    paths.push_back(prefix + "index.html");
+    for (const std::string& path : paths) {
+        targets.push_back(identity_of_path(path.c_str()));
+    }
+    const auto write_page = [&](std::size_t k, const std::string& bytes,
+                                const FileIdentity& input, std::string_view input_name) {
+        std::string about;
+        const FileResult result = write_whole_file(paths[k].c_str(), bytes, input, &about);
+        if (result != FileResult::kOk) {
+            report_file(invocation.err, texts, paths[k], result, FileUse::kWrite, 0, input_name,
+                        about);
+            return -1;
+        }
+        return 0;
+    };
+    ListedNames names(cp);
+    std::vector<IndexLine> lines;
+    std::vector<FileIdentity> inputs;
+    int status = kExitOk;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const char* name = invocation.inputs[k];
+        MenuFile file;
+        FileIdentity identity;
+        if (read_menu_data(invocation, name, file, identity) != 0) {
+            status = kExitFailed;
+            continue;
+        }
+        const auto is_input = [&](const FileIdentity& target) {
+            return may_be_same_file(target, identity);
+        };
+        if (const auto hit = std::find_if(targets.begin(), targets.end(), is_input);
+            hit != targets.end()) {
+            report_file(invocation.err, texts, paths[static_cast<std::size_t>(hit - targets.begin())],
+                        FileResult::kIsGuarded, FileUse::kWrite, 0, name);
+            return kExitFailed;
+        }
+        inputs.push_back(identity);
+        const std::vector<Finding> findings = check_menu_file(cp, file, texts);
+        const std::string label = printable(named_in_data(invocation, name, false), kWhole);
+        const HostPage page{file, label, findings};
+        if (write_page(k, host_page(names, page, texts), identity, name) != 0) {
+            status = kExitFailed;
+            continue;
+        }
+        lines.push_back(index_line(names, page, pages[k]));
+    }
+    // The index is written last, so that it links to pages that are there.
+    if (write_page(files.size(), index_page(lines, texts), FileIdentity{}, {}) != 0) {
+        return kExitFailed;
+    }
+    return status;
+}
+
+int run_html(const Invocation& invocation) {
+    Cp932 cp;
+    if (!have_cp932(cp, invocation)) {
+        return kExitFailed;
+    }
+    const char* target = output_file(invocation.output);
+    const std::string_view named = target == nullptr ? "" : target;
+    const bool to_directory = invocation.inputs.size() > 1 || named.ends_with('/') ||
+                              named.ends_with('\\') ||
+                              (target != nullptr && is_directory(target));
+    if (!to_directory) {
+        return write_one_page(invocation, cp);
+    }
+    if (target == nullptr) {
+        return usage_error(invocation.err, invocation.texts,
+                           compose(invocation.texts.text(kNeedsDirectory), {invocation.command}));
+    }
+    return write_pages(invocation, cp, target);
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ inline constexpr char kCheckSummary[] =
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
+inline constexpr char kHtmlSynopsis[] = "html [-o PAGE|DIR] MENU.DAT...";
+inline constexpr char kHtmlSummary[] =
+    N_("write the menus of each MENU.DAT as an HTML page, many into DIR with an index");
 
 // The command line; each is followed by the usage text.
 inline constexpr char kMissingCommand[] = N_("missing command");
@@ -84,6 +87,9 @@ inline constexpr char kNotForFormat[] = N_("option '%s' does not apply to --form
 inline constexpr char kOptionNotUtf8[] = N_("option '%s' takes UTF-8 text");
 // TRANSLATORS: the kind given, then the known kinds, separated by ", ".
 inline constexpr char kUnknownKind[] = N_("unknown kind '%s' for --ignore; the kinds are %s");
+// TRANSLATORS: the command.
+inline constexpr char kNeedsDirectory[] =
+    N_("%s needs -o DIR for more than one file: a page for each and an index");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 
@@ -127,6 +133,9 @@ inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
 inline constexpr char kOutputHoldsNul[] =
     N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
+// html -o DIR: the name is that of a file, not of a directory.
+inline constexpr char kOutputNotDirectory[] =
+    N_("refused: it is a file, not a directory for the pages");
 inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
 // A description, after "kestro-menu: FILE:LINE: ", indexed by

@@ -1,0 +1,687 @@
+#include "views/html.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+
+#include "listing/listing.h"
+#include "menu/levels.h"
+#include "menu/links.h"
+#include "views/texts.h"
+
+namespace kestro {
+
+namespace {
+
+namespace t = view_texts;
+
+// The look of both pages. Folding needs no script: a closed entry's <details>
+// hides the list of its sub-menus that follows it, unless that list holds
+// the entry a link was followed to.
+constexpr char kStyle[] = R"(<style>
+:root { --line: #d0d7de; --muted: #57606a; --error: #b3261e; --warning: #8a5a00; --note: #0a58ca; }
+body { font-family: "Noto Sans CJK JP", "Hiragino Sans", "Yu Gothic", Meiryo, sans-serif;
+  margin: 1.5rem; line-height: 1.45; color: #1f2328; background: #fff; }
+h1 { font-size: 1.35rem; margin: 0 0 .4rem; overflow-wrap: anywhere; }
+h2 { font-size: 1.05rem; border-bottom: 1px solid var(--line); padding-bottom: .15rem; margin: 1.4rem 0 .5rem; }
+.facts span { margin-right: 1.2rem; } .facts b { margin-left: .3rem; }
+.legend { color: var(--muted); font-size: .8rem; margin: 0 0 .4rem; }
+.legend span + span::before { content: " · "; }
+ul.tree, ul.tree ul { list-style: none; margin: 0; padding: 0; }
+ul.tree ul { margin-left: .5rem; padding-left: 1rem; border-left: 1px dotted var(--line); }
+summary { cursor: pointer; list-style: none; }
+summary::-webkit-details-marker { display: none; }
+.e::before { content: ""; display: inline-block; width: 1.1em; color: var(--muted); }
+summary.e::before { content: "\25BE"; }
+details:not([open]) > summary.e::before { content: "\25B8"; }
+details:not([open]) + ul:not(:has(:target)) { display: none; }
+.e { padding: .05rem .3rem .05rem 0; border-radius: .3rem; }
+li:target > details > .e, li:target > .e { background: #fff3bf; }
+.no { display: inline-block; min-width: 2em; text-align: right; margin-right: .5em;
+  color: var(--muted); font-variant-numeric: tabular-nums; }
+a.no { color: #0a58ca; }
+.name { font-weight: 600; }
+.jump { font-family: ui-monospace, "Noto Sans Mono CJK JP", monospace; color: #0550ae; margin-left: .5em; }
+.level { margin-left: .5em; font-size: .8em; background: #eef1f4; border-radius: .6em; padding: 0 .5em; }
+.hex { font-family: ui-monospace, monospace; color: var(--muted); margin-left: .3em; }
+.fn, .bd { margin-left: .5em; font-size: .8em; color: var(--muted); }
+.bd { color: #1a7f37; font-weight: 600; }
+.r > .e { color: var(--muted); } .r .name { font-weight: 400; }
+.again { margin-left: .5em; font-size: .75em; font-style: italic; }
+.x { color: var(--error); font-size: .9em; } .x::before { content: ""; display: inline-block; width: 1.1em; }
+.x .no { color: var(--error); }
+ul.findings { list-style: none; margin: 0 0 .2rem 3.6em; padding: 0; font-size: .82em; }
+ul.all { margin-left: 0; }
+.error { color: var(--error); } .warning { color: var(--warning); } .note { color: var(--note); }
+.sev { font-weight: 600; margin-right: .3em; } .kind { color: var(--muted); margin-left: .3em; }
+.e.f-error { background: #fdecea; } .e.f-warning { background: #fff4d6; } .e.f-note { background: #e8f0fe; }
+table { border-collapse: collapse; } th, td { text-align: left; padding: .2rem .8rem .2rem 0;
+  border-bottom: 1px solid var(--line); } td.n { text-align: right; }
+svg { max-width: 100%; height: auto; }
+</style>
+)";
+
+// The class of a finding's severity, the same in every language.
+const char* severity_class(Severity severity) {
+    return severity_name(severity);
+}
+
+void put_number(std::string& out, long long value) {
+    out += std::to_string(value);
+}
+
+// A text of the catalogue with its %s filled by pieces of HTML.
+std::string compose_html(const char* format, std::initializer_list<std::string_view> pieces) {
+    std::string escaped;
+    put_html_text(escaped, format);
+    return compose(escaped.c_str(), pieces);
+}
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    put_html_text(out, text);
+    return out;
+}
+
+void put_head(std::string& out, std::string_view title) {
+    out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    put_html_text(out, title);
+    out += "</title>\n";
+    out += kStyle;
+    out += "</head>\n<body>\n<h1>";
+    put_html_text(out, title);
+    out += "</h1>\n";
+}
+
+struct Counts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+};
+
+Counts count_findings(const std::vector<Finding>& findings) {
+    Counts counts;
+    for (const Finding& f : findings) {
+        switch (f.severity) {
+        case Severity::kError:
+            ++counts.errors;
+            break;
+        case Severity::kWarning:
+            ++counts.warnings;
+            break;
+        case Severity::kNote:
+            ++counts.notes;
+            break;
+        }
+    }
+    return counts;
+}
+
+// "error 0 · warning 1 · note 2", each in the colour of its severity.
+void put_counts(std::string& out, const Catalog& texts, const Counts& counts) {
+    const struct {
+        Severity severity;
+        std::size_t count;
+    } parts[] = {{Severity::kError, counts.errors},
+                 {Severity::kWarning, counts.warnings},
+                 {Severity::kNote, counts.notes}};
+    bool first = true;
+    for (const auto& part : parts) {
+        out += first ? "" : " · ";
+        first = false;
+        out += "<span class=\"";
+        out += severity_class(part.severity);
+        out += "\">";
+        put_html_text(out, texts.text(severity_name(part.severity)));
+        out += ' ';
+        put_number(out, static_cast<long long>(part.count));
+        out += "</span>";
+    }
+}
+
+// One frame of the tree being written: an expanded menu whose list of
+// sub-menus is open, and the first of its places not yet written.
+struct Frame {
+    std::size_t slot;
+    std::size_t next;
+};
+
+class PageWriter {
+public:
+    PageWriter(ListedNames& names, const HostPage& page, const Catalog& texts)
+        : names_(names),
+          page_(page),
+          texts_(texts),
+          slots_(host_slots(page.file)),
+          reached_(reached_from_top(page.file)),
+          fields_(slots_),
+          findings_of_(slots_ + 1) {
+        const std::vector<MenuRecord>& records = page.file.records;
+        for (std::size_t slot = 0; slot < slots_; ++slot) {
+            if (is_used(records[slot])) {
+                fields_[slot] = fields(records[slot]);
+            }
+        }
+        for (std::size_t k = 0; k < page.findings.size(); ++k) {
+            const std::size_t menu = page.findings[k].menu;
+            if (has_anchor(menu)) {
+                findings_of_[menu].push_back(k);
+            }
+        }
+    }
+
+    std::string write() {
+        const std::string title = compose(texts_.text(t::kPageTitle), {page_.label});
+        put_head(out_, title);
+        put_summary();
+        put_tree();
+        put_unreached();
+        if (!page_.graph_svg.empty()) {
+            out_ += "<section id=\"graph\">\n<h2>";
+            put_html_text(out_, texts_.text(t::kGraphHeading));
+            out_ += "</h2>\n";
+            out_ += page_.graph_svg;
+            if (page_.graph_svg.back() != '\n') {
+                out_ += '\n';
+            }
+            out_ += "</section>\n";
+        }
+        out_ += "</body>\n</html>\n";
+        return std::move(out_);
+    }
+
+private:
+    // Whether menu N (from 1) has an entry with an anchor: a used record
+    // that the host reads, in the tree or among those it does not reach.
+    bool has_anchor(std::size_t menu) const {
+        return menu >= 1 && menu <= slots_ && is_used(page_.file.records[menu - 1]);
+    }
+
+    std::string listed(std::string_view shown) {
+        std::string text;
+        names_.append(shown, text);
+        return escaped(text);
+    }
+
+    // An entry's fields after its number, as list shows them.
+    std::string fields(const MenuRecord& r) {
+        // An empty name has no element: there is nothing to show.
+        std::string out;
+        if (const std::string name = listed(shown_menu_name(r)); !name.empty()) {
+            out += " <span class=\"name\">" + name + "</span>";
+        }
+        if (const std::string jump = listed(shown_jump_name(r)); !jump.empty()) {
+            out += " <span class=\"jump\">" + jump + "</span>";
+        }
+        out += " <span class=\"level\">";
+        if (const char* level = find_level_name(r.access_level); level != nullptr) {
+            out += "<span class=\"v\">" + listed(level) + "</span>";
+        }
+        out += "<span class=\"hex\">" + hex_level(r.access_level) + "</span></span>";
+        const std::string function =
+            "<span class=\"v\">" + std::to_string(r.function_no) + "</span>";
+        out += " <span class=\"fn\">" + compose_html(texts_.text(t::kFunction), {function}) +
+               "</span>";
+        if (is_board(r)) {
+            const std::string board =
+                "<span class=\"v\">" + std::to_string(shown_board(r)) + "</span>";
+            out += " <span class=\"bd\">" + compose_html(texts_.text(t::kBoard), {board}) +
+                   "</span>";
+        }
+        return out;
+    }
+
+    // The class of the worst finding of a menu, or "".
+    std::string finding_class(std::size_t menu) const {
+        const std::vector<std::size_t>& found = findings_of_[menu];
+        if (found.empty()) {
+            return "";
+        }
+        Severity worst = Severity::kNote;
+        for (const std::size_t k : found) {
+            worst = std::max(worst, page_.findings[k].severity);
+        }
+        return std::string(" f-") + severity_class(worst);
+    }
+
+    // A finding as a list item, after `lead` (its menu's number, in the
+    // summary).
+    void put_finding(const Finding& f, std::string_view lead = {}) {
+        out_ += "<li class=\"";
+        out_ += severity_class(f.severity);
+        out_ += "\">";
+        out_ += lead;
+        out_ += "<span class=\"sev\">";
+        put_html_text(out_, texts_.text(severity_name(f.severity)));
+        out_ += "</span> ";
+        put_html_text(out_, f.message);
+        out_ += " <span class=\"kind\">[";
+        out_ += f.name;
+        out_ += "]</span></li>\n";
+    }
+
+    void put_summary() {
+        const MenuFile& file = page_.file;
+        std::size_t used = 0;
+        std::size_t reached = 0;
+        for (std::size_t slot = 0; slot < slots_; ++slot) {
+            used += is_used(file.records[slot]) ? 1u : 0u;
+            reached += reached_[slot] ? 1u : 0u;
+        }
+        out_ += "<p class=\"facts\">";
+        const struct {
+            const char* label;
+            std::size_t value;
+        } facts[] = {{t::kRecordsLabel, file.records.size()},
+                     {t::kUsedLabel, used},
+                     {t::kReachedLabel, reached}};
+        for (const auto& fact : facts) {
+            out_ += "<span>";
+            put_html_text(out_, texts_.text(fact.label));
+            out_ += "<b>";
+            put_number(out_, static_cast<long long>(fact.value));
+            out_ += "</b></span>";
+        }
+        out_ += "</p>\n<section id=\"findings\">\n<h2>";
+        put_html_text(out_, texts_.text(t::kFindingsHeading));
+        out_ += "</h2>\n<p class=\"counts\">";
+        put_counts(out_, texts_, count_findings(page_.findings));
+        out_ += "</p>\n";
+        if (page_.findings.empty()) {
+            out_ += "<p>";
+            put_html_text(out_, texts_.text(t::kNoFindings));
+            out_ += "</p>\n";
+        } else {
+            out_ += "<ul class=\"findings all\">\n";
+            for (const Finding& f : page_.findings) {
+                const std::string menu = std::to_string(f.menu);
+                put_finding(f, has_anchor(f.menu) ? "<a class=\"no\" href=\"#menu-" + menu +
+                                                        "\">" + menu + "</a> "
+                                                  : "<span class=\"no\">" + menu + "</span> ");
+            }
+            out_ += "</ul>\n";
+        }
+        out_ += "</section>\n";
+    }
+
+    // The entry of an expanded menu up to its list of sub-menus: with its
+    // findings, in a <details> that folds the list, where it has either.
+    // Returns whether the list is open.
+    bool open_entry(std::size_t slot) {
+        const MenuRecord& r = page_.file.records[slot];
+        const std::string menu = std::to_string(slot + 1);
+        const bool has_list =
+            std::any_of(std::begin(r.children), std::end(r.children),
+                        [](std::uint16_t ref) { return ref != 0; });
+        const std::vector<std::size_t>& found = findings_of_[slot + 1];
+        out_ += "<li class=\"m\" id=\"menu-" + menu + "\">";
+        const std::string number = "<span class=\"no\">" + menu + "</span>";
+        if (!has_list && found.empty()) {
+            out_ += "<div class=\"e\">" + number + fields_[slot] + "</div></li>\n";
+            return false;
+        }
+        out_ += "<details open><summary class=\"e" + finding_class(slot + 1) + "\">" + number +
+                fields_[slot] + "</summary>";
+        if (!found.empty()) {
+            out_ += "\n<ul class=\"findings\">\n";
+            for (const std::size_t k : found) {
+                put_finding(page_.findings[k]);
+            }
+            out_ += "</ul>";
+        }
+        out_ += "</details>";
+        if (!has_list) {
+            out_ += "</li>\n";
+            return false;
+        }
+        out_ += "\n<ul>\n";
+        return true;
+    }
+
+    void close_entry() { out_ += "</ul></li>\n"; }
+
+    // A menu met again: its line, linking to where it is expanded.
+    void put_link_entry(std::size_t slot, bool again) {
+        const std::string menu = std::to_string(slot + 1);
+        out_ += "<li class=\"m r\"><div class=\"e\"><a class=\"no\" href=\"#menu-" + menu +
+                "\">" + menu + "</a>" + fields_[slot];
+        if (again) {
+            out_ += " <span class=\"again\">";
+            put_html_text(out_, texts_.text(t::kExpandedAbove));
+            out_ += "</span>";
+        }
+        out_ += "</div></li>\n";
+    }
+
+    // A reference that leads to no menu, in its place.
+    void put_dangling(std::uint16_t ref) {
+        const LinkTarget target = link_target(page_.file, ref);
+        const char* kind = target == LinkTarget::kNoSlot   ? "x no-slot"
+                           : target == LinkTarget::kAbsent ? "x absent"
+                                                           : "x empty";
+        const std::string why =
+            target == LinkTarget::kNoSlot
+                ? compose(texts_.text(t::kPastTheHostMark), {std::to_string(kMaxRecords)})
+                : texts_.text(target == LinkTarget::kAbsent ? t::kPastTheEndMark : t::kEmptyMark);
+        out_ += "<li class=\"";
+        out_ += kind;
+        out_ += "\"><span class=\"no\">" + std::to_string(ref + 1) + "</span> ";
+        out_ += "<span class=\"why\">";
+        put_html_text(out_, why);
+        out_ += "</span></li>\n";
+    }
+
+    // Writes the places of the frame's menu from its next one that lead
+    // nowhere, up to the next that leads to a menu (which is then taken),
+    // or to the end.
+    void advance(Frame& frame, bool to_end) {
+        const MenuRecord& r = page_.file.records[frame.slot];
+        for (; frame.next < static_cast<std::size_t>(kChildCount); ++frame.next) {
+            const std::uint16_t ref = r.children[frame.next];
+            if (ref == 0) {
+                continue;
+            }
+            if (!to_end && leads_to_menu(page_.file.records, ref)) {
+                ++frame.next;
+                return;
+            }
+            put_dangling(ref);
+        }
+    }
+
+    void put_tree() {
+        out_ += "<section id=\"tree\">\n<h2>";
+        put_html_text(out_, texts_.text(t::kTreeHeading));
+        out_ += "</h2>\n";
+        const MenuFile& file = page_.file;
+        if (file.records.empty() || !is_used(file.records[0])) {
+            out_ += "<p>";
+            put_html_text(out_, texts_.text(t::kTreeEmpty));
+            out_ += "</p>\n</section>\n";
+            return;
+        }
+        out_ += "<p class=\"legend\">";
+        for (int column = 0; column < kColumnCount; ++column) {
+            out_ += "<span>" + listed(column_name(column)) + "</span>";
+        }
+        out_ += "</p>\n<ul class=\"tree\">\n";
+        // frames_[d] is the open menu at depth d; a menu at depth d + 1 is
+        // its next sub-menu, as the walk takes the places in order.
+        std::vector<Frame> frames;
+        frames.reserve(kMaxRecords + 1);
+        walk_menu_tree(file.records, [&](int depth, std::size_t slot, bool repeat) {
+            const auto level = static_cast<std::size_t>(depth);
+            while (frames.size() > level) {
+                advance(frames.back(), true);
+                close_entry();
+                frames.pop_back();
+            }
+            if (!frames.empty()) {
+                advance(frames.back(), false);
+            }
+            if (repeat) {
+                put_link_entry(slot, true);
+            } else if (open_entry(slot)) {
+                frames.push_back(Frame{slot, 0});
+            }
+        });
+        while (!frames.empty()) {
+            advance(frames.back(), true);
+            close_entry();
+            frames.pop_back();
+        }
+        out_ += "</ul>\n</section>\n";
+    }
+
+    void put_unreached() {
+        const std::vector<MenuRecord>& records = page_.file.records;
+        bool any = false;
+        for (std::size_t slot = 0; slot < slots_; ++slot) {
+            if (!is_used(records[slot]) || reached_[slot]) {
+                continue;
+            }
+            if (!any) {
+                any = true;
+                out_ += "<section id=\"unreached\">\n<h2>";
+                put_html_text(out_, texts_.text(t::kUnreachableHeading));
+                out_ += "</h2>\n<ul class=\"tree\">\n";
+            }
+            if (!open_entry(slot)) {
+                continue;
+            }
+            for (const std::uint16_t ref : records[slot].children) {
+                if (ref == 0) {
+                    continue;
+                }
+                if (leads_to_menu(records, ref)) {
+                    put_link_entry(ref, false);
+                } else {
+                    put_dangling(ref);
+                }
+            }
+            close_entry();
+        }
+        if (any) {
+            out_ += "</ul>\n</section>\n";
+        }
+    }
+
+    ListedNames& names_;
+    const HostPage& page_;
+    const Catalog& texts_;
+    std::size_t slots_;
+    std::vector<bool> reached_;
+    std::vector<std::string> fields_;
+    // The findings of each menu with an anchor, by their place in the list.
+    std::vector<std::vector<std::size_t>> findings_of_;
+    std::string out_;
+};
+
+// A byte that may stand in a page's file name as it is.
+bool is_name_byte(unsigned char b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+           b == '.' || b == '-' || b == '_' || b >= 0x80;
+}
+
+// The parts of a path that name directories and the file: split at '/' and
+// '\', without the empty ones, "." and ".."; a drive's colon is dropped.
+std::vector<std::string> path_parts(std::string_view path) {
+    if (path == "-") {
+        return {"standard-input"};
+    }
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", at);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view part = path.substr(at, end - at);
+        if (!part.empty() && part != "." && part != "..") {
+            parts.emplace_back(part);
+        }
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The names that Windows keeps for its devices, whatever follows a dot.
+bool is_device_name(std::string_view stem) {
+    static constexpr const char* kDevices[] = {"con", "prn", "aux", "nul"};
+    std::string lower;
+    for (const char c : stem) {
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (std::find(std::begin(kDevices), std::end(kDevices), lower) != std::end(kDevices)) {
+        return true;
+    }
+    return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
+           lower[3] >= '1' && lower[3] <= '9';
+}
+
+std::string lower_ascii(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// The longest stem of a page's name, in bytes: far within the 255 that file
+// systems give a name, with room for a number and ".html".
+constexpr std::size_t kStemLimit = 160;
+
+}  // namespace
+
+void put_html_text(std::string& out, std::string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char* entity = nullptr;
+        switch (text[at]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = "&#39;";
+            break;
+        default:
+            continue;
+        }
+        out.append(text, plain, at - plain);
+        out += entity;
+        plain = at + 1;
+    }
+    out.append(text, plain, text.size() - plain);
+}
+
+std::string host_page(ListedNames& names, const HostPage& page, const Catalog& texts) {
+    return PageWriter(names, page, texts).write();
+}
+
+IndexLine index_line(ListedNames& names, const HostPage& page, std::string_view page_name) {
+    IndexLine line;
+    line.label = std::string(page.label);
+    line.page = std::string(page_name);
+    const MenuFile& file = page.file;
+    line.has_top = !file.records.empty() && is_used(file.records[0]);
+    if (line.has_top) {
+        names.append(shown_menu_name(file.records[0]), line.top);
+    }
+    line.records = file.records.size();
+    const Counts counts = count_findings(page.findings);
+    line.errors = counts.errors;
+    line.warnings = counts.warnings;
+    line.notes = counts.notes;
+    return line;
+}
+
+std::string index_page(std::span<const IndexLine> lines, const Catalog& texts) {
+    std::string out;
+    put_head(out, texts.text(t::kIndexTitle));
+    out += "<table>\n<thead><tr><th>";
+    put_html_text(out, texts.text(t::kFileColumn));
+    out += "</th><th>";
+    put_html_text(out, texts.text(t::kTopMenu));
+    out += "</th><th>";
+    put_html_text(out, texts.text(t::kRecordsLabel));
+    out += "</th><th>";
+    put_html_text(out, texts.text(t::kFindingsColumn));
+    out += "</th></tr></thead>\n<tbody>\n";
+    for (const IndexLine& line : lines) {
+        // The page's name as a relative URL: every byte but the plain ones
+        // as %HH, so that none is read as syntax.
+        std::string href;
+        for (const char c : line.page) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80 && is_name_byte(b)) {
+                href += c;
+            } else {
+                href += '%';
+                put_hex(href, b, 2);
+            }
+        }
+        out += "<tr><td><a href=\"" + href + "\">";
+        put_html_text(out, line.label);
+        out += "</a></td><td>";
+        put_html_text(out, line.top);
+        out += "</td><td class=\"n\">";
+        put_number(out, static_cast<long long>(line.records));
+        out += "</td><td>";
+        put_counts(out, texts, Counts{line.errors, line.warnings, line.notes});
+        out += "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n</body>\n</html>\n";
+    return out;
+}
+
+std::vector<std::string> page_names(std::span<const std::string> files) {
+    std::vector<std::vector<std::string>> parts;
+    parts.reserve(files.size());
+    for (const std::string& file : files) {
+        parts.push_back(path_parts(file));
+    }
+    const auto all = [&](auto test) { return std::all_of(parts.begin(), parts.end(), test); };
+    // The file's own name where all share it ("MENU.DAT"), then the
+    // directories that all begin with; every path keeps a part.
+    if (!parts.empty() && all([](const auto& p) { return p.size() > 1; }) &&
+        all([&](const auto& p) { return p.back() == parts[0].back(); })) {
+        for (auto& p : parts) {
+            p.pop_back();
+        }
+    }
+    while (!parts.empty() && all([](const auto& p) { return p.size() > 1; }) &&
+           all([&](const auto& p) { return p.front() == parts[0].front(); })) {
+        for (auto& p : parts) {
+            p.erase(p.begin());
+        }
+    }
+    std::set<std::string> taken = {"index.html"};
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const auto& p : parts) {
+        std::string stem;
+        for (const std::string& part : p) {
+            stem += stem.empty() ? "" : "_";
+            for (const char c : part) {
+                stem += is_name_byte(static_cast<unsigned char>(c)) ? c : '_';
+            }
+        }
+        if (stem.empty()) {
+            stem = "host";
+        }
+        if (stem.size() > kStemLimit) {
+            // Cut before a character, never inside one.
+            std::size_t cut = kStemLimit;
+            while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
+                --cut;
+            }
+            stem.resize(cut);
+        }
+        // No hidden file, and no device of Windows.
+        if (stem[0] == '.' || is_device_name(stem.substr(0, stem.find('.')))) {
+            stem.insert(0, "_");
+        }
+        std::string name = stem + ".html";
+        for (int n = 2; taken.contains(lower_ascii(name)); ++n) {
+            name = stem + "-" + std::to_string(n) + ".html";
+        }
+        taken.insert(lower_ascii(name));
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace kestro
