@@ -67,7 +67,7 @@ inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
 inline constexpr char kHtmlSynopsis[] = "html [-o PAGE|DIR] MENU.DAT...";
 inline constexpr char kHtmlSummary[] =
-    N_("write the menus of each MENU.DAT as an HTML page, many into DIR with an index");
+    N_("write the menus of MENU.DAT as an HTML page, or many pages into DIR");
 
 // The command line; each is followed by the usage text.
 inline constexpr char kMissingCommand[] = N_("missing command");
