@@ -350,6 +350,17 @@ TEST(HostPage, TidyHasNothingToSay) {
     }
 }
 
+TEST(HostPage, CommittedPageOfTheSampleIsCurrent) {
+    // scripts/make-picture makes it, and the picture of it in the README.
+    const std::string source = KESTRO_SOURCE_DIR;
+    Cp932 cp;
+    ListedNames names(cp);
+    const MenuFile file = file_of(test::read_file(source + "/examples/MENU.DAT"));
+    const std::vector<Finding> findings = check_menu_file(cp, file);
+    EXPECT_BYTES(test::read_file(source + "/examples/sample-host.html"),
+                 host_page(names, HostPage{file, "examples/MENU.DAT", findings}));
+}
+
 TEST(PageNames, FromThePathsWithinTheDirectory) {
     const struct {
         std::vector<std::string> files;

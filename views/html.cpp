@@ -49,7 +49,8 @@ a.no { color: #0a58ca; }
 .bd { color: #1a7f37; font-weight: 600; }
 .r > .e { color: var(--muted); } .r .name { font-weight: 400; }
 .again { margin-left: .5em; font-size: .75em; font-style: italic; }
-.x { color: var(--error); font-size: .9em; } .x::before { content: ""; display: inline-block; width: 1.1em; }
+.x { color: var(--error); } .x::before { content: ""; display: inline-block; width: 1.1em; }
+.why { font-size: .8em; font-style: italic; }
 .x .no { color: var(--error); }
 ul.findings { list-style: none; margin: 0 0 .2rem 3.6em; padding: 0; font-size: .82em; }
 ul.all { margin-left: 0; }
