@@ -149,6 +149,12 @@ struct Frame {
     std::size_t next;
 };
 
+// What a page holds besides its entries, about, and an entry and a finding
+// besides their texts: for the room that the page is given at once.
+constexpr std::size_t kPageBytes = 8192;
+constexpr std::size_t kEntryBytes = 160;
+constexpr std::size_t kFindingBytes = 512;
+
 class PageWriter {
 public:
     PageWriter(ListedNames& names, const HostPage& page, const Catalog& texts)
@@ -158,6 +164,8 @@ public:
           slots_(host_slots(page.file)),
           reached_(reached_from_top(page.file)),
           fields_(slots_),
+          repeats_(slots_),
+          links_(slots_),
           findings_of_(slots_ + 1) {
         const std::vector<MenuRecord>& records = page.file.records;
         for (std::size_t slot = 0; slot < slots_; ++slot) {
@@ -174,6 +182,19 @@ public:
     }
 
     std::string write() {
+        // Room for a line for every reference, each as long as the longest
+        // entry, so that the page is never copied while it grows.
+        std::size_t lines = 1;
+        std::size_t longest = 0;
+        for (std::size_t slot = 0; slot < slots_; ++slot) {
+            const MenuRecord& r = page_.file.records[slot];
+            lines += static_cast<std::size_t>(
+                std::count_if(std::begin(r.children), std::end(r.children),
+                              [](std::uint16_t ref) { return ref != 0; }));
+            longest = std::max(longest, fields_[slot].size());
+        }
+        out_.reserve(kPageBytes + lines * (longest + kEntryBytes) +
+                     page_.findings.size() * kFindingBytes + page_.graph_svg.size());
         const std::string title = compose(texts_.text(t::kPageTitle), {page_.label});
         put_head(out_, title);
         put_summary();
@@ -343,17 +364,22 @@ private:
 
     void close_entry() { out_ += "</ul></li>\n"; }
 
-    // A menu met again: its line, linking to where it is expanded.
+    // A menu met again: its line, linking to where it is expanded. Made
+    // once for each menu, as most lines of a large tree are such repeats.
     void put_link_entry(std::size_t slot, bool again) {
-        const std::string menu = std::to_string(slot + 1);
-        out_ += "<li class=\"m r\"><div class=\"e\"><a class=\"no\" href=\"#menu-" + menu +
-                "\">" + menu + "</a>" + fields_[slot];
-        if (again) {
-            out_ += " <span class=\"again\">";
-            put_html_text(out_, texts_.text(t::kExpandedAbove));
-            out_ += "</span>";
+        std::string& entry = (again ? repeats_ : links_)[slot];
+        if (entry.empty()) {
+            const std::string menu = std::to_string(slot + 1);
+            entry = "<li class=\"m r\"><div class=\"e\"><a class=\"no\" href=\"#menu-" + menu +
+                    "\">" + menu + "</a>" + fields_[slot];
+            if (again) {
+                entry += " <span class=\"again\">";
+                put_html_text(entry, texts_.text(t::kExpandedAbove));
+                entry += "</span>";
+            }
+            entry += "</div></li>\n";
         }
-        out_ += "</div></li>\n";
+        out_ += entry;
     }
 
     // A reference that leads to no menu, in its place.
@@ -475,6 +501,10 @@ private:
     std::size_t slots_;
     std::vector<bool> reached_;
     std::vector<std::string> fields_;
+    // The entries of menus met again in the tree, and of references from
+    // the menus it does not reach, as made.
+    std::vector<std::string> repeats_;
+    std::vector<std::string> links_;
     // The findings of each menu with an anchor, by their place in the list.
     std::vector<std::vector<std::size_t>> findings_of_;
     std::string out_;
