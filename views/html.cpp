@@ -562,6 +562,23 @@ std::string lower_ascii(std::string_view name) {
     return lower;
 }
 
+// Removes every attribute `name` (with its value in double quotes, and the
+// blank before it) that begins before `end`.
+void remove_attributes(std::string& text, std::string_view name, std::size_t end) {
+    const std::string key = std::string(name) + "=\"";
+    for (std::size_t at = text.find(key); at != std::string::npos && at < end;
+         at = text.find(key, at)) {
+        const std::size_t close = text.find('"', at + key.size());
+        const char before = at > 0 ? text[at - 1] : '\0';
+        if (close == std::string::npos || (before != ' ' && before != '\n')) {
+            at += key.size();
+            continue;
+        }
+        text.erase(at - 1, close + 2 - at);
+        end -= std::min(end, close + 2 - at);
+    }
+}
+
 // The longest stem of a page's name, in bytes: far within the 255 that file
 // systems give a name, with room for a number and ".html".
 constexpr std::size_t kStemLimit = 160;
@@ -596,6 +613,27 @@ void put_html_text(std::string& out, std::string_view text) {
         plain = at + 1;
     }
     out.append(text, plain, text.size() - plain);
+}
+
+std::string inline_svg(std::string_view svg) {
+    const std::size_t start = svg.find("<svg");
+    const std::size_t end = svg.rfind("</svg>");
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start) {
+        return "";
+    }
+    std::string out(svg.substr(start, end + 6 - start));
+    // As HTML has it: links by href (xlink is SVG 1's), the size left to
+    // the view box and the page's style, no tooltip of dot's label text.
+    const std::size_t svg_end = out.find('>');
+    remove_attributes(out, "width", svg_end);
+    remove_attributes(out, "height", out.find('>'));
+    remove_attributes(out, "xmlns:xlink", out.find('>'));
+    remove_attributes(out, "xlink:title", out.size());
+    for (std::size_t at = out.find("xlink:href=\""); at != std::string::npos;
+         at = out.find("xlink:href=\"", at)) {
+        out.erase(at, 6);
+    }
+    return out + "\n";
 }
 
 std::string host_page(ListedNames& names, const HostPage& page, const Catalog& texts) {

@@ -77,6 +77,11 @@ std::string index_page(std::span<const IndexLine> lines, const Catalog& texts = 
 // the same but for case, or the index's name.
 std::vector<std::string> page_names(std::span<const std::string> files);
 
+// An SVG document as dot writes it, made an element of a page: from its
+// <svg> on, without the XML declaration, the document type and the comments
+// before it; "" for text that holds no <svg>.
+std::string inline_svg(std::string_view svg);
+
 // `text` with '&', '<', '>', '"' and '\'' as character references: for any
 // text in an element or an attribute value.
 void put_html_text(std::string& out, std::string_view text);

@@ -16,6 +16,7 @@
 #include "platform/directory.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/program.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
 #include "views/check.h"
@@ -48,6 +49,7 @@ struct ViewOptions {
     const char* indent = nullptr;
     const char* format = nullptr;
     std::vector<const char*> ignore;  // each --ignore's list, in order
+    bool graph = false;
 };
 
 // What a subcommand was given and where it writes.
@@ -73,6 +75,7 @@ constexpr int kTakesSeparator = 1 << 4;
 constexpr int kTakesIndent = 1 << 5;
 constexpr int kTakesFormat = 1 << 6;
 constexpr int kTakesIgnore = 1 << 7;
+constexpr int kTakesGraph = 1 << 8;
 
 // Whether a subcommand takes -o.
 enum class Output {
@@ -114,7 +117,7 @@ constexpr Command kCommands[] = {
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
-    {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles, run_html},
+    {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles | kTakesGraph, run_html},
 };
 
 // Options of every subcommand; each checks the ones it takes.
@@ -126,6 +129,7 @@ constexpr int kOptionSeparator = 0x102;
 constexpr int kOptionIndent = 0x103;
 constexpr int kOptionFormat = 0x104;
 constexpr int kOptionIgnore = 0x105;
+constexpr int kOptionGraph = 0x106;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
@@ -137,6 +141,7 @@ constexpr LongOption kLongOptions[] = {
     {"indent", true, kOptionIndent},
     {"format", true, kOptionFormat},
     {"ignore", true, kOptionIgnore},
+    {"graph", false, kOptionGraph},
 };
 
 // The options other than -o by their kTakes bits, for the messages.
@@ -147,7 +152,7 @@ struct TakenOption {
 constexpr TakenOption kTakenOptions[] = {
     {kTakesNumeric, "--numeric"}, {kTakesTree, "--tree"},     {kTakesHeader, "--header"},
     {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
-    {kTakesIgnore, "--ignore"},
+    {kTakesIgnore, "--ignore"}, {kTakesGraph, "--graph"},
 };
 
 // Stores one of the views' options and returns its kTakes bit; 0 for any
@@ -172,6 +177,9 @@ int take_view_option(int c, const char* argument, ViewOptions& view) {
     case kOptionIgnore:
         view.ignore.push_back(argument);
         return kTakesIgnore;
+    case kOptionGraph:
+        view.graph = true;
+        return kTakesGraph;
     default:
         return 0;
     }
@@ -675,8 +683,37 @@ int run_list(const Invocation& invocation) {
     return status;
 }
 
+std::string graph_text(Cp932& cp, const MenuFile& file, const Catalog& texts) {
+    return menu_graph(cp, file, texts);
+}
+
 int run_graph(const Invocation& invocation) {
-    return write_text_of_data(invocation, menu_graph);
+    return write_text_of_data(invocation, graph_text);
+}
+
+// html --graph: dot's drawing of the graph, its boxes linking to the
+// entries, or "" where there is none; a dot that cannot be run or that
+// fails is said to, and the run's status becomes 1, but the page is still
+// written without it.
+std::string page_drawing(const Invocation& invocation, Cp932& cp, const MenuFile& file,
+                         int& status) {
+    if (!invocation.view.graph) {
+        return "";
+    }
+    const Catalog& texts = invocation.texts;
+    static constexpr const char* kDot[] = {"dot", "-Tsvg"};
+    const FilterRun run = run_filter("dot", kDot, menu_graph(cp, file, texts, true));
+    std::string drawing = run.status == 0 ? inline_svg(run.output) : "";
+    if (!run.started) {
+        report(invocation.err, texts.text(kNoDot));
+    } else if (drawing.empty()) {
+        const std::string said = printable(run.errors.substr(0, run.errors.find('\n')), kEchoLimit);
+        report(invocation.err, compose(texts.text(kDotFailed), {said}));
+    }
+    if (drawing.empty()) {
+        status = kExitFailed;
+    }
+    return drawing;
 }
 
 // html: one page of one file, to standard output or the -o file.
@@ -693,8 +730,11 @@ int write_one_page(const Invocation& invocation, Cp932& cp) {
     ListedNames names(cp);
     const std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
     const std::string label = printable(named_in_data(invocation, invocation.input, false), kWhole);
-    const std::string page = host_page(names, HostPage{file, label, findings}, invocation.texts);
-    return write_menu_output(invocation, invocation.output, page, identity) == 0 ? kExitOk
+    int status = kExitOk;
+    const std::string drawing = page_drawing(invocation, cp, file, status);
+    const std::string page =
+        host_page(names, HostPage{file, label, findings, drawing}, invocation.texts);
+    return write_menu_output(invocation, invocation.output, page, identity) == 0 ? status
                                                                               : kExitFailed;
 }
 
@@ -764,7 +804,8 @@ int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
         inputs.push_back(identity);
         const std::vector<Finding> findings = check_menu_file(cp, file, texts);
         const std::string label = printable(named_in_data(invocation, name, false), kWhole);
-        const HostPage page{file, label, findings};
+        const std::string drawing = page_drawing(invocation, cp, file, status);
+        const HostPage page{file, label, findings, drawing};
         if (write_page(k, host_page(names, page, texts), identity, name) != 0) {
             status = kExitFailed;
             continue;

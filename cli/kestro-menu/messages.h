@@ -46,6 +46,7 @@ inline constexpr char kUsageOptions[] =
        "      --indent=S      list: the text written once per level (default: a tab)\n"
        "      --format=F      list: text, csv or json; check: text or json\n"
        "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
+       "      --graph         html: Graphviz's drawing of the menus under the tree\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
 
@@ -65,7 +66,7 @@ inline constexpr char kCheckSummary[] =
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
-inline constexpr char kHtmlSynopsis[] = "html [-o PAGE|DIR] MENU.DAT...";
+inline constexpr char kHtmlSynopsis[] = "html [--graph] [-o PAGE|DIR] MENU.DAT...";
 inline constexpr char kHtmlSummary[] =
     N_("write the menus of MENU.DAT as an HTML page, or many pages into DIR");
 
@@ -136,6 +137,12 @@ inline constexpr char kOutputHoldsNul[] =
 // html -o DIR: the name is that of a file, not of a directory.
 inline constexpr char kOutputNotDirectory[] =
     N_("refused: it is a file, not a directory for the pages");
+// html --graph, where Graphviz's dot cannot draw the graph.
+inline constexpr char kNoDot[] =
+    N_("cannot run Graphviz's dot; the page is written without the drawing");
+// TRANSLATORS: the first line of what dot said.
+inline constexpr char kDotFailed[] =
+    N_("Graphviz's dot failed (%s); the page is written without the drawing");
 inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
 // A description, after "kestro-menu: FILE:LINE: ", indexed by

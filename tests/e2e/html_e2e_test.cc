@@ -362,6 +362,33 @@ TEST_F(PageInBrowser, TheSampleHostAndHostileNames) {
     }
 }
 
+// With --graph, dot's drawing under the tree, each box of a menu linking to
+// the menu's entry.
+TEST_F(PageInBrowser, TheDrawingLinksToTheEntries) {
+    if (std::string(KESTRO_DOT).empty()) {
+        GTEST_SKIP() << KESTRO_DOT_MISSING;
+    }
+    put("MENU.DAT", sample_bytes());
+    const RunResult r = menu({"html", "--graph", "-o", "page.html", "MENU.DAT"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_BYTES("", r.err);
+    const std::string page = get("page.html");
+    const std::size_t graph = page.find("<section id=\"graph\">\n<h2>Graph</h2>\n<svg");
+    ASSERT_NE(graph, std::string::npos);
+    const std::string drawing = page.substr(graph);
+    // Every used menu of the sample but the empty menu 7.
+    for (int menu = 1; menu <= 18; ++menu) {
+        const std::string link = "<a href=\"#menu-" + std::to_string(menu) + "\">";
+        EXPECT_EQ(drawing.find(link) != std::string::npos, menu != 7) << link;
+    }
+    // The page is still the page without the drawing, up to it.
+    const std::string plain = menu({"html", "MENU.DAT"}).out;
+    EXPECT_BYTES(plain.substr(0, plain.rfind("</body>")), page.substr(0, graph));
+    const Probe p = probe("page.html");
+    EXPECT_BYTES(menu({"list", "--tree", "MENU.DAT"}).out, p.lines);
+    EXPECT_EQ(p.missing, std::vector<std::string>{});
+}
+
 TEST_F(PageInBrowser, RandomHostsAndTheirIndex) {
     const std::vector<std::string> hosts = random_hosts(6);
     std::vector<std::string> args = {"html", "-o", "site"};

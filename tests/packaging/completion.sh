@@ -62,7 +62,7 @@ expect "" kestro -s,
 expect "" kestro -- -
 expect "build check dump graph html list" kestro-menu ''
 expect "check" kestro-menu ch
-expect "--help --output= --version -V -h -o" kestro-menu html -
+expect "--graph --help --output= --version -V -h -o" kestro-menu html -
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
 expect "--format= --help --ignore= --version -V -h" kestro-menu check -
