@@ -3,6 +3,7 @@
 // entry per line of the tree listing with every link's target and a
 // nesting that browsers build whole, and the names of many hosts' pages.
 #include "views/html.h"
+#include "views/html_site.h"
 
 #include <gtest/gtest.h>
 

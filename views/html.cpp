@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <set>
 
 #include "listing/listing.h"
 #include "menu/levels.h"
@@ -85,63 +84,6 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-void put_head(std::string& out, std::string_view title) {
-    out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    put_html_text(out, title);
-    out += "</title>\n";
-    out += kStyle;
-    out += "</head>\n<body>\n<h1>";
-    put_html_text(out, title);
-    out += "</h1>\n";
-}
-
-struct Counts {
-    std::size_t errors = 0;
-    std::size_t warnings = 0;
-    std::size_t notes = 0;
-};
-
-Counts count_findings(const std::vector<Finding>& findings) {
-    Counts counts;
-    for (const Finding& f : findings) {
-        switch (f.severity) {
-        case Severity::kError:
-            ++counts.errors;
-            break;
-        case Severity::kWarning:
-            ++counts.warnings;
-            break;
-        case Severity::kNote:
-            ++counts.notes;
-            break;
-        }
-    }
-    return counts;
-}
-
-// "error 0 · warning 1 · note 2", each in the colour of its severity.
-void put_counts(std::string& out, const Catalog& texts, const Counts& counts) {
-    const struct {
-        Severity severity;
-        std::size_t count;
-    } parts[] = {{Severity::kError, counts.errors},
-                 {Severity::kWarning, counts.warnings},
-                 {Severity::kNote, counts.notes}};
-    bool first = true;
-    for (const auto& part : parts) {
-        out += first ? "" : " · ";
-        first = false;
-        out += "<span class=\"";
-        out += severity_class(part.severity);
-        out += "\">";
-        put_html_text(out, texts.text(severity_name(part.severity)));
-        out += ' ';
-        put_number(out, static_cast<long long>(part.count));
-        out += "</span>";
-    }
-}
-
 // One frame of the tree being written: an expanded menu whose list of
 // sub-menus is open, and the first of its places not yet written.
 struct Frame {
@@ -196,7 +138,7 @@ public:
         out_.reserve(kPageBytes + lines * (longest + kEntryBytes) +
                      page_.findings.size() * kFindingBytes + page_.graph_svg.size());
         const std::string title = compose(texts_.text(t::kPageTitle), {page_.label});
-        put_head(out_, title);
+        put_page_head(out_, title);
         put_summary();
         put_tree();
         put_unreached();
@@ -309,7 +251,7 @@ private:
         out_ += "</p>\n<section id=\"findings\">\n<h2>";
         put_html_text(out_, texts_.text(t::kFindingsHeading));
         out_ += "</h2>\n<p class=\"counts\">";
-        put_counts(out_, texts_, count_findings(page_.findings));
+        put_severity_counts(out_, texts_, count_severities(page_.findings));
         out_ += "</p>\n";
         if (page_.findings.empty()) {
             out_ += "<p>";
@@ -510,58 +452,6 @@ private:
     std::string out_;
 };
 
-// A byte that may stand in a page's file name as it is.
-bool is_name_byte(unsigned char b) {
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-           b == '.' || b == '-' || b == '_' || b >= 0x80;
-}
-
-// The parts of a path that name directories and the file: split at '/' and
-// '\', without the empty ones, "." and ".."; a drive's colon is dropped.
-std::vector<std::string> path_parts(std::string_view path) {
-    if (path == "-") {
-        return {"standard-input"};
-    }
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", at);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        const std::string_view part = path.substr(at, end - at);
-        if (!part.empty() && part != "." && part != "..") {
-            parts.emplace_back(part);
-        }
-        at = end + 1;
-    }
-    return parts;
-}
-
-// The names that Windows keeps for its devices, whatever follows a dot.
-bool is_device_name(std::string_view stem) {
-    static constexpr const char* kDevices[] = {"con", "prn", "aux", "nul"};
-    std::string lower;
-    for (const char c : stem) {
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    if (std::find(std::begin(kDevices), std::end(kDevices), lower) != std::end(kDevices)) {
-        return true;
-    }
-    return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
-           lower[3] >= '1' && lower[3] <= '9';
-}
-
-std::string lower_ascii(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 // Removes every attribute `name` (with its value in double quotes, and the
 // blank before it) that begins before `end`.
 void remove_attributes(std::string& text, std::string_view name, std::size_t end) {
@@ -578,10 +468,6 @@ void remove_attributes(std::string& text, std::string_view name, std::size_t end
         end -= std::min(end, close + 2 - at);
     }
 }
-
-// The longest stem of a page's name, in bytes: far within the 255 that file
-// systems give a name, with room for a number and ".html".
-constexpr std::size_t kStemLimit = 160;
 
 }  // namespace
 
@@ -615,6 +501,56 @@ void put_html_text(std::string& out, std::string_view text) {
     out.append(text, plain, text.size() - plain);
 }
 
+void put_page_head(std::string& out, std::string_view title) {
+    out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    put_html_text(out, title);
+    out += "</title>\n";
+    out += kStyle;
+    out += "</head>\n<body>\n<h1>";
+    put_html_text(out, title);
+    out += "</h1>\n";
+}
+
+SeverityCounts count_severities(const std::vector<Finding>& findings) {
+    SeverityCounts counts;
+    for (const Finding& f : findings) {
+        switch (f.severity) {
+        case Severity::kError:
+            ++counts.errors;
+            break;
+        case Severity::kWarning:
+            ++counts.warnings;
+            break;
+        case Severity::kNote:
+            ++counts.notes;
+            break;
+        }
+    }
+    return counts;
+}
+
+void put_severity_counts(std::string& out, const Catalog& texts, const SeverityCounts& counts) {
+    const struct {
+        Severity severity;
+        std::size_t count;
+    } parts[] = {{Severity::kError, counts.errors},
+                 {Severity::kWarning, counts.warnings},
+                 {Severity::kNote, counts.notes}};
+    bool first = true;
+    for (const auto& part : parts) {
+        out += first ? "" : " · ";
+        first = false;
+        out += "<span class=\"";
+        out += severity_class(part.severity);
+        out += "\">";
+        put_html_text(out, texts.text(severity_name(part.severity)));
+        out += ' ';
+        put_number(out, static_cast<long long>(part.count));
+        out += "</span>";
+    }
+}
+
 std::string inline_svg(std::string_view svg) {
     const std::size_t start = svg.find("<svg");
     const std::size_t end = svg.rfind("</svg>");
@@ -638,119 +574,6 @@ std::string inline_svg(std::string_view svg) {
 
 std::string host_page(ListedNames& names, const HostPage& page, const Catalog& texts) {
     return PageWriter(names, page, texts).write();
-}
-
-IndexLine index_line(ListedNames& names, const HostPage& page, std::string_view page_name) {
-    IndexLine line;
-    line.label = std::string(page.label);
-    line.page = std::string(page_name);
-    const MenuFile& file = page.file;
-    line.has_top = !file.records.empty() && is_used(file.records[0]);
-    if (line.has_top) {
-        names.append(shown_menu_name(file.records[0]), line.top);
-    }
-    line.records = file.records.size();
-    const Counts counts = count_findings(page.findings);
-    line.errors = counts.errors;
-    line.warnings = counts.warnings;
-    line.notes = counts.notes;
-    return line;
-}
-
-std::string index_page(std::span<const IndexLine> lines, const Catalog& texts) {
-    std::string out;
-    put_head(out, texts.text(t::kIndexTitle));
-    out += "<table>\n<thead><tr><th>";
-    put_html_text(out, texts.text(t::kFileColumn));
-    out += "</th><th>";
-    put_html_text(out, texts.text(t::kTopMenu));
-    out += "</th><th>";
-    put_html_text(out, texts.text(t::kRecordsLabel));
-    out += "</th><th>";
-    put_html_text(out, texts.text(t::kFindingsColumn));
-    out += "</th></tr></thead>\n<tbody>\n";
-    for (const IndexLine& line : lines) {
-        // The page's name as a relative URL: every byte but the plain ones
-        // as %HH, so that none is read as syntax.
-        std::string href;
-        for (const char c : line.page) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x80 && is_name_byte(b)) {
-                href += c;
-            } else {
-                href += '%';
-                put_hex(href, b, 2);
-            }
-        }
-        out += "<tr><td><a href=\"" + href + "\">";
-        put_html_text(out, line.label);
-        out += "</a></td><td>";
-        put_html_text(out, line.top);
-        out += "</td><td class=\"n\">";
-        put_number(out, static_cast<long long>(line.records));
-        out += "</td><td>";
-        put_counts(out, texts, Counts{line.errors, line.warnings, line.notes});
-        out += "</td></tr>\n";
-    }
-    out += "</tbody>\n</table>\n</body>\n</html>\n";
-    return out;
-}
-
-std::vector<std::string> page_names(std::span<const std::string> files) {
-    std::vector<std::vector<std::string>> parts;
-    parts.reserve(files.size());
-    for (const std::string& file : files) {
-        parts.push_back(path_parts(file));
-    }
-    const auto all = [&](auto test) { return std::all_of(parts.begin(), parts.end(), test); };
-    // The file's own name where all share it ("MENU.DAT"), then the
-    // directories that all begin with; every path keeps a part.
-    if (!parts.empty() && all([](const auto& p) { return p.size() > 1; }) &&
-        all([&](const auto& p) { return p.back() == parts[0].back(); })) {
-        for (auto& p : parts) {
-            p.pop_back();
-        }
-    }
-    while (!parts.empty() && all([](const auto& p) { return p.size() > 1; }) &&
-           all([&](const auto& p) { return p.front() == parts[0].front(); })) {
-        for (auto& p : parts) {
-            p.erase(p.begin());
-        }
-    }
-    std::set<std::string> taken = {"index.html"};
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const auto& p : parts) {
-        std::string stem;
-        for (const std::string& part : p) {
-            stem += stem.empty() ? "" : "_";
-            for (const char c : part) {
-                stem += is_name_byte(static_cast<unsigned char>(c)) ? c : '_';
-            }
-        }
-        if (stem.empty()) {
-            stem = "host";
-        }
-        if (stem.size() > kStemLimit) {
-            // Cut before a character, never inside one.
-            std::size_t cut = kStemLimit;
-            while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
-                --cut;
-            }
-            stem.resize(cut);
-        }
-        // No hidden file, and no device of Windows.
-        if (stem[0] == '.' || is_device_name(stem.substr(0, stem.find('.')))) {
-            stem.insert(0, "_");
-        }
-        std::string name = stem + ".html";
-        for (int n = 2; taken.contains(lower_ascii(name)); ++n) {
-            name = stem + "-" + std::to_string(n) + ".html";
-        }
-        taken.insert(lower_ascii(name));
-        names.push_back(std::move(name));
-    }
-    return names;
 }
 
 }  // namespace kestro

@@ -23,7 +23,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,37 +49,26 @@ struct HostPage {
 // The whole page, with LF line ends, its texts worded by `texts`.
 std::string host_page(ListedNames& names, const HostPage& page, const Catalog& texts = Catalog());
 
-// One line of the index of many hosts' pages.
-struct IndexLine {
-    std::string label;  // the file as named, UTF-8 text
-    std::string page;   // the page's file name beside the index
-    std::string top;    // the top menu's name as listed, empty without one
-    bool has_top = false;
-    std::size_t records = 0;  // whole records of the file
+// An SVG document as dot writes it, made an element of a page: from its
+// <svg> on, without the XML declaration, the document type and the comments
+// before it; "" for text that holds no <svg>.
+std::string inline_svg(std::string_view svg);
+
+// The beginning of a page up to its heading: the document type, the head
+// with the title and the style of both kinds of page, and the heading.
+void put_page_head(std::string& out, std::string_view title);
+
+// The findings of each severity.
+struct SeverityCounts {
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t notes = 0;
 };
 
-// The index line of a host's page.
-IndexLine index_line(ListedNames& names, const HostPage& page, std::string_view page_name);
+SeverityCounts count_severities(const std::vector<Finding>& findings);
 
-// The index page: a line a host, linking to its page, in the order given.
-std::string index_page(std::span<const IndexLine> lines, const Catalog& texts = Catalog());
-
-// The file names of the pages of `files`, named as given on a command line,
-// in one directory: each derived from its path ("hosts/alpha/MENU.DAT" and
-// "hosts/beta/MENU.DAT" give "alpha.html" and "beta.html": what all the
-// paths share at either end is left out), made only of letters, digits,
-// '.', '-', '_' and the bytes of characters outside ASCII, so that no name
-// leads out of the directory, and told apart by a number where two would be
-// the same but for case, or the index's name.
-std::vector<std::string> page_names(std::span<const std::string> files);
-
-// An SVG document as dot writes it, made an element of a page: from its
-// <svg> on, without the XML declaration, the document type and the comments
-// before it; "" for text that holds no <svg>.
-std::string inline_svg(std::string_view svg);
+// "error 0 · warning 1 · note 2", each in the colour of its severity.
+void put_severity_counts(std::string& out, const Catalog& texts, const SeverityCounts& counts);
 
 // `text` with '&', '<', '>', '"' and '\'' as character references: for any
 // text in an element or an attribute value.

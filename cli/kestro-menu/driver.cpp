@@ -23,6 +23,7 @@
 #include "views/data_text.h"
 #include "views/graph.h"
 #include "views/html.h"
+#include "views/html_site.h"
 #include "views/list.h"
 
 namespace kestro::kestro_menu {
