@@ -6,6 +6,7 @@
 
 #include "listing/listing.h"
 #include "menu/levels.h"
+#include "menu/display.h"
 #include "menu/links.h"
 #include "views/texts.h"
 

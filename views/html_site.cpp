@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "menu/display.h"
 #include "menu/links.h"
 #include "menu/names.h"
+#include "menu/text.h"
 #include "views/texts.h"
 
 namespace kestro {

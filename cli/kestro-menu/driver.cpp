@@ -16,6 +16,7 @@
 #include "platform/directory.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/output_guard.h"
 #include "platform/program.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
@@ -352,7 +353,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself. A disk file whose identity the
         // system cannot read whole is refused where it may be the input.
-        if (may_be_same_file(identity_of_stream(invocation.out.file), input)) {
+        if (OutputGuard(input).refuses_stream(invocation.out.file)) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;
@@ -360,7 +361,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
     std::string about;
-    const FileResult result = write_whole_file(name, bytes, input, &about);
+    const FileResult result = write_whole_file(name, bytes, OutputGuard(input), &about);
     if (result != FileResult::kOk) {
         report_file(invocation.err, invocation.texts, name, result, FileUse::kWrite, 0,
                     invocation.input, about);
@@ -374,7 +375,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
 // again, at the moment it writes.)
 int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
     const char* file = output_file(invocation.output);
-    if (file != nullptr && names_file(file, input)) {
+    if (file != nullptr && OutputGuard(input).refuses(identity_of_name(file))) {
         report_file(invocation.err, invocation.texts, file, FileResult::kIsGuarded,
                     FileUse::kWrite, 0, invocation.input);
         return -1;
@@ -470,7 +471,8 @@ int run_build(const Invocation& invocation) {
 int refuse_output_inputs(const Invocation& invocation) {
     const FileIdentity out = identity_of_stream(invocation.out.file);
     for (const char* name : invocation.inputs) {
-        if (!is_standard_stream(name) && names_same_file(name, out)) {
+        if (!is_standard_stream(name) &&
+            OutputGuard(out, Tolerance::kPartialIdentity).refuses(identity_of_path(name))) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, name);
             return -1;
@@ -656,7 +658,7 @@ int run_list(const Invocation& invocation) {
             status = kExitFailed;
             continue;
         }
-        if (same_file(out_identity, identity)) {
+        if (OutputGuard(identity, Tolerance::kPartialIdentity).refuses(out_identity)) {
             (void)stream_flush(out);
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, name);
@@ -759,21 +761,31 @@ int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
         d.ends_with('/') || d.ends_with('\\') ? std::string(d) : std::string(d) + "/";
     const std::vector<std::string> files(invocation.inputs.begin(), invocation.inputs.end());
     const std::vector<std::string> pages = page_names(files);
-    // What the pages and the index replace, so that none of them is an
-    // input, by whatever name it was given.
     std::vector<std::string> paths;
-    std::vector<FileIdentity> targets;
     for (const std::string& page : pages) {
         paths.push_back(prefix + page);
     }
     paths.push_back(prefix + "index.html");
+    // No page nor the index may be an input, by whatever name it was given:
+    // asked of them all before the first is written, and of each again as
+    // it is written, with the identity of the file that was read.
+    std::vector<FileIdentity> inputs;
+    for (const char* name : invocation.inputs) {
+        inputs.push_back(is_standard_stream(name) ? FileIdentity{} : identity_of_name(name));
+    }
+    const OutputGuard guard(inputs);
     for (const std::string& path : paths) {
-        targets.push_back(identity_of_path(path.c_str()));
+        if (const std::size_t k = guard.input_of(identity_of_name(path.c_str()));
+            k != OutputGuard::kNoInput) {
+            report_file(invocation.err, texts, path, FileResult::kIsGuarded, FileUse::kWrite, 0,
+                        invocation.inputs[k]);
+            return kExitFailed;
+        }
     }
     const auto write_page = [&](std::size_t k, const std::string& bytes,
-                                const FileIdentity& input, std::string_view input_name) {
+                                std::string_view input_name) {
         std::string about;
-        const FileResult result = write_whole_file(paths[k].c_str(), bytes, input, &about);
+        const FileResult result = write_whole_file(paths[k].c_str(), bytes, guard, &about);
         if (result != FileResult::kOk) {
             report_file(invocation.err, texts, paths[k], result, FileUse::kWrite, 0, input_name,
                         about);
@@ -783,38 +795,26 @@ int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
     };
     ListedNames names(cp);
     std::vector<IndexLine> lines;
-    std::vector<FileIdentity> inputs;
     int status = kExitOk;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const char* name = invocation.inputs[k];
         MenuFile file;
-        FileIdentity identity;
-        if (read_menu_data(invocation, name, file, identity) != 0) {
+        if (read_menu_data(invocation, name, file, inputs[k]) != 0) {
             status = kExitFailed;
             continue;
         }
-        const auto is_input = [&](const FileIdentity& target) {
-            return may_be_same_file(target, identity);
-        };
-        if (const auto hit = std::find_if(targets.begin(), targets.end(), is_input);
-            hit != targets.end()) {
-            report_file(invocation.err, texts, paths[static_cast<std::size_t>(hit - targets.begin())],
-                        FileResult::kIsGuarded, FileUse::kWrite, 0, name);
-            return kExitFailed;
-        }
-        inputs.push_back(identity);
         const std::vector<Finding> findings = check_menu_file(cp, file, texts);
         const std::string label = printable(named_in_data(invocation, name, false), kWhole);
         const std::string drawing = page_drawing(invocation, cp, file, status);
         const HostPage page{file, label, findings, drawing};
-        if (write_page(k, host_page(names, page, texts), identity, name) != 0) {
+        if (write_page(k, host_page(names, page, texts), name) != 0) {
             status = kExitFailed;
             continue;
         }
         lines.push_back(index_line(names, page, pages[k]));
     }
     // The index is written last, so that it links to pages that are there.
-    if (write_page(files.size(), index_page(lines, texts), FileIdentity{}, {}) != 0) {
+    if (write_page(files.size(), index_page(lines, texts), {}) != 0) {
         return kExitFailed;
     }
     return status;

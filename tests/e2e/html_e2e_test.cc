@@ -125,6 +125,8 @@ TEST_F(HtmlRun, RefusalsSayWhy) {
     put("MENU.DAT", sample_bytes());
     put("OTHER.DAT", sample_bytes());
     put("file", "not a directory\n");
+    // A data file where the index would be.
+    put("site/index.html", sample_bytes());
     const struct {
         std::vector<std::string> args;
         int status;
@@ -144,6 +146,9 @@ TEST_F(HtmlRun, RefusalsSayWhy) {
          1,
          "kestro-menu: none/page.html: cannot write: no such file or directory\n"},
         {{"html", "--tree", "MENU.DAT"}, 2, "kestro-menu: html takes no --tree\n"},
+        {{"html", "-o", "site", "MENU.DAT", "site/index.html"},
+         1,
+         "kestro-menu: site/index.html: refused: it names the input file site/index.html\n"},
     };
     for (const auto& c : cases) {
         const auto before = snapshot(dir_.path());

@@ -1,18 +1,12 @@
+// Directories on Windows: the wide functions, given the UTF-8 name as
+// UTF-16.
 #include "platform/directory.h"
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include "platform/unicode.h"
-#else
-#include <sys/stat.h>
-
-#include <cerrno>
-#endif
 
 namespace kestro {
-
-#ifdef _WIN32
 
 bool is_directory(const char* path) {
     const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
@@ -23,8 +17,7 @@ FileResult make_directory(const char* path) {
     if (CreateDirectoryW(wide_name(path).c_str(), nullptr)) {
         return FileResult::kOk;
     }
-    const DWORD error = GetLastError();
-    switch (error) {
+    switch (GetLastError()) {
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
         return is_directory(path) ? FileResult::kOk : FileResult::kIsGuarded;
@@ -42,26 +35,5 @@ FileResult make_directory(const char* path) {
         return FileResult::kWriteFailed;
     }
 }
-
-#else
-
-bool is_directory(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-FileResult make_directory(const char* path) {
-    // Open to the user's umask, as a directory made by mkdir is.
-    if (mkdir(path, 0777) == 0) {
-        return FileResult::kOk;
-    }
-    const int error = errno;
-    if (error == EEXIST) {
-        return is_directory(path) ? FileResult::kOk : FileResult::kIsGuarded;
-    }
-    return write_failure(error);
-}
-
-#endif
 
 }  // namespace kestro

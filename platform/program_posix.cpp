@@ -1,6 +1,7 @@
+// Another program as a filter on POSIX: posix_spawnp with three pipes, the
+// input written and the output read as each is ready.
 #include "platform/program.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -12,17 +13,8 @@
 #include <vector>
 
 extern char** environ;
-#endif
 
 namespace kestro {
-
-#ifdef _WIN32
-
-FilterRun run_filter(const char*, std::span<const char* const>, std::string_view) {
-    return FilterRun{};
-}
-
-#else
 
 namespace {
 
@@ -134,7 +126,5 @@ FilterRun run_filter(const char* program, std::span<const char* const> args,
     }
     return run;
 }
-
-#endif
 
 }  // namespace kestro
