@@ -351,6 +351,27 @@ TEST(HostPage, TidyHasNothingToSay) {
     }
 }
 
+// Findings about what has no entry (an empty record with leftovers, the
+// records past the 240, a partial record) stand in the summary alone, by a
+// number that links nowhere.
+TEST(HostPage, FindingsOfWhatHasNoEntryStandInTheSummary) {
+    std::vector<RecordSpec> records(241);
+    records[0] = test::record("TOP", 1);
+    records[0].level = 0x00FF;
+    records[5].aux_byte = 1;
+    records[240] = test::record("FAR", 1);
+    records[240].level = 0x00FF;
+    const std::string page = page_of(build_menu_file(records) + "xyz");
+    for (const std::string number : {"6", "241", "242"}) {
+        EXPECT_NE(page.find("\"><span class=\"no\">" + number + "</span> <span class=\"sev\">"),
+                  std::string::npos)
+            << number;
+        EXPECT_EQ(page.find("#menu-" + number + "\""), std::string::npos) << number;
+    }
+    // Nothing beside a menu: the top menu has no finding.
+    EXPECT_EQ(page.find("<ul class=\"findings\">"), std::string::npos);
+}
+
 TEST(HostPage, CommittedPageOfTheSampleIsCurrent) {
     // scripts/make-picture makes it, and the picture of it in the README.
     const std::string source = KESTRO_SOURCE_DIR;
