@@ -107,7 +107,8 @@ void check_dot(const std::string& dot) {
 // How often `piece` stands in `text`.
 std::size_t count(const std::string& text, const char* piece) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + 1)) {
         ++n;
     }
     return n;

@@ -105,7 +105,8 @@ Outline outline(const std::string& page) {
         if (const std::string href = attribute(tag, "href"); href.starts_with("#")) {
             o.links.push_back(href.substr(1));
         }
-        if (in_tree && (attribute(tag, "class") == "e" || attribute(tag, "class").starts_with("e "))) {
+        const std::string classes = attribute(tag, "class");
+        if (in_tree && (classes == "e" || classes.starts_with("e "))) {
             ++o.tree_entries;
         }
         if (name == "meta") {
@@ -175,13 +176,13 @@ TEST(HostPage, TreeOfASmallHostExactly) {
                             "class=\"level\"><span class=\"v\">制限なし</span><span class=\"hex\">"
                             "0x00FF</span></span> <span class=\"fn\">function <span class=\"v\">1"
                             "</span></span>";
-    const std::string a = " <span class=\"name\">A</span> <span class=\"level\"><span class=\"hex\">"
-                          "0x0300</span></span> <span class=\"fn\">function <span class=\"v\">2"
-                          "</span></span> <span class=\"bd\">board <span class=\"v\">5</span>"
-                          "</span>";
-    const std::string b = " <span class=\"name\">B</span> <span class=\"level\"><span class=\"hex\">"
-                          "0x0000</span></span> <span class=\"fn\">function <span class=\"v\">1"
-                          "</span></span>";
+    const std::string a = " <span class=\"name\">A</span> <span class=\"level\"><span "
+                          "class=\"hex\">0x0300</span></span> <span class=\"fn\">function "
+                          "<span class=\"v\">2</span></span> <span class=\"bd\">board <span "
+                          "class=\"v\">5</span></span>";
+    const std::string b = " <span class=\"name\">B</span> <span class=\"level\"><span "
+                          "class=\"hex\">0x0000</span></span> <span class=\"fn\">function "
+                          "<span class=\"v\">1</span></span>";
     const std::string u = " <span class=\"name\">U</span> <span class=\"level\"><span class=\"v\">"
                           "制限なし</span><span class=\"hex\">0x00FF</span></span> <span "
                           "class=\"fn\">function <span class=\"v\">1</span></span>";
@@ -197,8 +198,8 @@ TEST(HostPage, TreeOfASmallHostExactly) {
         "<li class=\"m\" id=\"menu-2\"><details open><summary class=\"e f-error\"><span "
         "class=\"no\">2</span>" + a + "</summary>\n"
         "<ul class=\"findings\">\n"
-        "<li class=\"warning\"><span class=\"sev\">warning</span> menu 2 (A) refers to empty menu 4 "
-        "in position 1 <span class=\"kind\">[empty-reference]</span></li>\n"
+        "<li class=\"warning\"><span class=\"sev\">warning</span> menu 2 (A) refers to empty "
+        "menu 4 in position 1 <span class=\"kind\">[empty-reference]</span></li>\n"
         "<li class=\"warning\"><span class=\"sev\">warning</span> menu 2 (A) refers to menu 10 in "
         "position 2, past the end of the file, whose last menu is 5 <span class=\"kind\">"
         "[absent-reference]</span></li>\n"
@@ -237,8 +238,8 @@ TEST(HostPage, TreeOfASmallHostExactly) {
         "<li class=\"warning\"><span class=\"sev\">warning</span> menu 5 (U) is not reached by any "
         "chain of references from the top menu; the tree listing leaves it out <span "
         "class=\"kind\">[unreachable]</span></li>\n"
-        "<li class=\"warning\"><span class=\"sev\">warning</span> menu 5 (U) refers to empty menu 4 "
-        "in position 2 <span class=\"kind\">[empty-reference]</span></li>\n"
+        "<li class=\"warning\"><span class=\"sev\">warning</span> menu 5 (U) refers to empty "
+        "menu 4 in position 2 <span class=\"kind\">[empty-reference]</span></li>\n"
         "</ul></details>\n"
         "<ul>\n"
         "<li class=\"m r\"><div class=\"e\"><a class=\"no\" href=\"#menu-3\">3</a>" + b +

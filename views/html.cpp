@@ -24,7 +24,8 @@ constexpr char kStyle[] = R"(<style>
 body { font-family: "Noto Sans CJK JP", "Hiragino Sans", "Yu Gothic", Meiryo, sans-serif;
   margin: 1.5rem; line-height: 1.45; color: #1f2328; background: #fff; }
 h1 { font-size: 1.35rem; margin: 0 0 .4rem; overflow-wrap: anywhere; }
-h2 { font-size: 1.05rem; border-bottom: 1px solid var(--line); padding-bottom: .15rem; margin: 1.4rem 0 .5rem; }
+h2 { font-size: 1.05rem; border-bottom: 1px solid var(--line); padding-bottom: .15rem;
+  margin: 1.4rem 0 .5rem; }
 .facts span { margin-right: 1.2rem; } .facts b { margin-left: .3rem; }
 .legend { color: var(--muted); font-size: .8rem; margin: 0 0 .4rem; }
 .legend span + span::before { content: " · "; }
@@ -42,8 +43,10 @@ li:target > details > .e, li:target > .e { background: #fff3bf; }
   color: var(--muted); font-variant-numeric: tabular-nums; }
 a.no { color: #0a58ca; }
 .name { font-weight: 600; }
-.jump { font-family: ui-monospace, "Noto Sans Mono CJK JP", monospace; color: #0550ae; margin-left: .5em; }
-.level { margin-left: .5em; font-size: .8em; background: #eef1f4; border-radius: .6em; padding: 0 .5em; }
+.jump { font-family: ui-monospace, "Noto Sans Mono CJK JP", monospace; color: #0550ae;
+  margin-left: .5em; }
+.level { margin-left: .5em; font-size: .8em; background: #eef1f4; border-radius: .6em;
+  padding: 0 .5em; }
 .hex { font-family: ui-monospace, monospace; color: var(--muted); margin-left: .3em; }
 .fn, .bd { margin-left: .5em; font-size: .8em; color: var(--muted); }
 .bd { color: #1a7f37; font-weight: 600; }
@@ -56,7 +59,8 @@ ul.findings { list-style: none; margin: 0 0 .2rem 3.6em; padding: 0; font-size: 
 ul.all { margin-left: 0; }
 .error { color: var(--error); } .warning { color: var(--warning); } .note { color: var(--note); }
 .sev { font-weight: 600; margin-right: .3em; } .kind { color: var(--muted); margin-left: .3em; }
-.e.f-error { background: #fdecea; } .e.f-warning { background: #fff4d6; } .e.f-note { background: #e8f0fe; }
+.e.f-error { background: #fdecea; } .e.f-warning { background: #fff4d6; }
+.e.f-note { background: #e8f0fe; }
 table { border-collapse: collapse; } th, td { text-align: left; padding: .2rem .8rem .2rem 0;
   border-bottom: 1px solid var(--line); } td.n { text-align: right; }
 svg { max-width: 100%; height: auto; }

@@ -350,9 +350,10 @@ protected:
         // The menus in the order of the tree, the findings of one menu in
         // check's order.
         std::vector<std::string> shown = p.findings;
-        std::stable_sort(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) {
+        const auto by_menu = [](const std::string& a, const std::string& b) {
             return std::stoul(a.substr(5)) < std::stoul(b.substr(5));
-        });
+        };
+        std::stable_sort(shown.begin(), shown.end(), by_menu);
         EXPECT_EQ(shown, beside);
     }
 };
