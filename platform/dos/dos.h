@@ -1,8 +1,9 @@
 // The MS-DOS system calls, INT 21h, for the rest of the DOS platform code.
 //
-// The program is one 64 KB segment (CS = DS = ES = SS, the tiny model): a
-// pointer is the offset of its byte in that segment, so a buffer is passed
-// to DOS as DS:offset or ES:offset without any conversion.
+// The program's data, heap and stack share one 64 KB segment (DS = ES =
+// SS; the code has a segment of its own): a pointer to data is the offset
+// of its byte in that segment, so a buffer is passed to DOS as DS:offset or
+// ES:offset without any conversion.
 #pragma once
 
 #include <cstddef>

@@ -39,11 +39,19 @@ namespace {
 
 constexpr char kAbnormalEnd[] = "\r\nAbnormal program termination\r\n";
 
+// The handler's address is CS:offset; DOS takes it from DS:DX.
 void set_vector(std::uint8_t number, void (*handler)()) {
-    dos::Registers r;
-    r.ax = static_cast<std::uint16_t>(0x2500 | number);
-    r.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler));
-    (void)dos::int21(r);
+    std::uint32_t ax = 0x2500U | number;
+    std::uint32_t dx = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handler));
+    asm volatile(
+        "push %%ds\n\t"
+        "push %%cs\n\t"
+        "pop %%ds\n\t"
+        "int $0x21\n\t"
+        "pop %%ds"
+        : "+a"(ax), "+d"(dx)
+        :
+        : "cc", "memory");
 }
 
 }  // namespace

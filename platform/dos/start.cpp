@@ -1,10 +1,10 @@
-// The program's entry from DOS, before main: the one segment made ready,
+// The program's entry from DOS, before main: the data segment made ready,
 // the uninitialised data zeroed, the argument vector built from the command
 // tail and the environment, main called and its status handed to DOS.
 //
-// The .EXE is loaded with CS = DS = ES = SS = the PSP's segment and SP at the
-// top of the 64 KB (its header says so), the image at offset 100h as the
-// link places it.
+// DOS enters with DS = ES = the PSP's segment, CS:IP and SS:SP as the .EXE
+// header says (platform/dos/exe.ld): the code and the data in segments of
+// their own. The PSP stays where it is and is read as another segment.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,19 +23,26 @@ asm(R"(
 _start:
     cld
     xorl %eax, %eax
+    movw %ds, %dx
+    movw %ss, %ax
+    movw %ax, %ds
+    movw %ax, %es
     movl $0xFFFC, %esp
     xorl %ebp, %ebp
+    xorl %eax, %eax
     xorl %ecx, %ecx
     xorl %edi, %edi
     movw $__bss_start, %di
     movw $__bss_end, %cx
     subw %di, %cx
     rep stosb
+    movzwl %dx, %edx
     subl $4, %esp
     movl %esp, %eax
+    pushl %edx
     pushl %eax
     calll kestro_dos_arguments
-    addl $4, %esp
+    addl $8, %esp
     popl %ecx
     pushl %eax
     pushl %ecx
@@ -71,16 +78,16 @@ std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
     return static_cast<std::uint8_t>(value);
 }
 
-// The word of this program's PSP (DS) at `offset`.
-std::uint16_t psp_word(std::uint16_t offset) {
-    const auto* p = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(offset));
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+std::uint16_t far_word(std::uint16_t segment, std::uint16_t offset) {
+    return static_cast<std::uint16_t>(far_byte(segment, offset) |
+                                      far_byte(segment, static_cast<std::uint16_t>(offset + 1))
+                                          << 8);
 }
 
 // The program's path, which DOS 3 and later keep behind the environment's
 // strings and a count of 1; "" where there is none.
-char* program_path() {
-    const std::uint16_t segment = psp_word(kEnvironmentSegment);
+char* program_path(std::uint16_t psp) {
+    const std::uint16_t segment = far_word(psp, kEnvironmentSegment);
     std::uint16_t at = 0;
     if (segment != 0) {
         // The strings end with an empty one; an environment is below 32 KB.
@@ -147,15 +154,19 @@ void find_names(const char* pattern, unsigned char* found, Each&& each) {
 // Element 0, then each word of the tail; a pattern that finds files becomes
 // their names, each behind the pattern's directory, and one that finds none
 // stays as it was typed.
-extern "C" char** kestro_dos_arguments(int* argc) {
+extern "C" char** kestro_dos_arguments(int* argc, std::uint32_t psp_segment) {
     using namespace kestro;
     using namespace kestro::dos;
     static TailWords words;
     static unsigned char found[kFoundRecordSize];
-    const auto* psp = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(kTailLength));
-    std::size_t length = static_cast<unsigned char>(psp[0]);
+    static char tail[kTailLimit];
+    const auto psp = static_cast<std::uint16_t>(psp_segment);
+    std::size_t length = far_byte(psp, kTailLength);
     length = length > kTailLimit ? kTailLimit : length;
-    split_command_tail(psp + 1, length, words);
+    for (std::size_t k = 0; k < length; ++k) {
+        tail[k] = static_cast<char>(far_byte(psp, static_cast<std::uint16_t>(kTailLength + 1 + k)));
+    }
+    split_command_tail(tail, length, words);
 
     std::size_t total = 1;
     const char* word = words.text;
@@ -168,7 +179,7 @@ extern "C" char** kestro_dos_arguments(int* argc) {
     }
     auto** argv = static_cast<char**>(alloc_or_abort((total + 1) * sizeof(char*)));
     std::size_t at = 0;
-    argv[at++] = program_path();
+    argv[at++] = program_path(psp);
     word = words.text;
     for (std::size_t k = 0; k < words.count; ++k, word += std::strlen(word) + 1) {
         const std::size_t first = at;

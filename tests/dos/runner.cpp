@@ -113,16 +113,18 @@ std::uint16_t fill_free_memory() {
 }
 
 // The child's PSP: the first paragraph from `from` on that starts with INT
-// 20h and names this program as its parent. Its longest run of filled bytes
-// is the stack that it never reached.
-long untouched_stack(std::uint16_t from, std::uint16_t parent) {
+// 20h and names this program as its parent. Its data segment is the header's
+// SS above the load segment (PSP + 10h); the longest run of filled bytes
+// there is the stack that it never reached.
+long untouched_stack(std::uint16_t from, std::uint16_t parent, std::uint16_t stack_segment) {
     for (std::uint16_t p = from; p < from + 0x1000; ++p) {
         if (far_byte(p, 0) == 0xCD && far_byte(p, 1) == 0x20 &&
             far_byte(p, 0x16) == (parent & 0xFF) && far_byte(p, 0x17) == (parent >> 8)) {
+            const auto data = static_cast<std::uint16_t>(p + 0x10 + stack_segment);
             long best = 0;
             long run = 0;
-            for (std::uint32_t at = 0x100; at < 0xFFFE; ++at) {
-                run = far_byte(p, static_cast<std::uint16_t>(at)) == kFill ? run + 1 : 0;
+            for (std::uint32_t at = 0; at < 0xFFFE; ++at) {
+                run = far_byte(data, static_cast<std::uint16_t>(at)) == kFill ? run + 1 : 0;
                 best = run > best ? run : best;
             }
             return best;
@@ -175,6 +177,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     cases[n] = '\0';
+    // The stack segment that the program's header gives, relative to its
+    // load segment.
+    unsigned char header[16] = {};
+    const int exe = kestro::dos::open_handle(program, 0, error);
+    if (exe >= 0) {
+        (void)kestro::dos::read_handle(exe, header, sizeof header);
+        kestro::dos::close_handle(exe);
+    }
+    const auto stack_segment = static_cast<std::uint16_t>(header[14] | header[15] << 8);
     const int status_file = open_file("STATUS.TXT", true);
     const std::uint16_t ds = data_segment();
     Registers psp;
@@ -252,7 +263,7 @@ int main(int argc, char** argv) {
         *p++ = ' ';
         p = put_number(p, failed ? r.ax : code.ax >> 8);
         *p++ = ' ';
-        p = put_number(p, untouched_stack(memory, psp.bx));
+        p = put_number(p, untouched_stack(memory, psp.bx, stack_segment));
         *p++ = '\r';
         *p++ = '\n';
         (void)kestro::dos::write_handle(status_file, report,
