@@ -5,6 +5,8 @@
 # listing/ apart (but for listing/listing.h, the lines and walk of kestro's
 # listing that kestro-menu's list writes in its own forms; listing/ never
 # includes views/) and each program's folder apart from the other's.
+# MS-DOS is named nowhere but in platform/, and platform/dos/ keeps its
+# headers to itself.
 # cmake -DSOURCE_DIR=... -P layout.cmake
 set(rank_platform 0)
 set(rank_menu 1)
@@ -21,6 +23,15 @@ foreach(folder platform menu listing views cli)
             if(NOT folder STREQUAL "platform" AND
                line MATCHES "<windows\\.h>|<iconv\\.h>|<csignal>|fopen|fwrite|fflush|signal\\(|[^_]exit\\(")
                 string(APPEND faults "${source}: talks to the system outside platform/: ${line}\n")
+            endif()
+            # MS-DOS adds files in platform/dos/, never branches elsewhere:
+            # its sizes come from platform/limits.h, and its own headers
+            # serve its own files alone.
+            if(NOT folder STREQUAL "platform" AND line MATCHES "KESTRO_DOS|__MSDOS__")
+                string(APPEND faults "${source}: names MS-DOS outside platform/: ${line}\n")
+            endif()
+            if(NOT source MATCHES "^platform/dos/" AND line MATCHES "#include \"platform/dos/")
+                string(APPEND faults "${source}: includes the DOS platform's own header: ${line}\n")
             endif()
             if(line MATCHES "^#include \"([a-z_-]+)/([^\"]*)\"")
                 set(to "${CMAKE_MATCH_1}")
