@@ -44,3 +44,14 @@ kestro_dos_program(kestro_dos KESTRO.EXE)
 
 add_executable(runner_dos tests/dos/runner.cpp)
 kestro_dos_program(runner_dos RUNNER.EXE)
+
+# The package for MS-DOS: cmake --build --preset dos --target dos_package.
+find_program(MANDOC_PROGRAM mandoc)
+find_program(PERL_PROGRAM perl)
+find_program(ICONV_PROGRAM iconv)
+add_custom_target(dos_package
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+            -DVERSION=${PROJECT_VERSION} -DMANDOC=${MANDOC_PROGRAM} -DPERL=${PERL_PROGRAM}
+            -DICONV=${ICONV_PROGRAM} -P ${PROJECT_SOURCE_DIR}/cmake/dos_package.cmake
+    DEPENDS kestro_dos
+    VERBATIM)
