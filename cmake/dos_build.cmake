@@ -8,8 +8,13 @@ set(kestro_dos_shared
     listing/listing.cpp
     menu/menu_table.cpp
     platform/text_stream.cpp
+    platform/listing_files.cpp
+    platform/output_guard.cpp
+    platform/file_identity.cpp
+    platform/file_result.cpp
+    platform/process.cpp
     platform/memory.cpp
-    platform/file_result.cpp)
+    platform/console.cpp)
 set(kestro_dos_platform
     platform/dos/start.cpp
     platform/dos/command_tail.cpp
@@ -18,7 +23,7 @@ set(kestro_dos_platform
     platform/dos/process_dos.cpp
     platform/dos/console_dos.cpp
     platform/dos/file_identity_dos.cpp
-    platform/dos/output_file_dos.cpp)
+    platform/dos/listing_files_dos.cpp)
 set(kestro_dos_script ${PROJECT_SOURCE_DIR}/platform/dos/exe.ld)
 
 # Objects, not an archive: the link takes all of them, the start-up code

@@ -12,8 +12,4 @@ int write_console_text(std::FILE*, std::string_view) {
     return -1;
 }
 
-std::size_t whole_characters(std::string_view utf8) {
-    return utf8.size();
-}
-
 }  // namespace kestro

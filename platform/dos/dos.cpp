@@ -113,14 +113,6 @@ bool file_stamp(int handle, std::uint16_t& date, std::uint16_t& time) {
     return true;
 }
 
-bool canonical_name(const char* path, char* name) {
-    Registers r;
-    r.ax = 0x6000;
-    r.si = offset_of(path);
-    r.di = offset_of(name);
-    return !int21(r);
-}
-
 void exit_process(int status) {
     Registers r;
     r.ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));

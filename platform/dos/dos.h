@@ -67,11 +67,6 @@ int device_info(int handle);
 // gives none.
 bool file_stamp(int handle, std::uint16_t& date, std::uint16_t& time);
 
-// The canonical name of a path (60h): drive, root and every directory in
-// full, upper case, with backslashes, "." and ".." resolved. `name` has room
-// for 128 bytes. False where DOS cannot make one (an invalid drive).
-bool canonical_name(const char* path, char* name);
-
 // Ends the process with the status (4Ch); DOS closes every handle.
 [[noreturn]] void exit_process(int status);
 

@@ -29,7 +29,7 @@ int error_number = 0;
 
 // One stream for each standard handle and for each file the tool opens at
 // once (the data file and the output).
-DosFile files[4] = {{1, true}, {2, true}, {-1, false}, {-1, false}};
+DosFile files[4] = {{1, true, false}, {2, true, false}, {-1, false, false}, {-1, false, false}};
 
 }  // namespace
 
@@ -38,6 +38,7 @@ std::FILE* stream_of_handle(int handle) {
         if (!f.in_use) {
             f.in_use = true;
             f.handle = handle;
+            f.error = false;
             return reinterpret_cast<std::FILE*>(&f);
         }
     }
@@ -207,6 +208,58 @@ std::size_t fwrite(const void* bytes, std::size_t size, std::size_t count,
 // Nothing is buffered below the tool's own streams.
 int fflush(std::FILE*) {
     return 0;
+}
+
+int setvbuf(std::FILE*, char*, int, std::size_t) noexcept {
+    return 0;
+}
+
+// Files are opened for reading only: writing goes through the handles of
+// the platform's own opens.
+std::FILE* fopen(const char* path, const char* mode) {
+    if (mode[0] != 'r' || mode[1] == '+' || (mode[1] != '\0' && mode[2] == '+')) {
+        return nullptr;
+    }
+    std::uint16_t error = 0;
+    const int handle = kestro::dos::open_handle(path, 0, error);
+    if (handle < 0) {
+        errno = error == kestro::dos::kAccessDenied ? EACCES : ENOENT;
+        return nullptr;
+    }
+    std::FILE* stream = kestro::dos::stream_of_handle(handle);
+    if (stream == nullptr) {
+        kestro::dos::close_handle(handle);
+    }
+    return stream;
+}
+
+int fclose(std::FILE* stream) {
+    kestro::dos::Registers r;
+    r.ax = 0x3E00;
+    r.bx = static_cast<std::uint16_t>(handle_of(stream));
+    const bool failed = kestro::dos::int21(r);
+    kestro::dos::release_stream(stream);
+    return failed ? EOF : 0;
+}
+
+std::size_t fread(void* bytes, std::size_t size, std::size_t count, std::FILE* stream) {
+    const std::size_t n = size * count;
+    const auto piece = static_cast<std::uint16_t>(n < 0xFFFF ? n : 0xFFFF);
+    const int got = kestro::dos::read_handle(handle_of(stream), bytes, piece);
+    if (got < 0) {
+        reinterpret_cast<kestro::dos::DosFile*>(stream)->error = true;
+        errno = EIO;
+        return 0;
+    }
+    return size == 0 ? 0 : static_cast<std::size_t>(got) / size;
+}
+
+int ferror(std::FILE* stream) noexcept {
+    return reinterpret_cast<kestro::dos::DosFile*>(stream)->error ? 1 : 0;
+}
+
+[[noreturn]] void _Exit(int status) noexcept {
+    kestro::dos::exit_process(status);
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
-// The start and the end of a DOS process. DOS opens handles 0 to 4 for every
-// program and closes them at its end, and has no signals: the start installs
-// the handlers of Ctrl-C (INT 23h) and of critical errors (INT 24h), which
-// DOS puts back as they were when the process ends.
-#include "platform/process.h"
+// The standard handles of a DOS process, and the handlers of Ctrl-C
+// (INT 23h) and of critical errors (INT 24h), which DOS puts back as they
+// were when the process ends. DOS opens handles 0 to 4 for every program and
+// closes them at its end, and has no signals.
+#include "platform/process_system.h"
 
 #include <cstdint>
 
@@ -37,7 +37,7 @@ namespace kestro {
 
 namespace {
 
-constexpr char kAbnormalEnd[] = "\r\nAbnormal program termination\r\n";
+constexpr std::uint8_t kReadOnly = 0;
 
 // The handler's address is CS:offset; DOS takes it from DS:DX.
 void set_vector(std::uint8_t number, void (*handler)()) {
@@ -56,23 +56,37 @@ void set_vector(std::uint8_t number, void (*handler)()) {
 
 }  // namespace
 
-void start_process(LineEnds line_ends) {
-    set_vector(0x23, kestro_dos_ctrl_c);
-    set_vector(0x24, kestro_dos_critical_error);
-    TextStream& out = standard_output();
-    out.file = stdout;
-    out.line_ends = line_ends;
-    TextStream& err = standard_error();
-    err.file = stderr;
-    err.line_ends = line_ends;
-    err.flush_each_call = true;
+// DOS gives a new file the lowest free handle: a closed standard handle
+// would be the next file's. NUL, opened for reading only, takes its place,
+// so that a write to it still fails.
+void reopen_closed_standard_descriptors() {
+    for (int handle = 0; handle <= 2; ++handle) {
+        if (dos::device_info(handle) >= 0) {
+            continue;
+        }
+        std::uint16_t error = 0;
+        const int null_handle = dos::open_handle("NUL", kReadOnly, error);
+        if (null_handle >= 0 && null_handle != handle) {
+            dos::Registers r;
+            r.ax = 0x4600;
+            r.bx = static_cast<std::uint16_t>(null_handle);
+            r.cx = static_cast<std::uint16_t>(handle);
+            (void)dos::int21(r);
+            dos::close_handle(null_handle);
+        }
+    }
 }
 
-void abnormal_end() {
-    if (!standard_error().spared) {
-        (void)dos::write_handle(dos::kStandardError, kAbnormalEnd, sizeof kAbnormalEnd - 1);
-    }
-    dos::exit_process(3);
+// DOS handles take bytes as they are; what there is to prepare is the
+// answer to Ctrl-C and to critical errors.
+void prepare_standard_descriptors() {
+    set_vector(0x23, kestro_dos_ctrl_c);
+    set_vector(0x24, kestro_dos_critical_error);
+}
+
+long write_to_descriptor_2(const char* bytes, std::size_t n) {
+    const auto piece = static_cast<std::uint16_t>(n < 0x8000 ? n : 0x8000);
+    return dos::write_handle(dos::kStandardError, bytes, piece);
 }
 
 }  // namespace kestro

@@ -8,6 +8,7 @@ namespace kestro::dos {
 struct DosFile {
     int handle;
     bool in_use;
+    bool error;  // a read failed, for ferror
 };
 
 // A stream over an open handle, or null when all streams are taken.

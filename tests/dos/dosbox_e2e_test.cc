@@ -8,6 +8,7 @@
 // that even the messages that name it are the same bytes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,7 @@ std::vector<DosCase> cases() {
         {"GUARD8", {"-p", "C:DAT/SUB", "-o", "c:\\dat\\sub\\menu.dat"}},
         {"APPEND", {"-h"}, nullptr, "MENU.DAT"},
         {"APPEND2", {"-d", "OTHER.DAT"}, nullptr, "OTHER.DAT"},
+        {"TWIN", {"-d", "MENU.DAT"}, nullptr, "TWIN.DAT"},
     };
 }
 
@@ -172,6 +174,15 @@ void write_fixtures(const fs::path& dir) {
     write_file_at(dir / "BIG.DAT", chain(300));
     write_file_at(dir / "FULL.DAT", full_table());
     write_file_at(dir / "OLD.TXT", "yesterday's listing\r\n");
+    // A copy with the data file's date and time: what DOS cannot tell from
+    // it through a handle.
+    write_file_at(dir / "TWIN.DAT", top_menu());
+    // Older than any file a run makes: DOS tells files apart through a
+    // handle by their size, date and time, to two seconds.
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        fs::last_write_time(entry.path(), past);
+    }
 }
 
 // The names by which DOS reaches a file, as links on the Linux side.
@@ -271,6 +282,9 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     const std::string other_before = read_file_at(linux_dir / "OTHER.DAT");
 
     for (const DosCase& c : cases()) {
+        if (std::string(c.name) == "TWIN") {
+            continue;  // DOS's own rule: TheDataFilesTwinIsTakenForIt
+        }
         SCOPED_TRACE(std::string(c.name) + ": kestro " + tail_of(c));
         std::vector<std::string> words;
         for (const std::string& word : c.words) {
@@ -305,6 +319,18 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     EXPECT_BYTES(other_before, read_file_at(dos_dir() / "OTHER.DAT"));
     EXPECT_BYTES(build_menu_file({record("SUB", 1, {2}), record(sj("下位"), 2)}),
                  read_file_at(dos_dir() / "DAT" / "SUB" / "MENU.DAT"));
+}
+
+// A standard output that agrees with the data file in drive, size, date and
+// time is taken for it, and gets nothing: DOS tells no more of a handle, and
+// the rule fails closed. (Linux tells the copy apart and writes to it.)
+TEST_F(DosBox, TheDataFilesTwinIsTakenForIt) {
+    ASSERT_EQ(session_status_, 0);
+    ASSERT_EQ(results_->count("TWIN"), 1U);
+    EXPECT_EQ(results_->at("TWIN").status, 1);
+    EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"),
+                 read_file_at(dos_dir() / "TWIN.ERR"));
+    EXPECT_BYTES(top_menu(), read_file_at(dos_dir() / "TWIN.DAT"));
 }
 
 TEST_F(DosBox, TheTailOfTheLongestCaseIsAllThatDosPasses) {
