@@ -3,6 +3,7 @@
 # are formatted by the build machine's mandoc, without its overstrikes.
 # cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DVERSION=... -DMANDOC=... -DPERL=...
 #       -DICONV=... -P dos_package.cmake
+cmake_minimum_required(VERSION 3.25)
 set(stage ${BUILD_DIR}/dos-package)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
@@ -12,7 +13,7 @@ file(COPY ${BUILD_DIR}/KESTRO.EXE DESTINATION ${stage})
 function(dos_text page locale out)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} ${MANDOC} -T utf8 -O width=78 ${page}
-        COMMAND ${PERL} -CSD -pe "s/.\\x08//g; s/\\n/\\r\\n/"
+        COMMAND ${PERL} -CSD -pe [[s/.\x08//g; s/\n/\r\n/]]
         COMMAND ${ICONV} -f UTF-8 -t CP932
         OUTPUT_FILE ${stage}/${out}
         RESULT_VARIABLE status)
