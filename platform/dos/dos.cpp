@@ -113,6 +113,13 @@ bool file_stamp(int handle, std::uint16_t& date, std::uint16_t& time) {
     return true;
 }
 
+int file_attributes(const char* path) {
+    Registers r;
+    r.ax = 0x4300;
+    r.dx = offset_of(path);
+    return int21(r) ? -1 : r.cx;
+}
+
 void exit_process(int status) {
     Registers r;
     r.ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));

@@ -67,6 +67,10 @@ int device_info(int handle);
 // gives none.
 bool file_stamp(int handle, std::uint16_t& date, std::uint16_t& time);
 
+// The attributes of a file by its name (4300h), or -1 where there is none.
+// Bit 0 marks a read-only file.
+int file_attributes(const char* path);
+
 // Ends the process with the status (4Ch); DOS closes every handle.
 [[noreturn]] void exit_process(int status);
 

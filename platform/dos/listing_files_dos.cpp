@@ -14,14 +14,20 @@ namespace {
 
 constexpr int kDeviceBit = 0x80;
 constexpr std::uint8_t kWrite = 1;
+constexpr int kReadOnlyAttribute = 0x01;
 
 }  // namespace
 
 // A read-only file is refused, not created anew: only a name that DOS finds
-// no file by is created. Devices (NUL, CON, PRN) have no identity and are
-// never the data file; a disk file whose identity cannot be had is not
-// written.
+// no file by is created. Its attribute is looked at first, as not every DOS
+// refuses to open such a file for writing. Devices (NUL, CON, PRN) have no
+// identity and are never the data file; a disk file whose identity cannot
+// be had is not written.
 std::FILE* open_uncut(const char* name) {
+    const int attributes = dos::file_attributes(name);
+    if (attributes >= 0 && (attributes & kReadOnlyAttribute) != 0) {
+        return nullptr;
+    }
     std::uint16_t error = 0;
     int handle = dos::open_handle(name, kWrite, error);
     if (handle < 0 && error == dos::kFileNotFound) {

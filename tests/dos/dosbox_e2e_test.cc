@@ -107,6 +107,10 @@ std::vector<DosCase> cases() {
         {"APPEND", {"-h"}, nullptr, "MENU.DAT"},
         {"APPEND2", {"-d", "OTHER.DAT"}, nullptr, "OTHER.DAT"},
         {"TWIN", {"-d", "MENU.DAT"}, nullptr, "TWIN.DAT"},
+        // Drive A: is a 360 KB floppy image with little room and a
+        // read-only file.
+        {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
+        {"READONLY", {"-o", "A:\\RO.TXT", "-h"}},
     };
 }
 
@@ -161,6 +165,53 @@ std::string full_table() {
     return build_menu_file(records);
 }
 
+constexpr char kReadOnlyText[] = "kept as it is\r\n";
+constexpr std::size_t kSector = 512;
+constexpr std::size_t kFloppySectors = 720;
+constexpr std::size_t kFirstDataSector = 12;
+
+void put16(std::string& image, std::size_t at, unsigned value) {
+    image[at] = static_cast<char>(value & 0xFF);
+    image[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+}
+
+// A 360 KB FAT12 floppy with one file, RO.TXT, read-only, in its first
+// cluster: a drive whose 353 free clusters a long listing fills, and whose
+// read-only attribute DOSBox keeps (on its drives of host directories, run as
+// root, it would not).
+std::string floppy_image() {
+    std::string image(kFloppySectors * kSector, '\0');
+    const std::string boot = "\xEB\x3C\x90KESTRO  ";
+    image.replace(0, boot.size(), boot);
+    put16(image, 11, kSector);
+    image[13] = 2;                      // sectors per cluster
+    put16(image, 14, 1);                // reserved sectors
+    image[16] = 2;                      // FATs
+    put16(image, 17, 112);              // root directory entries
+    put16(image, 19, kFloppySectors);   // sectors
+    image[21] = '\xFD';                 // media: 360 KB
+    put16(image, 22, 2);                // sectors per FAT
+    put16(image, 24, 9);                // sectors per track
+    put16(image, 26, 2);                // heads
+    image[510] = '\x55';
+    image[511] = '\xAA';
+    for (std::size_t fat : {1U, 3U}) {
+        // Media byte, the end mark of entry 1, and cluster 2 as the whole
+        // of RO.TXT.
+        const std::string entries = "\xFD\xFF\xFF\xFF\x0F";
+        image.replace(fat * kSector, entries.size(), entries);
+    }
+    const std::size_t entry = 5 * kSector;
+    image.replace(entry, 11, "RO      TXT");
+    image[entry + 11] = '\x21';         // read-only, archive
+    put16(image, entry + 22, 0x6000);   // 12:00
+    put16(image, entry + 24, 0x5421);   // 2022-01-01
+    put16(image, entry + 26, 2);
+    put16(image, entry + 28, sizeof kReadOnlyText - 1);
+    image.replace(kFirstDataSector * kSector, sizeof kReadOnlyText - 1, kReadOnlyText);
+    return image;
+}
+
 // The files of every case, on both sides.
 void write_fixtures(const fs::path& dir) {
     fs::create_directories(dir / "DAT" / "SUB");
@@ -199,6 +250,10 @@ void link_dos_spellings(const fs::path& dir) {
     for (const auto& [name, target] : links) {
         fs::create_symlink(target, dir / name);
     }
+    // Drive A: on Linux: a device that is always full, and a name that
+    // cannot be opened for writing.
+    fs::create_symlink("/dev/full", dir / "A:\\FULL.TXT");
+    fs::create_directory(dir / "A:\\RO.TXT");
     fs::create_directory(dir / "C:");
     fs::create_symlink("../MENU.DAT", dir / "C:" / "MENU.DAT");
     fs::create_symlink("../DAT", dir / "C:" / "DAT");
@@ -229,6 +284,7 @@ protected:
                      "\t" + tail_of(c) + "\r\n";
         }
         write_file_at(dos / "CASES.TXT", table);
+        write_file_at(dir_->path() / "FLOPPY.IMG", floppy_image());
         write_file_at(dir_->path() / "dosbox.conf",
                       "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=4\n[cpu]\ncore=normal\n"
                       "cputype=386\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
@@ -239,7 +295,8 @@ protected:
         const std::string command =
             "cd '" + dir_->path().string() + "' && HOME='" + dir_->path().string() +
             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" KESTRO_DOSBOX
-            "' -conf dosbox.conf -c 'mount c dos' -c 'c:' -c 'RUNNER.EXE' -c exit"
+            "' -conf dosbox.conf -c 'mount c dos' -c 'imgmount a FLOPPY.IMG -t floppy' -c 'c:'"
+            " -c 'RUNNER.EXE' -c exit"
             " >dosbox.log 2>&1";
         session_status_ = std::system(command.c_str());
         std::istringstream lines(read_file_at(dos / "STATUS.TXT"));
@@ -319,6 +376,10 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     EXPECT_BYTES(other_before, read_file_at(dos_dir() / "OTHER.DAT"));
     EXPECT_BYTES(build_menu_file({record("SUB", 1, {2}), record(sj("下位"), 2)}),
                  read_file_at(dos_dir() / "DAT" / "SUB" / "MENU.DAT"));
+    // The read-only file on the floppy as it was; the full one took all
+    // there was room for.
+    const std::string image = read_file_at(dir_->path() / "FLOPPY.IMG");
+    EXPECT_BYTES(kReadOnlyText, image.substr(kFirstDataSector * kSector, sizeof kReadOnlyText - 1));
 }
 
 // A standard output that agrees with the data file in drive, size, date and
