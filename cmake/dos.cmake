@@ -26,7 +26,8 @@ set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
 # The compiler is checked by a compile alone: there is no C library to link.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "${KESTRO_DOS_LD} -m elf_i386 --gc-sections --no-warn-rwx-segments <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+    "${KESTRO_DOS_LD} -m elf_i386 --gc-sections --no-warn-rwx-segments <LINK_FLAGS> \
+<OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

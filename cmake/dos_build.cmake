@@ -33,7 +33,7 @@ target_include_directories(kestro_dos_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestro_dos_core PUBLIC KESTRO_DOS=1)
 target_link_libraries(kestro_dos_core PRIVATE kestro_warnings)
 
-# An ELF image linked at 100h, then its bytes as the .EXE.
+# An ELF image laid out by platform/dos/exe.ld, then its bytes as the .EXE.
 function(kestro_dos_program target exe)
     target_link_libraries(${target} PRIVATE kestro_dos_core kestro_warnings)
     target_link_options(${target} PRIVATE -T ${kestro_dos_script})

@@ -32,9 +32,7 @@ inline std::uint16_t offset_of(const void* p) {
 
 // DOS error codes that the program tells apart.
 inline constexpr std::uint16_t kFileNotFound = 2;
-inline constexpr std::uint16_t kPathNotFound = 3;
 inline constexpr std::uint16_t kAccessDenied = 5;
-inline constexpr std::uint16_t kWriteProtected = 19;
 
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;

@@ -99,7 +99,8 @@ char* program_path(std::uint16_t psp) {
     const bool found = segment != 0 && at < 0x8000 && far_byte(segment, at + 2) == 1 &&
                        far_byte(segment, at + 3) == 0;
     const auto start = static_cast<std::uint16_t>(at + 4);
-    while (found && n < kPathRoom - 1 && far_byte(segment, static_cast<std::uint16_t>(start + n)) != 0) {
+    while (found && n < kPathRoom - 1 &&
+           far_byte(segment, static_cast<std::uint16_t>(start + n)) != 0) {
         ++n;
     }
     auto* path = static_cast<char*>(alloc_or_abort(n + 1));
