@@ -6,6 +6,7 @@ set(kestro_dos_shared
     cli/kestro/path.cpp
     cli/options.cpp
     listing/listing.cpp
+    menu/record.cpp
     menu/menu_table.cpp
     platform/text_stream.cpp
     platform/listing_files.cpp
