@@ -111,6 +111,8 @@ std::vector<DosCase> cases() {
         // read-only file.
         {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
         {"READONLY", {"-o", "A:\\RO.TXT", "-h"}},
+        // DOS's own: the names that a pattern finds fill the heap.
+        {"ABNORMAL", {}, "-d MANY\\*.DAT"},
     };
 }
 
@@ -164,6 +166,9 @@ std::string full_table() {
     }
     return build_menu_file(records);
 }
+
+// More names than the heap holds: each takes 12 bytes and a pointer.
+constexpr int kManyFiles = 300;
 
 constexpr char kReadOnlyText[] = "kept as it is\r\n";
 constexpr std::size_t kSector = 512;
@@ -284,6 +289,10 @@ protected:
                      "\t" + tail_of(c) + "\r\n";
         }
         write_file_at(dos / "CASES.TXT", table);
+        fs::create_directory(dos / "MANY");
+        for (int k = 0; k < kManyFiles; ++k) {
+            write_file_at(dos / "MANY" / ("F" + std::to_string(1000 + k) + ".DAT"), "");
+        }
         write_file_at(dir_->path() / "FLOPPY.IMG", floppy_image());
         write_file_at(dir_->path() / "dosbox.conf",
                       "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=4\n[cpu]\ncore=normal\n"
@@ -339,8 +348,8 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     const std::string other_before = read_file_at(linux_dir / "OTHER.DAT");
 
     for (const DosCase& c : cases()) {
-        if (std::string(c.name) == "TWIN") {
-            continue;  // DOS's own rule: TheDataFilesTwinIsTakenForIt
+        if (std::string(c.name) == "TWIN" || std::string(c.name) == "ABNORMAL") {
+            continue;  // DOS's own: the tests below
         }
         SCOPED_TRACE(std::string(c.name) + ": kestro " + tail_of(c));
         std::vector<std::string> words;
@@ -392,6 +401,19 @@ TEST_F(DosBox, TheDataFilesTwinIsTakenForIt) {
     EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"),
                  read_file_at(dos_dir() / "TWIN.ERR"));
     EXPECT_BYTES(top_menu(), read_file_at(dos_dir() / "TWIN.DAT"));
+}
+
+// Memory that runs out ends the run abnormally: the message straight to
+// handle 2, status 3, nothing else written. Under DOS the heap is fixed,
+// and a pattern that finds hundreds of files fills it before main begins.
+TEST_F(DosBox, AFullHeapEndsTheRunAbnormally) {
+    ASSERT_EQ(session_status_, 0);
+    ASSERT_EQ(results_->count("ABNORMAL"), 1U);
+    EXPECT_EQ(results_->at("ABNORMAL").status, 3);
+    EXPECT_EQ(results_->at("ABNORMAL").kind, 0);
+    EXPECT_BYTES("\r\nAbnormal program termination\r\n",
+                 read_file_at(dos_dir() / "ABNORMAL.ERR"));
+    EXPECT_BYTES("", read_file_at(dos_dir() / "ABNORMAL.OUT"));
 }
 
 TEST_F(DosBox, TheTailOfTheLongestCaseIsAllThatDosPasses) {
