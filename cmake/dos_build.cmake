@@ -33,6 +33,8 @@ add_library(kestro_dos_core OBJECT ${kestro_dos_shared} ${kestro_dos_platform})
 target_include_directories(kestro_dos_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestro_dos_core PUBLIC KESTRO_DOS=1)
 target_link_libraries(kestro_dos_core PRIVATE kestro_warnings)
+# The smallest code, whatever the build type: the code segment is 64 KB.
+target_compile_options(kestro_dos_core PUBLIC -Oz)
 
 # An ELF image laid out by platform/dos/exe.ld, then its bytes as the .EXE.
 function(kestro_dos_program target exe)
