@@ -76,6 +76,7 @@ std::vector<DosCase> cases() {
         {"OUTFILE", {"-o", "OUT.TXT", "-h", "-i"}, nullptr, nullptr, "OUT.TXT"},
         {"ATTACHED", {"-oOUT2.TXT", "-i"}, nullptr, nullptr, "OUT2.TXT"},
         {"KEEPOLD", {"-o", "OLD.TXT", "-d", "EMPTY.DAT"}, nullptr, nullptr, "OLD.TXT"},
+        {"DEVICE", {"-o", "NUL", "-h"}},
         {"PBACK", {"-p", "DAT\\SUB", "-h"}},
         {"PSLASH", {"-p", "DAT/SUB/", "-h"}},
         {"PDRIVE", {"-p", "C:\\DAT\\SUB"}},
@@ -255,6 +256,7 @@ void link_dos_spellings(const fs::path& dir) {
     for (const auto& [name, target] : links) {
         fs::create_symlink(target, dir / name);
     }
+    fs::create_symlink("/dev/null", dir / "NUL");
     // Drive A: on Linux: a device that is always full, and a name that
     // cannot be opened for writing.
     fs::create_symlink("/dev/full", dir / "A:\\FULL.TXT");
