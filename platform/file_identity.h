@@ -36,6 +36,10 @@ struct FileIdentity {
     bool shape_known = false;
     std::uint64_t size = 0;
     std::int64_t modified = 0;
+    // With known: made of what a handle tells (under DOS its drive, date,
+    // time and size), which two files may share. Enough for the guard to
+    // refuse an output, never to take one file for another.
+    bool approximate = false;
 };
 
 // What a name that could not be examined stands for (no permission on a

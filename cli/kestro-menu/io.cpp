@@ -151,7 +151,9 @@ TextStream* stream_of_output(const Invocation& invocation, const char* name) {
             continue;
         }
         const FileIdentity open = identity_of_stream(stream->file);
-        if (OutputGuard(open).refuses(named)) {
+        // An identity that two files may share never sends the output
+        // elsewhere.
+        if (!open.approximate && !named.approximate && OutputGuard(open).refuses(named)) {
             return stream;
         }
     }

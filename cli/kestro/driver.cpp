@@ -123,11 +123,16 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     // listing goes through that stream, where the shell put it, as without
     // -o; replacing the file would lose what the shell wrote there before.
     // Asked of the name first, as the shell may have opened a file that
-    // this user may not open; then of the file opened.
+    // this user may not open; then of the file opened. An identity that two
+    // files may share (under DOS) never sends the listing elsewhere.
     const FileIdentity standard_out =
         to_file ? identity_of_stream(standard_output().file) : FileIdentity{};
     const OutputGuard to_standard_output(standard_out);
-    if (to_file && to_standard_output.refuses(identity_of_path(settings.out_name))) {
+    const auto is_standard_output = [&](const FileIdentity& named) {
+        return !named.approximate && !standard_out.approximate &&
+               to_standard_output.refuses(named);
+    };
+    if (to_file && is_standard_output(identity_of_path(settings.out_name))) {
         to_file = false;
     }
     if (to_file) {
@@ -145,7 +150,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
             stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
             return usage_error();
         }
-        if (to_standard_output.refuses(output)) {
+        if (is_standard_output(output)) {
             (void)close_output_file(file_out);
             to_file = false;
         } else {

@@ -49,6 +49,7 @@ FileIdentity identity_of_handle(int handle) {
         return identity;
     }
     identity.known = true;
+    identity.approximate = true;
     identity.device = static_cast<std::uint64_t>(info & kDriveMask) |
                       static_cast<std::uint64_t>(date) << 8 |
                       static_cast<std::uint64_t>(time) << 24;

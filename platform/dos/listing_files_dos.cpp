@@ -1,8 +1,10 @@
 // kestro's output file under DOS: an existing file opened for writing as it
-// is, a missing one created, and the file cut by a write of no bytes.
+// is, a missing one created, and the file cut by a write of no bytes and
+// written in place.
 #include "platform/listing_files.h"
 #include "platform/listing_files_system.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/dos/dos.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr int kDeviceBit = 0x80;
 constexpr std::uint8_t kWrite = 1;
 constexpr int kReadOnlyAttribute = 0x01;
+constexpr std::uint16_t kPathNotFound = 3;  // DOS error 3: a directory on the way is missing
 
 }  // namespace
 
@@ -26,6 +29,7 @@ constexpr int kReadOnlyAttribute = 0x01;
 std::FILE* open_uncut(const char* name) {
     const int attributes = dos::file_attributes(name);
     if (attributes >= 0 && (attributes & kReadOnlyAttribute) != 0) {
+        errno = EACCES;
         return nullptr;
     }
     std::uint16_t error = 0;
@@ -34,6 +38,8 @@ std::FILE* open_uncut(const char* name) {
         handle = dos::create_handle(name, error);
     }
     if (handle < 0) {
+        // As the C library tells it: nothing there, or no way in.
+        errno = error == dos::kFileNotFound || error == kPathNotFound ? ENOENT : EACCES;
         return nullptr;
     }
     std::FILE* file = dos::stream_of_handle(handle);
@@ -44,12 +50,15 @@ std::FILE* open_uncut(const char* name) {
             dos::release_stream(file);
         }
         dos::close_handle(handle);
+        errno = EIO;
         return nullptr;
     }
     return file;
 }
 
-int cut_output_file(TextStream& out) {
+// DOS keeps no replacement for kestro: a disk file is cut and written in
+// place.
+int cut_output_file(TextStream& out, const char* /*name*/, OutputReplacement* /*replacement*/) {
     const int handle = dos::handle_of(out.file);
     const int info = dos::device_info(handle);
     if (info < 0) {
@@ -62,6 +71,14 @@ int cut_output_file(TextStream& out) {
         return -1;
     }
     return 0;
+}
+
+int finish_replacement(TextStream& out, OutputReplacement& /*replacement*/, int status) {
+    if (std::fclose(out.file) != 0) {
+        status = -1;
+    }
+    out.file = nullptr;
+    return status;
 }
 
 }  // namespace kestro
