@@ -9,6 +9,16 @@
 #include <string>
 #include <system_error>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#endif
+
 #include "menu/menu_table.h"
 #include "platform/file_identity.h"
 #include "platform/listing_files.h"
@@ -244,6 +254,66 @@ TEST_F(OutputFileTest, OpeningTheFilesLeavesStandardErrorToTheCaller) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(test::read_file(path("old.txt")), "yesterday");
 }
+
+#ifndef _WIN32
+TEST_F(OutputFileTest, ASignalDuringTheListingLeavesTheEarlierOutputAndNoNewFile) {
+    // SIGINT, SIGTERM or SIGHUP while the listing goes to the new file
+    // beside the output: the process ends by that signal, the new file is
+    // gone and the output holds what it held.
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    test::write_file(path("old.txt"), "yesterday");
+    const std::string data_path = path("MENU.DAT");
+    const std::string output_path = path("old.txt");
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, dir_.path().c_str(), IN_CREATE), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DataFile data = open_data_file(data_path.c_str());
+            TextStream out;
+            FileIdentity opened;
+            OutputReplacement replacement;
+            if (open_output_file(out, output_path.c_str(), data_path.c_str(), data, opened) !=
+                    FileResult::kOk ||
+                cut_output_file(out, output_path.c_str(), &replacement) != 0) {
+                _exit(1);
+            }
+            // 256 MiB: more than can be written before the signal comes.
+            const std::string line(1 << 16, 'n');
+            for (int k = 0; k < 1 << 12; ++k) {
+                stream_write(out, line.data(), line.size());
+            }
+            (void)close_output_file(out, &replacement);
+            _exit(0);
+        }
+        bool saw_new_file = false;
+        alignas(inotify_event) char events[4096];
+        pollfd wait_for{watch, POLLIN, 0};
+        while (!saw_new_file && poll(&wait_for, 1, 20000) == 1) {
+            const ssize_t n = read(watch, events, sizeof events);
+            for (ssize_t at = 0; n > 0 && at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                if (e->len > 0 && std::strncmp(e->name, ".kestro-", 8) == 0 && !saw_new_file) {
+                    (void)kill(pid, signal_number);
+                    saw_new_file = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        (void)close(watch);
+        int status = 0;
+        (void)waitpid(pid, &status, 0);
+        EXPECT_TRUE(saw_new_file) << signal_number;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+        EXPECT_EQ(test::read_file(output_path), "yesterday") << signal_number;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_.path())) {
+            EXPECT_NE(e.path().filename().string().rfind(".kestro-", 0), 0U)
+                << signal_number << ": " << e.path().filename() << " left";
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kestro
