@@ -60,6 +60,17 @@ inline std::span<const MenuRecord> table_records(const MenuTable& table) {
     return {table.records, static_cast<std::size_t>(table.count)};
 }
 
+// How many of a record's reference places a line of its sub-menus has:
+// those up to its last reference that is not 0, with the empty places
+// before it.
+inline std::size_t places_to_last_reference(const MenuRecord& r) {
+    std::size_t places = kChildCount;
+    while (places > 0 && r.children[places - 1] == 0) {
+        --places;
+    }
+    return places;
+}
+
 // The slots that the host reads from this file: at most 240.
 std::size_t host_slots(const MenuFile& file);
 
