@@ -115,5 +115,26 @@ TEST(Links, ShownBoardCountsFromOneIn16Bits) {
     }
 }
 
+TEST(Links, ALineOfSubMenusEndsAtTheLastReference) {
+    const struct {
+        std::vector<std::uint16_t> children;  // from place 0
+        std::size_t places;
+    } cases[] = {
+        {{}, 0},
+        {{0, 0, 0}, 0},
+        {{5}, 1},
+        {{0, 0, 7}, 3},  // empty places before the last stay
+        {{1, 0, 2, 0, 0}, 3},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}, 15},
+    };
+    for (const auto& c : cases) {
+        MenuRecord r{};
+        for (std::size_t k = 0; k < c.children.size(); ++k) {
+            r.children[k] = c.children[k];
+        }
+        EXPECT_EQ(places_to_last_reference(r), c.places) << ::testing::PrintToString(c.children);
+    }
+}
+
 }  // namespace
 }  // namespace kestro
