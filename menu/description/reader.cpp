@@ -180,6 +180,9 @@ private:
     void records_directive(int line, std::string_view content);
     void partial_directive(int line, std::string_view content);
     void record_line(int line, std::string_view content);
+    // Marks the directive `word` as given on `line` (into `given`); false
+    // when an earlier line gave it.
+    bool first_use(int& given, const char* word, int line);
     // Marks the slot as described on `line`; false when another line has it.
     bool claim(int line, std::size_t slot);
     // Where a record line of a description without a `format` line has an
@@ -220,12 +223,19 @@ private:
     std::vector<NameReference> names_;
 };
 
+bool DescriptionReader::first_use(int& given, const char* word, int line) {
+    if (given != 0) {
+        log_.add(Issue::kDirectiveTwice, line, word, std::to_string(given));
+        return false;
+    }
+    given = line;
+    return true;
+}
+
 void DescriptionReader::format_directive(int line, std::string_view content) {
-    if (format_line_ != 0) {
-        log_.add(Issue::kDirectiveTwice, line, kFormatWord, std::to_string(format_line_));
+    if (!first_use(format_line_, kFormatWord, line)) {
         return;
     }
-    format_line_ = line;
     // What follows is read in the new form even where this line is wrong:
     // whoever wrote it meant the form of menu numbers.
     rules_ = &kFormat2;
@@ -242,11 +252,9 @@ void DescriptionReader::format_directive(int line, std::string_view content) {
 }
 
 void DescriptionReader::records_directive(int line, std::string_view content) {
-    if (records_line_ != 0) {
-        log_.add(Issue::kDirectiveTwice, line, kRecordsWord, std::to_string(records_line_));
+    if (!first_use(records_line_, kRecordsWord, line)) {
         return;
     }
-    records_line_ = line;
     std::size_t count = 0;
     const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
     if (count != 2) {
@@ -259,11 +267,9 @@ void DescriptionReader::records_directive(int line, std::string_view content) {
 }
 
 void DescriptionReader::partial_directive(int line, std::string_view content) {
-    if (partial_line_ != 0) {
-        log_.add(Issue::kDirectiveTwice, line, kPartialWord, std::to_string(partial_line_));
+    if (!first_use(partial_line_, kPartialWord, line)) {
         return;
     }
-    partial_line_ = line;
     std::size_t count = 0;
     const std::vector<std::string_view> words = split_words(content, kKeptPartialWords, count);
     const std::size_t n = count - 1;
