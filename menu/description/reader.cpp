@@ -111,25 +111,26 @@ bool take_text(std::string_view& text, ProblemLog& log) {
     return true;
 }
 
+// The first line of what dump writes.
+constexpr std::string_view kHeader = kDescriptionHeader;
+constexpr std::string_view kDumpFirstLine = kHeader.substr(0, kHeader.find('\n'));
+
 // Whether the text begins with the first line of what dump writes, ended
 // by LF or CR LF.
 bool begins_with_dump_line(std::string_view text) {
-    const std::string_view header = kDescriptionHeader;
-    const std::string_view line = header.substr(0, header.find('\n'));
-    if (text.substr(0, line.size()) != line) {
+    if (!text.starts_with(kDumpFirstLine)) {
         return false;
     }
-    text.remove_prefix(line.size());
-    return text.substr(0, 1) == "\n" || text.substr(0, 2) == "\r\n";
+    text.remove_prefix(kDumpFirstLine.size());
+    return text.starts_with('\n') || text.starts_with("\r\n"sv);
 }
 
 // The ASCII that UTF-16 code units after the mark begin with, as far as the
 // dump's first line and its line end reach.
 std::string utf16_ascii(std::string_view units, bool big_endian) {
-    const std::string_view header = kDescriptionHeader;
-    const std::size_t enough = header.find('\n') + 2;
     std::string ascii;
-    for (std::size_t at = 0; at + 1 < units.size() && ascii.size() < enough; at += 2) {
+    for (std::size_t at = 0; at + 1 < units.size() && ascii.size() < kDumpFirstLine.size() + 2;
+         at += 2) {
         const char high = units[big_endian ? at : at + 1];
         const char low = units[big_endian ? at + 1 : at];
         if (high != '\0' || (low & 0x80) != 0) {
@@ -539,19 +540,28 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
 }
 
 DescriptionEncoding description_encoding(std::string_view bytes) {
+    // Each view asks this of every file it reads, and a data file seldom
+    // begins with the byte that the dump's line or a mark of UTF-8 or
+    // UTF-16 begins with.
+    const char first = bytes.empty() ? '\0' : bytes[0];
+    if (first != kDumpFirstLine[0] && first != '\xEF' && first != '\xFE' && first != '\xFF') {
+        return DescriptionEncoding::kNone;
+    }
     const MarkBytes mark = byte_order_mark(bytes);
-    const std::string_view text = bytes.substr(mark.bytes.size());
     switch (mark.mark) {
     case Mark::kNone:
+        return begins_with_dump_line(bytes) ? DescriptionEncoding::kUtf8
+                                            : DescriptionEncoding::kNone;
     case Mark::kUtf8:
-        return begins_with_dump_line(text) ? DescriptionEncoding::kUtf8
-                                           : DescriptionEncoding::kNone;
+        return begins_with_dump_line(bytes.substr(mark.bytes.size()))
+                   ? DescriptionEncoding::kUtf8
+                   : DescriptionEncoding::kNone;
     case Mark::kUtf16LittleEndian:
-        return begins_with_dump_line(utf16_ascii(text, false))
+        return begins_with_dump_line(utf16_ascii(bytes.substr(mark.bytes.size()), false))
                    ? DescriptionEncoding::kUtf16LittleEndian
                    : DescriptionEncoding::kNone;
     case Mark::kUtf16BigEndian:
-        return begins_with_dump_line(utf16_ascii(text, true))
+        return begins_with_dump_line(utf16_ascii(bytes.substr(mark.bytes.size()), true))
                    ? DescriptionEncoding::kUtf16BigEndian
                    : DescriptionEncoding::kNone;
     case Mark::kUtf32:
