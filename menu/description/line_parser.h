@@ -45,20 +45,24 @@ struct FormRules {
     DescriptionIssue sub_menu_not_number;
 };
 
-//                                  fields        menu +  smallest  board +  board   names
-//                                                        sub-menu           shown
-inline constexpr FormRules kOldForm{kOldFieldNames, 0,     1,        0,       false,  false,
-                                    Issue::kMissingOldField, Issue::kOldSubMenuZero,
-                                    Issue::kBadSubMenu};
-inline constexpr FormRules kFormat2{kFieldNames,    1,     2,        1,       true,   true,
-                                    Issue::kMissingField, Issue::kSubMenuZero,
-                                    Issue::kSubMenuNotNumber};
+// The two rows. Columns: the field names, the menu offset, the smallest
+// sub-menu, the board offset, whether the board is as shown, whether names
+// are allowed; then the issues of too few fields, of a sub-menu of 0 and of
+// a sub-menu that is no number.
+inline constexpr FormRules kOldFormRules{
+    kOldFieldNames, 0, 1, 0, false, false,
+    Issue::kMissingOldField, Issue::kOldSubMenuZero, Issue::kBadSubMenu};
+inline constexpr FormRules kFormat2Rules{
+    kFieldNames,    1, 2, 1, true,  true,
+    Issue::kMissingField,    Issue::kSubMenuZero,    Issue::kSubMenuNotNumber};
 
-// The top menu, slot 0, is never a reference, and the listing's board is
-// the stored one + 1.
-static_assert(kOldForm.smallest_reference == kOldForm.menu_offset + 1 &&
-              kFormat2.smallest_reference == kFormat2.menu_offset + 1);
-static_assert(!kOldForm.board_as_shown && kFormat2.board_as_shown && kFormat2.board_offset == 1);
+// The top menu, slot 0, is never a reference; the listing shows the stored
+// board + 1.
+constexpr bool rules_agree(const FormRules& rules) {
+    return rules.smallest_reference == rules.menu_offset + 1 &&
+           (!rules.board_as_shown || rules.board_offset == 1);
+}
+static_assert(rules_agree(kOldFormRules) && rules_agree(kFormat2Rules));
 
 // A sub-menu written as a jump name: resolved once every record is read.
 struct NameReference {

@@ -202,7 +202,7 @@ private:
     ProblemLog& log_;
     // The form that every record line is read in: kestro-menu 1.1's until a
     // `format` line says otherwise.
-    const FormRules* rules_ = &kOldForm;
+    const FormRules* rules_ = &kOldFormRules;
     int first_line_ = 0;      // the first line that is no comment
     bool described_ = false;  // a line other than `format`
     int format_line_ = 0;
@@ -239,7 +239,7 @@ void DescriptionReader::format_directive(int line, std::string_view content) {
     }
     // What follows is read in the new form even where this line is wrong:
     // whoever wrote it meant the form of menu numbers.
-    rules_ = &kFormat2;
+    rules_ = &kFormat2Rules;
     std::size_t count = 0;
     const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
     if (count != 2 || words[1] != kNewForm) {
@@ -344,7 +344,7 @@ void DescriptionReader::hint_new_form(int line, const std::vector<std::string_vi
     }
     std::vector<DescriptionProblem> ignored;
     ProblemLog quiet(ignored);
-    LineParser p{cp_, quiet, kFormat2, line};
+    LineParser p{cp_, quiet, kFormat2Rules, line};
     std::uint32_t slot = 0;
     MenuRecord r{};
     std::vector<NameReference> names;
