@@ -111,9 +111,17 @@ bool take_text(std::string_view& text, ProblemLog& log) {
     return true;
 }
 
+constexpr std::size_t first_line_length(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] != '\n') {
+        ++n;
+    }
+    return n;
+}
+
 // The first line of what dump writes.
-constexpr std::string_view kHeader = kDescriptionHeader;
-constexpr std::string_view kDumpFirstLine = kHeader.substr(0, kHeader.find('\n'));
+constexpr std::string_view kDumpFirstLine(
+    kDescriptionHeader, first_line_length({kDescriptionHeader, sizeof kDescriptionHeader - 1}));
 
 // Whether the text begins with the first line of what dump writes, ended
 // by LF or CR LF.
