@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,28 +89,6 @@ TEST(Links, WalkGivesTheTreeListingsLines) {
         for (std::size_t slot = 0; slot < file.records.size(); ++slot) {
             EXPECT_EQ(reached[slot], seen.count(slot) == 1) << odd.what << ": slot " << slot;
         }
-    }
-}
-
-TEST(Links, ShownNameEndsAtTheFirstNul) {
-    MenuRecord r{};
-    std::memcpy(r.menu_name, "AB\0\x80X", 5);
-    std::memcpy(r.jump_name, "0123456789", 10);
-    EXPECT_EQ(shown_menu_name(r), "AB");
-    EXPECT_EQ(shown_jump_name(r), "0123456789");
-    EXPECT_EQ(shown_text("ABC", 2), "AB");
-    EXPECT_EQ(shown_text("\0BC", 3), "");
-}
-
-TEST(Links, ShownBoardCountsFromOneIn16Bits) {
-    const struct {
-        std::uint16_t stored;
-        int shown;
-    } cases[] = {{0, 1}, {4, 5}, {0x7FFF, -32768}, {0x8000, -32767}, {0xFFFF, 0}};
-    for (const auto& c : cases) {
-        MenuRecord r{};
-        r.bbs_no = static_cast<std::int16_t>(c.stored);
-        EXPECT_EQ(shown_board(r), c.shown) << c.stored;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "menu/links.h"
 #include "menu/names.h"
+#include "menu/text.h"
 
 namespace kestro::description {
 

@@ -14,7 +14,7 @@
 
 #include "menu/description/problem_log.h"
 #include "menu/description/words.h"
-#include "menu/menu_table.h"
+#include "menu/record.h"
 #include "platform/cp932.h"
 
 namespace kestro::description {

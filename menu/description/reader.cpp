@@ -10,6 +10,8 @@
 #include "menu/description/problem_log.h"
 #include "menu/description/words.h"
 #include "menu/links.h"
+#include "menu/names.h"
+#include "menu/text.h"
 
 namespace kestro {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "menu/description.h"
-#include "menu/menu_table.h"
-#include "menu/names.h"
+#include "menu/record.h"
+#include "menu/text.h"
 
 namespace kestro::description {
 

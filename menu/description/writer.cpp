@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "menu/description/words.h"
+#include "menu/display.h"
 #include "menu/links.h"
+#include "menu/names.h"
+#include "menu/text.h"
 
 namespace kestro {
 
