@@ -144,6 +144,8 @@ TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
     // was closed, the run fails and says so.
     put("MENU.DAT", sample("MENU.DAT"));
     put("host.txt", sample("sample-host.txt"));
+    const RunResult page = run({"html", "MENU.DAT"});
+    ASSERT_EQ(page.status, 0);
     const struct {
         std::vector<std::string> args;  // the output comes last
         std::string bytes;
@@ -151,6 +153,8 @@ TEST_F(MenuGuard, AStandardStreamNamedAsTheOutputIsWrittenInPlace) {
         {{"dump", "MENU.DAT", "-o"}, sample("sample-host.txt")},
         {{"graph", "MENU.DAT", "-o"}, sample("sample-host.dot")},
         {{"build", "host.txt", "-o"}, sample("MENU.DAT")},
+        // The page that it writes to standard output without -o.
+        {{"html", "MENU.DAT", "-o"}, page.out},
     };
     const struct {
         std::string name;

@@ -118,6 +118,7 @@ stdin_appended() { menu dump - <MENU.DAT >>MENU.DAT; }
 list_appended() { menu list MENU.DAT >>MENU.DAT; }
 list_read_write() { menu list MENU.DAT 1<>MENU.DAT; }
 list_json_appended() { menu list --format=json MENU.DAT >>MENU.DAT; }
+html_appended() { menu html MENU.DAT >>MENU.DAT; }
 check_menu "dump >>MENU.DAT" 1 out_is_data dump_appended
 check_menu "dump 1<>MENU.DAT" 1 out_is_data dump_read_write
 check_menu "graph >>MENU.DAT" 1 out_is_data graph_appended
@@ -127,6 +128,7 @@ check_menu "dump - <MENU.DAT >>MENU.DAT" 1 out_is_stdin stdin_appended
 check_menu "list >>MENU.DAT" 1 out_is_data list_appended
 check_menu "list 1<>MENU.DAT" 1 out_is_data list_read_write
 check_menu "list --format=json >>MENU.DAT" 1 out_is_data list_json_appended
+check_menu "html >>MENU.DAT" 1 out_is_data html_appended
 
 # Standard input that is the -o file.
 build_over_stdin() { menu build -o host.txt - <host.txt; }
