@@ -16,9 +16,12 @@ namespace kestro {
 
 namespace {
 
-// sh's statuses for a command it could not run.
+// sh's statuses for a command it could not run, and for one that a signal
+// ended (128 + the signal), where it did not give its own place to it.
 constexpr int kShellNotFound = 127;
 constexpr int kShellCannotRun = 126;
+constexpr int kShellSignalled = 128;
+constexpr int kHighestSignal = 64;
 
 // A value of the environment, or "" where it is unset.
 std::string environment_value(const char* name) {
@@ -104,8 +107,10 @@ EditorRun run_editor(const std::string& command, const std::string& path) {
         const int code = WEXITSTATUS(status);
         run.end = code == kShellNotFound   ? EditorEnd::kNotFound
                   : code == kShellCannotRun ? EditorEnd::kCannotRun
-                                            : EditorEnd::kFailed;
-        run.detail = code;
+                  : code > kShellSignalled && code <= kShellSignalled + kHighestSignal
+                      ? EditorEnd::kSignal
+                      : EditorEnd::kFailed;
+        run.detail = run.end == EditorEnd::kSignal ? code - kShellSignalled : code;
     }
     return run;
 }

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 const char kUsage[] =
     "usage: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "       kestro-menu build -o MENU.DAT TEXT\n"
+    "       kestro-menu edit MENU.DAT\n"
     "       kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
     "MENU.DAT...\n"
     "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
@@ -40,6 +41,7 @@ const char kUsage[] =
     "commands:\n"
     "  dump    write the description of MENU.DAT to standard output or to TEXT\n"
     "  build   write the menu data file that the description TEXT stands for\n"
+    "  edit    change MENU.DAT in an editor; it is written once the text builds\n"
     "  list    list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON\n"
     "  check   report what the host would mishandle in MENU.DAT, one finding a line\n"
     "  graph   write the menus of MENU.DAT as a Graphviz DOT graph\n"

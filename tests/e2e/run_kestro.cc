@@ -31,6 +31,12 @@ bool is_locale_entry(const char* entry) {
             return true;
         }
     }
+    for (const char* name : kEditorVariables) {
+        const std::size_t n = std::strlen(name);
+        if (_strnicmp(entry, name, n) == 0 && entry[n] == '=') {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -124,6 +130,9 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
         FreeEnvironmentStringsA(all);
     }
     for (const std::string& entry : options.locale) {
+        environment.append(entry.c_str(), entry.size() + 1);
+    }
+    for (const std::string& entry : options.environment) {
         environment.append(entry.c_str(), entry.size() + 1);
     }
     environment += '\0';
@@ -233,7 +242,12 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         for (const char* name : kLocaleVariables) {
             unsetenv(name);
         }
-        for (const std::string& entry : options.locale) {
+        for (const char* name : kEditorVariables) {
+            unsetenv(name);
+        }
+        std::vector<std::string> entries = options.locale;
+        entries.insert(entries.end(), options.environment.begin(), options.environment.end());
+        for (const std::string& entry : entries) {
             const std::size_t equals = entry.find('=');
             if (equals == std::string::npos ||
                 setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
