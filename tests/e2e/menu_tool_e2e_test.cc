@@ -187,6 +187,38 @@ TEST_F(MenuTool, DumpOfTheSampleIsTheSampleDescription) {
     EXPECT_BYTES(sample("sample-host.txt"), get("host.txt"));
 }
 
+TEST_F(MenuTool, TheJisFormsBuildToTheirCodesAndDumpAsTheCodePagesOwn) {
+    // As a Japanese input method on Linux or macOS types them, each with the
+    // code that the host shows for it.
+    const struct {
+        const char* typed;
+        const char* bytes;
+        const char* dumped;
+    } cases[] = {
+        {"〜", "\x81\x60", "～"}, {"‖", "\x81\x61", "∥"}, {"−", "\x81\x7C", "－"},
+        {"—", "\x81\x5C", "―"}, {"¢", "\x81\x91", "￠"}, {"£", "\x81\x92", "￡"},
+        {"¬", "\x81\xCA", "￢"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        put("t.txt", std::string("format 2\n1 | A") + c.typed + "B | | 0x00FF | 1 |  |\n");
+        const RunResult built = run({"build", "-o", "M.DAT", "t.txt"});
+        EXPECT_EQ(built.status, 0);
+        EXPECT_BYTES("", built.err);
+        EXPECT_BYTES(build_menu_file({RecordSpec{std::string("A") + c.bytes + "B", 0xFF, 1, {},
+                                                 0, "", 0, ""}}),
+                     get("M.DAT"));
+        const RunResult dumped = run({"dump", "M.DAT"});
+        EXPECT_EQ(dumped.status, 0);
+        const std::string line = std::string("\n1 | A") + c.dumped + "B |  | 0x00FF | 1 |  |\n";
+        EXPECT_NE(dumped.out.find(line), std::string::npos) << dumped.out;
+        // What dump wrote builds the same bytes again.
+        put("again.txt", dumped.out);
+        EXPECT_EQ(run({"build", "-o", "AGAIN.DAT", "again.txt"}).status, 0);
+        EXPECT_BYTES(get("M.DAT"), get("AGAIN.DAT"));
+    }
+}
+
 TEST_F(MenuTool, DumpNumericWritesEverySubMenuAsItsNumber) {
     put("MENU.DAT", sample("MENU.DAT"));
     const RunResult r = run({"dump", "--numeric", "-o", "numbers.txt", "MENU.DAT"});
