@@ -31,15 +31,14 @@ std::vector<RecordSpec> two_menus(const std::string& board_name = "掲示板") {
     };
 }
 
-// The record lines that dump writes for two_menus().
-constexpr char kMainLine[] = "1 | メイン | MAIN | 0x00FF | 1 |  | BOARD\n";
+#ifndef _WIN32
+// The board's record line that dump writes for two_menus().
 constexpr char kBoardLine[] = "2 | 掲示板 | BOARD | 0x00FF | 2 | 1 |\n";
 
 // The first line of the text with errors, above its messages.
 constexpr char kMarkedHead[] =
     "#! kestro-menu: not built; these lines that begin with #! are taken out again.\n";
 
-#ifndef _WIN32
 // The whole text with `from` replaced once by `to`; the test fails where it
 // is not there.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -451,6 +450,67 @@ TEST_F(Edit, OnATerminalQuittingKeepsTheText) {
                      "#! line 28: menu: '2x' is not a number (decimal, or hex after 0x)\n" +
                      replaced(dump_, "\n2 | ", "\n2x | "),
                  read_file(path));
+}
+#else
+
+// Under Windows (and Wine) the editor is a program of the tests', given
+// the change to make as its first word: the command line is split as
+// CreateProcess splits it, the file quoted after it.
+TEST(EditOnWindows, EachKindOfChangeEndsAsItShould) {
+    TempDir dir;
+    TempDir tmp;
+    const std::string original = build_menu_file(two_menus());
+    const std::string renamed = build_menu_file(two_menus("掲示板～雑談"));
+    const struct {
+        const char* change;
+        int status;
+        std::string err;  // "@" stands for the kept text's path
+        std::string data;
+        bool kept;
+    } cases[] = {
+        {"keep", 0, "kestro-menu: MENU.DAT: the text is unchanged; nothing is written\n",
+         original, false},
+        {"rename", 0, "kestro-menu: MENU.DAT: written\n", renamed, false},
+        {"error", 1,
+         "kestro-menu: @:28: level: '0x1G' is not a number (decimal, or hex after 0x)\n"
+         "kestro-menu: MENU.DAT: not written: the text has errors\n"
+         "kestro-menu: the edited text is kept in @\n",
+         original, true},
+        {"fail", 1,
+         "kestro-menu: MENU.DAT: not written: the editor '\"" KESTRO_SCRIPTED_EDITOR
+         "\" fail' ended with status 3\n"
+         "kestro-menu: the edited text is kept in @\n",
+         original, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        write_file(dir.file("MENU.DAT"), original);
+        RunOptions options;
+        options.cwd = dir.path().string();
+        options.binary = KESTRO_MENU_BINARY;
+        options.argv0 = "kestro-menu";
+        options.utf8_arguments = true;
+        options.environment = {
+            std::string("EDITOR=\"") + KESTRO_SCRIPTED_EDITOR + "\" " + c.change,
+            "TMP=" + tmp.path().string(), "TEMP=" + tmp.path().string()};
+        const RunResult r = run_kestro({"edit", "MENU.DAT"}, options);
+        EXPECT_EQ(r.status, c.status);
+        std::vector<fs::path> left;
+        for (const fs::directory_entry& e : fs::directory_iterator(tmp.path())) {
+            left.push_back(e.path());
+        }
+        ASSERT_EQ(left.size(), c.kept ? 1u : 0u);
+        std::string err = c.err;
+        const std::string path = c.kept ? left[0].string() : "";
+        for (std::size_t at; (at = err.find('@')) != std::string::npos;) {
+            err.replace(at, 1, path);
+        }
+        EXPECT_BYTES(err, r.err);
+        EXPECT_BYTES(c.data, read_file(dir.file("MENU.DAT")));
+        for (const fs::path& p : left) {
+            fs::remove(p);
+        }
+    }
 }
 #endif
 
