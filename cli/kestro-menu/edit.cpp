@@ -137,7 +137,7 @@ private:
 
     void say_editor_end(const std::string& editor, const EditorRun& ran) {
         const std::string file = shown_name(in_.texts, in_.input);
-        const std::string command = printable(editor, kEchoLimit);
+        const std::string command = printable(editor);
         switch (ran.end) {
         case EditorEnd::kOk:
             return;

@@ -499,7 +499,7 @@ TEST(EditOnWindows, EachKindOfChangeEndsAsItShould) {
         for (const fs::directory_entry& e : fs::directory_iterator(tmp.path())) {
             left.push_back(e.path());
         }
-        ASSERT_EQ(left.size(), c.kept ? 1u : 0u);
+        ASSERT_EQ(left.size(), c.kept ? 1u : 0u) << r.err;
         std::string err = c.err;
         const std::string path = c.kept ? left[0].string() : "";
         for (std::size_t at; (at = err.find('@')) != std::string::npos;) {

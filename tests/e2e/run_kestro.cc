@@ -121,9 +121,20 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     // The environment without its locale variables, then those of the run;
     // a block of NUL-terminated entries that ends in an empty one.
     std::string environment;
+    // A variable of the run's own replaces the one inherited: Windows takes
+    // the first of a name.
+    const auto given = [&](const char* entry) {
+        for (const std::string& own : options.environment) {
+            const std::size_t n = own.find('=') + 1;
+            if (n > 0 && _strnicmp(entry, own.c_str(), n) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     if (char* const all = GetEnvironmentStringsA(); all != nullptr) {
         for (const char* e = all; *e != '\0'; e += std::strlen(e) + 1) {
-            if (!is_locale_entry(e)) {
+            if (!is_locale_entry(e) && !given(e)) {
                 environment.append(e, std::strlen(e) + 1);
             }
         }
