@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <iconv.h>
-#endif
 
 #include <cstdint>
 #include <string>
@@ -106,27 +103,6 @@ TEST(Cp932Bytes, WidthAndTrailBytes) {
     }
 }
 
-#ifndef _WIN32
-// The EUC-JP bytes of a UTF-8 text, by iconv.
-std::string euc(const std::string& utf8) {
-    const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no EUC-JP conversion";
-        return "";
-    }
-    std::string input = utf8;
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in_p = input.data();
-    std::size_t in_left = input.size();
-    char* out_p = out.data();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(cd, &in_p, &in_left, &out_p, &out_left), static_cast<std::size_t>(-1));
-    (void)iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
-}
-#endif
-
 TEST(JapaneseEncoding, TextSavedAsShiftJisOrEucJp) {
     const std::string line = "format 2\n1 | メインメニュー | MAIN | 0x00FF | 1 |  |\n";
     const struct {
@@ -145,8 +121,8 @@ TEST(JapaneseEncoding, TextSavedAsShiftJisOrEucJp) {
         // Bytes that are no Shift-JIS.
         {test::sj("掲示板") + "\xFF\xFF", JapaneseEncoding::kNone},
 #ifndef _WIN32
-        {euc(line), JapaneseEncoding::kEucJp},
-        {euc("1 | 雑談 | ﾒﾆｭｰ |\n"), JapaneseEncoding::kEucJp},
+        {test::euc_jp(line), JapaneseEncoding::kEucJp},
+        {test::euc_jp("1 | 雑談 | ﾒﾆｭｰ |\n"), JapaneseEncoding::kEucJp},
 #endif
     };
     for (const auto& c : cases) {

@@ -135,6 +135,10 @@ inline constexpr char kReasonInUse[] = N_("the file is held open by another prog
 // of dump or graph would replace a data file.
 inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
+// TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
+inline constexpr char kInputIsJapaneseDescription[] =
+    N_("this is a description in %s; saved as UTF-8 (iconv -f %s -t UTF-8), build makes a "
+       "data file of it");
 inline constexpr char kOutputHoldsNul[] =
     N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
 // edit, after "kestro-menu: ". The data file is written only once its
@@ -204,6 +208,12 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kBadEscape, N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)")},
     {DescriptionIssue::kInvalidUtf8, N_("%s: not UTF-8 (byte 0x%s)")},
     {DescriptionIssue::kNotInCp932, N_("%s: code page 932 has no %s '%s'")},
+    {DescriptionIssue::kNoYenSign,
+     N_("%s: code page 932 has no U+00A5 '¥'; write the full-width '￥' (U+FFE5), or \\\\ "
+        "for the byte 0x5C, which Japanese fonts show as ¥ and which is also the backslash")},
+    {DescriptionIssue::kNoOverline,
+     N_("%s: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ for "
+        "the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾")},
     {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
     {DescriptionIssue::kBoardMissing,
      N_("board: no number; a message board (function 2) needs one")},
@@ -253,6 +263,10 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kNotText, N_("a NUL byte: this is no description (a menu data file?)")},
     {DescriptionIssue::kUtf16, N_("this is UTF-16 text; save the description as UTF-8")},
     {DescriptionIssue::kUtf32, N_("this is UTF-32 text; save the description as UTF-8")},
+    // TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
+    {DescriptionIssue::kJapaneseEncoding,
+     N_("this is %s text; save the description as UTF-8, or convert it with "
+        "iconv -f %s -t UTF-8")},
     {DescriptionIssue::kMoreErrors, N_("%s more errors not shown")},
     {DescriptionIssue::kFunctionZero,
      N_("warning: menu %s has function 0: the host never shows it")},

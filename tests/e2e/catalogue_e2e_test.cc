@@ -276,6 +276,18 @@ TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
         {std::string("\xFF\xFE\0\0f\0\0\0", 8),
          "kestro-menu: t.txt: これは UTF-32 のテキストである。記述は UTF-8 で保存する\n",
          "kestro-menu: t.txt: this is UTF-32 text; save the description as UTF-8\n"},
+        {sj("format 2\n1 | 掲示板 | | 1 | 1 | |\n"),
+         "kestro-menu: t.txt: これは Shift-JIS のテキストである。記述は UTF-8 で保存するか、"
+         "iconv -f CP932 -t UTF-8 で変換する\n",
+         "kestro-menu: t.txt: this is Shift-JIS text; save the description as UTF-8, or convert "
+         "it with iconv -f CP932 -t UTF-8\n"},
+        {"format 2\n1 | 100¥ | | 1 | 1 | |\n",
+         "kestro-menu: t.txt:2: menu name: コードページ 932 に U+00A5 '¥' はない。全角の '￥' "
+         "(U+FFE5) か、バイト 0x5C の \\\\ と書く (0x5C は日本語のフォントでは ¥ と表示され、"
+         "バックスラッシュでもある)\n",
+         "kestro-menu: t.txt:2: menu name: code page 932 has no U+00A5 '¥'; write the full-width "
+         "'￥' (U+FFE5), or \\\\ for the byte 0x5C, which Japanese fonts show as ¥ and which is "
+         "also the backslash\n"},
         {"0 | A | | 1 | 1 | 0 | 0\n",
          "kestro-menu: t.txt:1: sub-menus: 0 は参照なしを表す ('format 2' がなければサブメニュー"
          "はメニュー番号 - 1 で、1 から 255)。空き位置には - と書く\n"

@@ -35,6 +35,11 @@ std::vector<RecordSpec> two_menus(const std::string& board_name = "掲示板") {
 // The board's record line that dump writes for two_menus().
 constexpr char kBoardLine[] = "2 | 掲示板 | BOARD | 0x00FF | 2 | 1 |\n";
 
+// What a text saved as Shift-JIS is told.
+constexpr char kShiftJisText[] =
+    "this is Shift-JIS text; save the description as UTF-8, or convert it with iconv -f CP932 "
+    "-t UTF-8";
+
 // The first line of the text with errors, above its messages.
 constexpr char kMarkedHead[] =
     "#! kestro-menu: not built; these lines that begin with #! are taken out again.\n";
@@ -164,6 +169,13 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
          std::string(kMarkedHead) +
              "#! line 28: level: '0x1G' is not a number (decimal, or hex after 0x)\n" +
              error_dump},
+        {"saved as Shift-JIS",
+         "iconv -f UTF-8 -t CP932 \"$f\" > \"$f.new\" && cat \"$f.new\" > \"$f\"; rm -f \"$f.new\"\n",
+         1,
+         "kestro-menu: @: " + std::string(kShiftJisText) + "\n"
+         "kestro-menu: MENU.DAT: not written: the text has errors\n"
+         "kestro-menu: the edited text is kept in @\n",
+         original, std::string(kMarkedHead) + "#! " + kShiftJisText + "\n" + sj(dump_)},
         {"the host wrote the data file meanwhile",
          "change 's/| 掲示板 |/| 掲示板〜雑談 |/'\nprintf 'HOST' > MENU.DAT\n", 1,
          "kestro-menu: MENU.DAT: not written: the file changed on disk while it was edited\n"

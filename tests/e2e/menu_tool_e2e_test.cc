@@ -372,6 +372,58 @@ TEST_F(MenuTool, InputThatIsNoDescriptionIsToldApartByItsCause) {
     EXPECT_FALSE(fs::exists(file("NEW.DAT")));
 }
 
+TEST_F(MenuTool, AJapaneseDescriptionInAnotherEncodingGetsOneMessage) {
+    // The sample's description as an editor's "ANSI" on a Japanese Windows
+    // saves it, and as an old Unix editor does: each command says so in one
+    // line, with the way to UTF-8.
+    put("MENU.DAT", sample("MENU.DAT"));
+    struct Saved {
+        const char* file;
+        std::string bytes;
+        const char* encoding;
+        const char* iconv_name;
+    };
+    std::vector<Saved> saved = {{"sjis.txt", sj(sample("sample-host.txt")), "Shift-JIS", "CP932"}};
+#ifndef _WIN32
+    saved.push_back({"euc.txt", euc_jp(sample("sample-host.txt")), "EUC-JP", "EUC-JP"});
+#endif
+    for (const Saved& s : saved) {
+        SCOPED_TRACE(s.file);
+        put(s.file, s.bytes);
+        const std::string name = s.file;
+        const std::string as_text = "kestro-menu: " + name + ": this is " + s.encoding +
+                                    " text; save the description as UTF-8, or convert it with "
+                                    "iconv -f " + s.iconv_name + " -t UTF-8\n";
+        const std::string as_data = "kestro-menu: " + name + ": this is a description in " +
+                                    s.encoding + "; saved as UTF-8 (iconv -f " + s.iconv_name +
+                                    " -t UTF-8), build makes a data file of it\n";
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::string err;
+        } cases[] = {
+            {{"build", "-o", "MENU.DAT", name}, 1, as_text},
+            {{"dump", name}, 1, as_data},
+            {{"graph", name}, 1, as_data},
+            {{"check", name}, 2, as_data},
+            {{"list", name}, 1, as_data},
+        };
+        for (const auto& c : cases) {
+            const RunResult r = run(c.args);
+            EXPECT_EQ(r.status, c.status) << c.args[0];
+            EXPECT_EQ(r.out, "") << c.args[0];
+            EXPECT_BYTES(c.err, r.err);
+        }
+        // Converted as the message says, it builds the sample again.
+        std::string utf8;
+        ASSERT_TRUE(utf8_of_sj(sj(sample("sample-host.txt")), utf8));
+        put("converted.txt", utf8);
+        EXPECT_EQ(run({"build", "-o", "again.dat", "converted.txt"}).status, 0);
+        EXPECT_BYTES(sample("MENU.DAT"), get("again.dat"));
+    }
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
+}
+
 TEST_F(MenuTool, ALargeBadDescriptionGetsAHundredErrorsInBoundedMemory) {
     // 16 MB of 8,000,000 lines, none of them a record.
     {
