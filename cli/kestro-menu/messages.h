@@ -156,7 +156,7 @@ inline constexpr char kEditChangedOnDisk[] =
 inline constexpr char kEditorFailed[] = N_("%s: not written: the editor '%s' ended with status %s");
 // TRANSLATORS: the data file, the editor's command.
 inline constexpr char kEditorNotFound[] =
-    N_("%s: not written: no editor '%s' was found (it is VISUAL, EDITOR or vi)");
+    N_("%s: not written: no editor '%s' was found (VISUAL or EDITOR names it)");
 inline constexpr char kEditorCannotRun[] = N_("%s: not written: the editor '%s' cannot be run");
 // TRANSLATORS: the data file, the editor's command, the signal's number.
 inline constexpr char kEditorSignal[] =

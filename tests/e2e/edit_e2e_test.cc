@@ -251,7 +251,7 @@ TEST_F(Edit, AnEditorThatIsNotThereLeavesEverythingAsItWas) {
     // The shell's own message comes first, in its own words.
     const std::string ours = "kestro-menu: MENU.DAT: not written: no editor '" +
                              dir_.file("no-such-editor") +
-                             "' was found (it is VISUAL, EDITOR or vi)\n";
+                             "' was found (VISUAL or EDITOR names it)\n";
     ASSERT_GE(r.err.size(), ours.size());
     EXPECT_BYTES(ours, r.err.substr(r.err.size() - ours.size()));
     EXPECT_BYTES(original, data());
@@ -488,6 +488,10 @@ TEST(EditOnWindows, EachKindOfChangeEndsAsItShould) {
          "kestro-menu: MENU.DAT: not written: the text has errors\n"
          "kestro-menu: the edited text is kept in @\n",
          original, true},
+        {"not found", 1,
+         "kestro-menu: MENU.DAT: not written: no editor 'no-such-editor.exe' was found (VISUAL "
+         "or EDITOR names it)\n",
+         original, false},
         {"fail", 1,
          "kestro-menu: MENU.DAT: not written: the editor '\"" KESTRO_SCRIPTED_EDITOR
          "\" fail' ended with status 3\n"
@@ -502,8 +506,12 @@ TEST(EditOnWindows, EachKindOfChangeEndsAsItShould) {
         options.binary = KESTRO_MENU_BINARY;
         options.argv0 = "kestro-menu";
         options.utf8_arguments = true;
+        const std::string editor =
+            std::string(c.change) == "not found"
+                ? std::string("no-such-editor.exe")
+                : std::string("\"") + KESTRO_SCRIPTED_EDITOR + "\" " + c.change;
         options.environment = {
-            std::string("EDITOR=\"") + KESTRO_SCRIPTED_EDITOR + "\" " + c.change,
+            "EDITOR=" + editor,
             "TMP=" + tmp.path().string(), "TEMP=" + tmp.path().string()};
         const RunResult r = run_kestro({"edit", "MENU.DAT"}, options);
         EXPECT_EQ(r.status, c.status);
