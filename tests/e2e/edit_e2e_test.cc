@@ -324,7 +324,15 @@ TEST_F(Edit, AsAnotherUserTheOwnersFilesStayTheirs) {
     }
     // What nobody runs must be where nobody can reach it: the program and
     // the scripts in a directory open to all, whatever the build tree's
-    // directory allows.
+    // directory allows; the temporary directories too, where they stand.
+    for (fs::path up = dir_.path().parent_path(); !up.empty() && up != up.root_path();
+         up = up.parent_path()) {
+        struct stat st {};
+        if (stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+            GTEST_SKIP() << up.string() << " is closed to other users: the user nobody cannot reach "
+                         << "the test's files";
+        }
+    }
     TempDir open_dir;
     ASSERT_EQ(chmod(open_dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
