@@ -56,8 +56,9 @@ std::string marked_lines(const Catalog& texts, const std::vector<DescriptionProb
     for (const DescriptionProblem& p : problems) {
         const std::string message = problem_text(texts, p);
         lines += kEditMark;
-        lines += p.line > 0 ? compose(texts.text(kEditMarkedLine), {std::to_string(p.line), message})
-                            : message;
+        lines += p.line > 0
+                     ? compose(texts.text(kEditMarkedLine), {std::to_string(p.line), message})
+                     : message;
         lines += '\n';
     }
     return lines;
@@ -161,7 +162,8 @@ private:
     // Asks whether to edit again; the end of the input is to quit.
     bool edit_again() {
         for (;;) {
-            const std::string prompt = std::string(kMenuProgram) + ": " + in_.texts.text(kEditPrompt);
+            const std::string prompt =
+                std::string(kMenuProgram) + ": " + in_.texts.text(kEditPrompt);
             stream_write(in_.err, prompt.data(), prompt.size());
             (void)stream_flush(in_.err);
             std::string answer;

@@ -170,7 +170,8 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
              "#! line 28: level: '0x1G' is not a number (decimal, or hex after 0x)\n" +
              error_dump},
         {"saved as Shift-JIS",
-         "iconv -f UTF-8 -t CP932 \"$f\" > \"$f.new\" && cat \"$f.new\" > \"$f\"; rm -f \"$f.new\"\n",
+         "iconv -f UTF-8 -t CP932 \"$f\" > \"$f.new\" && cat \"$f.new\" > \"$f\";\n"
+         "rm -f \"$f.new\"\n",
          1,
          "kestro-menu: @: " + std::string(kShiftJisText) + "\n"
          "kestro-menu: MENU.DAT: not written: the text has errors\n"
@@ -230,8 +231,8 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
         }
         // The shell says on its own line that a signal ended the editor.
         std::string err = r.err;
-        if (const std::size_t own = err.find("kestro-menu: "); own != std::string::npos &&
-                                                             c.body.find("kill") != std::string::npos) {
+        const std::size_t own = err.find("kestro-menu: ");
+        if (own != std::string::npos && c.body.find("kill") != std::string::npos) {
             err.erase(0, own);
         }
         EXPECT_BYTES(expected_err, err);
@@ -329,8 +330,9 @@ TEST_F(Edit, AsAnotherUserTheOwnersFilesStayTheirs) {
          up = up.parent_path()) {
         struct stat st {};
         if (stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
-            GTEST_SKIP() << up.string() << " is closed to other users: the user nobody cannot reach "
-                         << "the test's files";
+            GTEST_SKIP() << up.string()
+                         << " is closed to other users: the user nobody cannot reach the "
+                            "test's files";
         }
     }
     TempDir open_dir;
