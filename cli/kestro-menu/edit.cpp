@@ -2,6 +2,7 @@
 // written back in one command. The data file is written only once the text
 // builds and the file still holds what was dumped; on every other end the
 // user's text is kept in its file, whose name is said.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +111,12 @@ public:
             MenuFile edited;
             std::vector<DescriptionProblem> problems;
             if (parse_description(cp_, body, edited, problems) == 0) {
-                report_problems(in_.err, in_.texts, path_.c_str(), problems);
+                // The warnings where they stand in the text as it was saved.
+                const auto marks = std::count(text.begin(),
+                                              text.end() - static_cast<std::ptrdiff_t>(body.size()),
+                                              '\n');
+                report_problems(in_.err, in_.texts, path_.c_str(),
+                                moved_down(std::move(problems), static_cast<int>(marks)));
                 return write_back(edited, text_identity);
             }
             // The problems where they stand in the text with its marks.

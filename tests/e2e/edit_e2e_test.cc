@@ -244,6 +244,27 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
     }
 }
 
+TEST_F(Edit, WarningsNameTheLineAsTheTextWasSaved) {
+    // The marks of a round with errors left at the top, and more records
+    // than the host reads: built, with the warning at its line in the file.
+    const std::string editor =
+        script("warn.sh",
+               "printf '%s' \"$f\" > \"$0.path\"\n"
+               "change '1i\\\n#! kestro-menu: old\\\n#! line 9: old\n'\n"
+               "echo 'records 241' >> \"$f\"\n");
+    const RunResult r = edit(editor);
+    EXPECT_EQ(r.status, 0);
+    const auto line = std::count(dump_.begin(), dump_.end(), '\n') + 2 + 1;
+    EXPECT_BYTES("kestro-menu: " + read_file(editor + ".path") + ":" + std::to_string(line) +
+                     ": warning: 241 records: the host reads only the first 240\n"
+                     "kestro-menu: MENU.DAT: written\n",
+                 r.err);
+    std::vector<RecordSpec> records = two_menus();
+    records.resize(241);
+    EXPECT_BYTES(build_menu_file(records), data());
+    EXPECT_TRUE(left().empty());
+}
+
 TEST_F(Edit, AnEditorThatIsNotThereLeavesEverythingAsItWas) {
     const std::string original = data();
     const RunResult r = edit(dir_.file("no-such-editor"));
