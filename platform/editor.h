@@ -41,7 +41,8 @@ bool standard_input_is_terminal();
 
 // Reads one line from standard input, without its line end, byte by byte so
 // that nothing after it is taken; false at the end of the input with no
-// byte read, or on an error.
+// byte read, on an error, or when the interrupt key (Ctrl-C) is pressed
+// while it waits.
 bool read_standard_input_line(std::string& line);
 
 // Makes a new file in the user's temporary directory (TMPDIR, else /tmp; on

@@ -43,6 +43,9 @@ FileResult write_all(int fd, std::string_view bytes) {
     return FileResult::kOk;
 }
 
+// Does nothing: its being called interrupts the read of an answer.
+void interrupted(int) {}
+
 }  // namespace
 
 std::string editor_command() {
@@ -121,22 +124,31 @@ bool standard_input_is_terminal() {
 
 bool read_standard_input_line(std::string& line) {
     line.clear();
-    bool any = false;
-    for (;;) {
+    // Ctrl-C at the question is an answer, to stop: the read is interrupted
+    // (no SA_RESTART) and the caller goes on to say where the text is kept,
+    // instead of the process ending without a word.
+    struct sigaction answer {};
+    answer.sa_handler = interrupted;
+    sigemptyset(&answer.sa_mask);
+    struct sigaction old_int {};
+    (void)sigaction(SIGINT, &answer, &old_int);
+    bool whole = false;
+    for (bool any = false;;) {
         char c = 0;
         const ssize_t n = read(0, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
         if (n <= 0) {
-            return any && n == 0;
+            whole = any && n == 0;
+            break;
         }
         any = true;
         if (c == '\n') {
-            return true;
+            whole = true;
+            break;
         }
         line += c;
     }
+    (void)sigaction(SIGINT, &old_int, nullptr);
+    return whole;
 }
 
 FileResult write_private_temp_file(std::string_view stem, std::string_view suffix,

@@ -3,7 +3,8 @@
 # into it, and kestro-menu asks its question there. The first round makes
 # an error; the answer "e" opens the text again with the error marked at
 # its top; the second round mends it and renames a menu, and the data file
-# is written.
+# is written. Then once more with an error, and Ctrl-C at the question:
+# the data file stays, and the text is kept.
 # edit_in_vi.sh KESTRO_MENU SOURCE_DIR
 set -u
 program=$1
@@ -63,4 +64,28 @@ wait_for "kestro-menu: MENU.DAT: written"
 "$program" dump "$work/before.dat" | sed 's/^2 | [^|]*|/2 | BBS |/' >"$work/expected.txt"
 "$program" dump "$work/MENU.DAT" | cmp -s - "$work/expected.txt" || fail "more than menu 2 changed"
 [ -z "$(ls -A "$work/tmp")" ] || fail "files left in the temporary directory: $(ls -A "$work/tmp")"
-echo "vi in tmux renamed a menu after one round with an error"
+
+# Ctrl-C at the question: the text is kept, and the run says where.
+tmux -S "$socket" kill-session -t edit
+rm -f "$work/status"
+cp "$work/MENU.DAT" "$work/renamed.dat"
+tmux -S "$socket" -f /dev/null new-session -d -s edit -x 100 -y 40 \
+    "cd '$work' && TMPDIR='$work/tmp' EDITOR=vi VISUAL= '$program' edit MENU.DAT;
+     echo \"status \$?\" >'$work/status'; sleep 60"
+wait_for "kestro-menu description of a menu data file"
+type_keys ':%s/^3 | /3x | /' Enter ':wq' Enter
+wait_for "edit again (e) or quit and keep the text (q)?"
+type_keys C-c
+tries=0
+until [ -s "$work/status" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 200 ] || fail "edit did not end after Ctrl-C"
+    sleep 0.1
+done
+[ "$(cat "$work/status")" = "status 1" ] || fail "edit ended with $(cat "$work/status") after Ctrl-C"
+wait_for "kestro-menu: the edited text is kept in $work/tmp/kestro-menu-"
+cmp -s "$work/MENU.DAT" "$work/renamed.dat" || fail "the data file changed after Ctrl-C"
+kept=$(ls "$work/tmp")
+[ "$(echo "$kept" | wc -l)" = 1 ] || fail "not one text kept: $kept"
+grep -q "^3x | " "$work/tmp/$kept" || fail "the kept text lacks the edit"
+echo "vi in tmux renamed a menu after one round with an error; Ctrl-C kept the text"
