@@ -207,6 +207,8 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         put_menu(two_menus());
+        // A replaced file keeps its mode, as build's output does.
+        ASSERT_EQ(chmod(dir_.file("MENU.DAT").c_str(), 0640), 0);
         const std::string editor = script("editor" + std::to_string(n++) + ".sh", c.body);
         const RunResult r = edit(editor);
         EXPECT_EQ(r.status, c.status);
@@ -237,6 +239,9 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
         }
         EXPECT_BYTES(expected_err, err);
         EXPECT_BYTES(c.data, data());
+        struct stat data_stat {};
+        ASSERT_EQ(stat(dir_.file("MENU.DAT").c_str(), &data_stat), 0);
+        EXPECT_EQ(data_stat.st_mode & 07777, 0640u);
         EXPECT_BYTES(c.kept, kept_text);
         for (const std::string& name : left()) {
             fs::remove(tmp_.path() / name);
