@@ -167,9 +167,12 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         }
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
-    // The file open on standard output or error, by name: written in place
-    // through that stream, as "-o -" is.
-    if (TextStream* stream = stream_of_output(invocation, name); stream != nullptr) {
+    // The -o file that is the file open on standard output or error, by
+    // name: written in place through that stream, as "-o -" is. (A file
+    // written back in its place, as edit writes its data file, is not
+    // named as an output.)
+    TextStream* stream = name == invocation.output ? stream_of_output(invocation, name) : nullptr;
+    if (stream != nullptr) {
         if (OutputGuard(input).refuses_stream(stream->file)) {
             report_file(invocation.err, invocation.texts, name, FileResult::kIsGuarded,
                         FileUse::kWrite, 0, invocation.input);
