@@ -2,7 +2,10 @@
 // what their users rely on: the check's lines are one finding each, in menu
 // order, and the graph's text is DOT whose strings all end on their line.
 //
-// Input: the menu file's bytes, at most the 1 MiB that is taken whole.
+// Input: one byte that chooses the views, modulo 3: the check (0), the
+// graph (1) or both (2); then the menu file's bytes, at most the 1 MiB that
+// is taken whole. A run of the tool writes one view, and so does an input
+// unless it asks for both: an input costs about what a run does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,9 +24,14 @@ void check(bool ok) {
     }
 }
 
+// The scans of the output below are the target's own: their branches are
+// no code under test, so they go without the coverage callbacks, four a
+// byte of output. ASan still checks them.
+#define KESTRO_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
 // Well-formed UTF-8 with no control character but the line feed: a line of
 // either output never breaks or hides anything on a terminal.
-bool is_clean_utf8(const std::string& text) {
+KESTRO_NO_COVERAGE bool is_clean_utf8(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t at = 0; at < n;) {
@@ -71,7 +79,7 @@ bool is_clean_utf8(const std::string& text) {
 // Every line of the graph closes the strings it opens, and the braces
 // outside strings close at the end; inside a string, '&' only starts the
 // entity "&amp;", which the quoting writes for it.
-void check_dot(const std::string& dot) {
+KESTRO_NO_COVERAGE void check_dot(const std::string& dot) {
     int depth = 0;
     bool in_string = false;
     for (std::size_t at = 0; at < dot.size(); ++at) {
@@ -100,16 +108,8 @@ void check_dot(const std::string& dot) {
     check(!in_string && depth == 0);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kestro::kMenuFileLimit) {
-        return 0;
-    }
-    kestro::MenuFile file;
-    kestro::decode_menu_file(data, size, file);
-    kestro::Cp932 cp;
-
+// The check's lines are clean text, one finding each, in menu order.
+void check_findings(kestro::Cp932& cp, const kestro::MenuFile& file) {
     const std::vector<kestro::Finding> findings = kestro::check_menu_file(cp, file);
     const std::string lines = kestro::format_findings(findings, "F");
     check(is_clean_utf8(lines));
@@ -123,9 +123,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(k == 0 || findings[k - 1].menu <= findings[k].menu);
     }
     check(findings.empty() || lines.compare(0, 2, "F:") == 0);
+}
 
-    const std::string dot = kestro::menu_graph(cp, file);
-    check(is_clean_utf8(dot));
-    check_dot(dot);
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size - 1 > kestro::kMenuFileLimit) {
+        return 0;
+    }
+    const int views = data[0] % 3;
+    kestro::MenuFile file;
+    kestro::decode_menu_file(data + 1, size - 1, file);
+    static kestro::Cp932 cp;  // the conversions are opened once, not per input
+
+    if (views != 1) {
+        check_findings(cp, file);
+    }
+    if (views != 0) {
+        const std::string dot = kestro::menu_graph(cp, file);
+        check(is_clean_utf8(dot));
+        check_dot(dot);
+    }
     return 0;
 }

@@ -3,10 +3,14 @@
 // output is UTF-8; text has one line a record and no control byte but the
 // tab and the line feed; JSON Lines is one JSON object a line, with the
 // fields in their order; CSV is RFC 4180 with CR LF after each record and
-// the header's count of fields in each; all three have the same records.
+// the header's count of fields in each; each has the records of the walk.
 //
 // Input: one flags byte (bit 0 the tree listing, bit 1 the header row of
-// the text, bit 2 the file twice in one run), then the file's bytes.
+// the text, bit 2 the file twice in one run, bits 3 and 4 the format: text,
+// JSON Lines, CSV, or all three), then the file's bytes. A run of the tool
+// writes one format, and so does an input unless it asks for all three:
+// an input costs about what a run does, and mutations of the flags reach
+// every format.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listing/listing.h"
@@ -68,8 +73,9 @@ bool is_utf8(const std::string& text) {
     return true;
 }
 
-std::vector<std::string> lines_of(const std::string& text, const std::string& end) {
-    std::vector<std::string> lines;
+// The lines of the output, as views of it: none is copied.
+std::vector<std::string_view> lines_of(std::string_view text, std::string_view end) {
+    std::vector<std::string_view> lines;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t stop = text.find(end, at);
@@ -84,7 +90,7 @@ std::vector<std::string> lines_of(const std::string& text, const std::string& en
 // outermost object in their order.
 class Json {
 public:
-    explicit Json(const std::string& text) : s_(text) {}
+    explicit Json(std::string_view text) : s_(text) {}
 
     bool object_line(std::vector<std::string>& keys) {
         keys_ = &keys;
@@ -200,13 +206,13 @@ private:
         return false;
     }
 
-    const std::string& s_;
+    const std::string_view s_;
     std::size_t at_ = 0;
     std::vector<std::string>* keys_ = nullptr;
 };
 
 // The fields of one CSV record (RFC 4180); false where it is none.
-bool csv_fields(const std::string& line, std::size_t& count) {
+bool csv_fields(std::string_view line, std::size_t& count) {
     count = 0;
     std::size_t at = 0;
     for (;;) {
@@ -281,8 +287,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
     const int times = (flags & 4) != 0 ? 2 : 1;
 
-    // The records a listing has: the lines of its walk.
-    const auto table = std::make_unique<kestro::MenuTable>();
+    // The records a listing has: the lines of its walk. decode_menu_bytes
+    // sets every slot.
+    const auto table = std::make_unique_for_overwrite<kestro::MenuTable>();
     kestro::decode_menu_bytes(data + 1, size - 1, *table);
     std::size_t records = 0;
     kestro::for_each_line(*table, (flags & 1) != 0, [&](int, std::size_t, bool) { ++records; });
@@ -293,57 +300,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.header = (flags & 2) != 0;
     options.file_headers = times > 1;
 
-    const std::string text = listed(cp, options, file, times);
-    check(is_utf8(text));
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        check((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n');
-    }
-    std::size_t extra = options.header ? static_cast<std::size_t>(times) : 0;
-    if (times > 1) {
-        extra += 2 * static_cast<std::size_t>(times) - 1;  // "==> F <==" and the empty lines
-    }
-    const std::vector<std::string> text_lines = lines_of(text, "\n");
-    check(text_lines.size() == records + extra);
-    for (const std::string& line : text_lines) {
-        if (line.empty() || line.rfind("==> ", 0) == 0) {
-            continue;
+    const int formats = (flags >> 3) & 3;
+    if (formats == 0 || formats == 3) {
+        const std::string text = listed(cp, options, file, times);
+        check(is_utf8(text));
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            check((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n');
         }
-        std::size_t tabs = 0;
-        for (const char c : line) {
-            tabs += c == '\t' ? 1 : 0;
+        std::size_t extra = options.header ? static_cast<std::size_t>(times) : 0;
+        if (times > 1) {
+            extra += 2 * static_cast<std::size_t>(times) - 1;  // "==> F <==" and the empty lines
         }
-        // Five separators, and an indent (a tab) per level.
-        check(tabs >= 5);
+        const std::vector<std::string_view> text_lines = lines_of(text, "\n");
+        check(text_lines.size() == records + extra);
+        for (const std::string_view line : text_lines) {
+            if (line.empty() || line.rfind("==> ", 0) == 0) {
+                continue;
+            }
+            std::size_t tabs = 0;
+            for (const char c : line) {
+                tabs += c == '\t' ? 1 : 0;
+            }
+            // Five separators, and an indent (a tab) per level.
+            check(tabs >= 5);
+        }
     }
-
-    options.format = kestro::ListFormat::kJson;
-    const std::string json = listed(cp, options, file, times);
-    check(is_utf8(json));
-    std::vector<std::string> expected = {"file",  "menu",     "name",  "jump",    "level",
-                                         "level_name", "function", "board", "submenus"};
-    if (options.tree) {
-        expected.push_back("depth");
-        expected.push_back("repeat");
-    }
-    const std::vector<std::string> json_lines = lines_of(json, "\n");
-    check(json_lines.size() == records);
-    for (const std::string& line : json_lines) {
+    if (formats == 1 || formats == 3) {
+        options.format = kestro::ListFormat::kJson;
+        const std::string json = listed(cp, options, file, times);
+        check(is_utf8(json));
+        std::vector<std::string> expected = {"file",  "menu",     "name",  "jump",    "level",
+                                             "level_name", "function", "board", "submenus"};
+        if (options.tree) {
+            expected.push_back("depth");
+            expected.push_back("repeat");
+        }
+        const std::vector<std::string_view> json_lines = lines_of(json, "\n");
+        check(json_lines.size() == records);
         std::vector<std::string> keys;
-        check(Json(line).object_line(keys));
-        check(keys == expected);
+        for (const std::string_view line : json_lines) {
+            keys.clear();
+            check(Json(line).object_line(keys));
+            check(keys == expected);
+        }
     }
-
-    options.format = kestro::ListFormat::kCsv;
-    const std::string csv = listed(cp, options, file, times);
-    check(is_utf8(csv));
-    const std::vector<std::string> csv_lines = lines_of(csv, "\r\n");
-    check(csv_lines.size() == records + 1);
-    const std::size_t columns = options.tree ? 10 : 8;
-    for (const std::string& line : csv_lines) {
-        std::size_t count = 0;
-        check(csv_fields(line, count));
-        check(count == columns);
+    if (formats == 2 || formats == 3) {
+        options.format = kestro::ListFormat::kCsv;
+        const std::string csv = listed(cp, options, file, times);
+        check(is_utf8(csv));
+        const std::vector<std::string_view> csv_lines = lines_of(csv, "\r\n");
+        check(csv_lines.size() == records + 1);
+        const std::size_t columns = options.tree ? 10 : 8;
+        for (const std::string_view line : csv_lines) {
+            std::size_t count = 0;
+            check(csv_fields(line, count));
+            check(count == columns);
+        }
     }
     return 0;
 }
