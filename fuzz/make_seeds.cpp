@@ -165,8 +165,6 @@ int main(int argc, char** argv) {
     write(dir / "list" / "names-json", list_input(3 | kJson, names_file));
     write(dir / "list" / "names-csv", list_input(3 | kCsv, names_file));
     write(dir / "list" / "chain", list_input(1, deep));
-    write(dir / "list" / "chain-json", list_input(1 | kJson, deep));
-    write(dir / "list" / "chain-csv", list_input(1 | kCsv, deep));
     write(dir / "list" / "partial", list_input(2 | kAllFormats, small.substr(0, 150)));
 
     using namespace std::string_literals;
