@@ -35,7 +35,12 @@ void check(bool ok) {
     }
 }
 
-bool is_utf8(const std::string& text) {
+// The readers of the output below are the target's own: their branches are
+// no code under test, so they go without the coverage callbacks, several a
+// byte of output. ASan still checks them.
+#define KESTRO_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+KESTRO_NO_COVERAGE bool is_utf8(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t at = 0; at < n;) {
@@ -73,8 +78,28 @@ bool is_utf8(const std::string& text) {
     return true;
 }
 
+// No control byte but the tab and the line feed.
+KESTRO_NO_COVERAGE bool is_plain_text(const std::string& text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+KESTRO_NO_COVERAGE std::size_t tab_count(std::string_view line) {
+    std::size_t tabs = 0;
+    for (const char c : line) {
+        tabs += c == '\t' ? 1 : 0;
+    }
+    return tabs;
+}
+
 // The lines of the output, as views of it: none is copied.
-std::vector<std::string_view> lines_of(std::string_view text, std::string_view end) {
+KESTRO_NO_COVERAGE std::vector<std::string_view> lines_of(std::string_view text,
+                                                          std::string_view end) {
     std::vector<std::string_view> lines;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -92,13 +117,13 @@ class Json {
 public:
     explicit Json(std::string_view text) : s_(text) {}
 
-    bool object_line(std::vector<std::string>& keys) {
+    KESTRO_NO_COVERAGE bool object_line(std::vector<std::string>& keys) {
         keys_ = &keys;
         return value(0) && at_ == s_.size() && s_[0] == '{';
     }
 
 private:
-    bool value(int depth) {
+    KESTRO_NO_COVERAGE bool value(int depth) {
         if (at_ >= s_.size() || depth > 8) {
             return false;
         }
@@ -130,7 +155,7 @@ private:
         return number();
     }
 
-    bool object(int depth) {
+    KESTRO_NO_COVERAGE bool object(int depth) {
         ++at_;
         if (take('}')) {
             return true;
@@ -147,7 +172,7 @@ private:
         return take('}');
     }
 
-    bool string(std::string* out) {
+    KESTRO_NO_COVERAGE bool string(std::string* out) {
         if (!take('"')) {
             return false;
         }
@@ -180,7 +205,7 @@ private:
         return false;
     }
 
-    bool number() {
+    KESTRO_NO_COVERAGE bool number() {
         const std::size_t start = at_;
         take('-');
         if (take('0')) {
@@ -190,7 +215,7 @@ private:
         return at_ > start;
     }
 
-    bool digits() {
+    KESTRO_NO_COVERAGE bool digits() {
         const std::size_t start = at_;
         while (at_ < s_.size() && s_[at_] >= '0' && s_[at_] <= '9') {
             ++at_;
@@ -198,7 +223,7 @@ private:
         return at_ > start;
     }
 
-    bool take(char c) {
+    KESTRO_NO_COVERAGE bool take(char c) {
         if (at_ < s_.size() && s_[at_] == c) {
             ++at_;
             return true;
@@ -212,7 +237,7 @@ private:
 };
 
 // The fields of one CSV record (RFC 4180); false where it is none.
-bool csv_fields(std::string_view line, std::size_t& count) {
+KESTRO_NO_COVERAGE bool csv_fields(std::string_view line, std::size_t& count) {
     count = 0;
     std::size_t at = 0;
     for (;;) {
@@ -304,10 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (formats == 0 || formats == 3) {
         const std::string text = listed(cp, options, file, times);
         check(is_utf8(text));
-        for (const char c : text) {
-            const auto b = static_cast<unsigned char>(c);
-            check((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n');
-        }
+        check(is_plain_text(text));
         std::size_t extra = options.header ? static_cast<std::size_t>(times) : 0;
         if (times > 1) {
             extra += 2 * static_cast<std::size_t>(times) - 1;  // "==> F <==" and the empty lines
@@ -318,12 +340,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (line.empty() || line.rfind("==> ", 0) == 0) {
                 continue;
             }
-            std::size_t tabs = 0;
-            for (const char c : line) {
-                tabs += c == '\t' ? 1 : 0;
-            }
             // Five separators, and an indent (a tab) per level.
-            check(tabs >= 5);
+            check(tab_count(line) >= 5);
         }
     }
     if (formats == 1 || formats == 3) {
