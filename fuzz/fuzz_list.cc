@@ -6,11 +6,10 @@
 // the header's count of fields in each; each has the records of the walk.
 //
 // Input: one flags byte (bit 0 the tree listing, bit 1 the header row of
-// the text, bit 2 the file twice in one run, bits 3 and 4 the format: text,
-// JSON Lines, CSV, or all three), then the file's bytes. A run of the tool
-// writes one format, and so does an input unless it asks for all three:
-// an input costs about what a run does, and mutations of the flags reach
-// every format.
+// the text, bit 2 the file twice in one run, bits 3 and 4 the format,
+// modulo 3: text, JSON Lines or CSV), then the file's bytes. A run of the
+// tool writes one format, and so does an input: an input costs what a run
+// does, and mutations of the flags reach every format.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -325,8 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.header = (flags & 2) != 0;
     options.file_headers = times > 1;
 
-    const int formats = (flags >> 3) & 3;
-    if (formats == 0 || formats == 3) {
+    const int format = ((flags >> 3) & 3) % 3;
+    if (format == 0) {
         const std::string text = listed(cp, options, file, times);
         check(is_utf8(text));
         check(is_plain_text(text));
@@ -344,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(tab_count(line) >= 5);
         }
     }
-    if (formats == 1 || formats == 3) {
+    if (format == 1) {
         options.format = kestro::ListFormat::kJson;
         const std::string json = listed(cp, options, file, times);
         check(is_utf8(json));
@@ -363,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(keys == expected);
         }
     }
-    if (formats == 2 || formats == 3) {
+    if (format == 2) {
         options.format = kestro::ListFormat::kCsv;
         const std::string csv = listed(cp, options, file, times);
         check(is_utf8(csv));

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     write(dir / "check_graph" / "past-240-graph", views(1, past_file));
 
     // The list target: a flags byte (tree, header, twice, and the format in
-    // bits 3 and 4: text, JSON Lines, CSV or all three), then the file.
+    // bits 3 and 4: text, JSON Lines or CSV), then the file.
     const auto list_input = [](int flags, const std::string& bytes) {
         return std::string(1, static_cast<char>(flags)) + bytes;
     };
@@ -157,15 +157,18 @@ int main(int argc, char** argv) {
     kestro::RecordSpec kana = rec("\xB1\xDD | x", 0x8000, {2});
     constexpr int kJson = 8;
     constexpr int kCsv = 16;
-    constexpr int kAllFormats = 24;
     const std::string names_file = kestro::build_menu_file({names, hostile, kana, odd, escapes});
-    write(dir / "list" / "flat", list_input(kAllFormats, small));
-    write(dir / "list" / "tree-header-twice", list_input(7 | kAllFormats, small));
+    write(dir / "list" / "flat", list_input(0, small));
+    write(dir / "list" / "flat-json", list_input(kJson, small));
+    write(dir / "list" / "flat-csv", list_input(kCsv, small));
+    write(dir / "list" / "tree-header-twice", list_input(7, small));
+    write(dir / "list" / "tree-header-twice-json", list_input(7 | kJson, small));
+    write(dir / "list" / "tree-header-twice-csv", list_input(7 | kCsv, small));
     write(dir / "list" / "names", list_input(3, names_file));
     write(dir / "list" / "names-json", list_input(3 | kJson, names_file));
     write(dir / "list" / "names-csv", list_input(3 | kCsv, names_file));
     write(dir / "list" / "chain", list_input(1, deep));
-    write(dir / "list" / "partial", list_input(2 | kAllFormats, small.substr(0, 150)));
+    write(dir / "list" / "partial", list_input(2 | kJson, small.substr(0, 150)));
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {
