@@ -8,7 +8,9 @@
 #include <string>
 
 #include "listing/texts.h"
+#include "menu/display.h"
 #include "menu/links.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
 
 namespace kestro {
@@ -21,8 +23,6 @@ constexpr std::size_t kJumpNameBytes =
     static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width);
 // A 16-bit number at its longest: "-32768".
 constexpr std::size_t kNumberBytes = 6;
-// What level_name's callers give it.
-constexpr std::size_t kLevelNameBuffer = 20;
 
 constexpr std::size_t decimal_digits(int n) {
     std::size_t digits = 1;
@@ -42,8 +42,6 @@ constexpr std::size_t longest_level_name() {
 }
 
 constexpr std::size_t kLongestLevelName = longest_level_name();
-static_assert(kLongestLevelName < kLevelNameBuffer,
-              "a level name and its NUL must fit the buffer that level_name fills");
 
 // Everything of a line but its five separators, as kestro writes it: the
 // menu number (at most kMaxRecords), the two names at most as wide as their
@@ -54,19 +52,15 @@ constexpr std::size_t kLineFixedBytes = decimal_digits(kMaxRecords) + kMenuNameB
                                         kJumpNameBytes + kLongestLevelName + 2 * kNumberBytes +
                                         1;
 
-// Lines up to this long are kept once composed; longer ones (a separator of
-// about 190 bytes or more) are composed anew each time.
-constexpr std::size_t kCachedLineLimit = 1024;
+// Lines up to kCachedLineLimit (platform/limits.h) long are kept once
+// composed; longer ones are composed anew each time.
 // The walk never goes deeper than the table has slots; a repeat line stands
 // one level below that.
 constexpr int kDeepest = kMaxRecords;
-// The indentation of every depth is one copy from a run of this many bytes
-// at most; a longer indent is written once per level.
-constexpr std::size_t kIndentRunLimit = 64 * 1024;
-// Each kept line stands behind as many levels of indentation as fit this
-// many bytes, so that a line at such a depth is one copy, indentation and
-// all.
-constexpr std::size_t kPrefixLimit = 64;
+// The indentation of every depth is one copy from a run of kIndentRunLimit
+// bytes at most; a longer indent is written once per level. Each kept line
+// stands behind as many levels of indentation as fit kPrefixLimit bytes, so
+// that a line at such a depth is one copy, indentation and all.
 
 std::size_t longest_of(std::span<const std::string_view> texts) {
     std::size_t longest = 0;
@@ -298,15 +292,6 @@ private:
 
 std::string_view column_name(int column) {
     return kColumnNames[column];
-}
-
-const char* level_display_name(std::uint16_t level) {
-    const char* name = find_level_name(level);
-    return name == nullptr ? "" : name;
-}
-
-void level_name(char* dest, std::uint16_t level) {
-    std::strcpy(dest, level_display_name(level));
 }
 
 void write_header_row(const LineFormat& format, TextStream& out) {
