@@ -6,7 +6,8 @@
 # kestro_find_tools(<found> <program>... [TESTS <test>...])
 #
 # Looks for each <program> as the cache variable KESTRO_<PROGRAM> (upper
-# case, '-' and '.' as '_') and sets it in the caller's scope to the
+# case, '-' and '.' as '_'); a <program> of names joined by '|', as in
+# chromium|chromium-browser, is any of them, by its first. It sets it in the caller's scope to the
 # program's path, or to "" where it is missing. <found> is TRUE when every
 # program is there; otherwise it is FALSE, <found>_MISSING holds the reason
 # (for the first program missing), and each <test> is registered here as a
@@ -22,7 +23,9 @@
 function(kestro_find_tools found)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TESTS")
     set(reason "")
-    foreach(program IN LISTS arg_UNPARSED_ARGUMENTS)
+    foreach(names IN LISTS arg_UNPARSED_ARGUMENTS)
+        string(REPLACE "|" ";" names "${names}")
+        list(GET names 0 program)
         string(TOUPPER "KESTRO_${program}" var)
         string(REGEX REPLACE "[-.]" "_" var "${var}")
         if(CMAKE_CROSSCOMPILING)
@@ -30,7 +33,7 @@ function(kestro_find_tools found)
         elseif(DEFINED CACHE{${var}} AND "$CACHE{${var}}" STREQUAL "")
             set(missing "${program} was left out when the build was configured (${var} is empty)")
         else()
-            find_program(${var} ${program})
+            find_program(${var} NAMES ${names})
             if(${var})
                 set(missing "")
             else()

@@ -1,11 +1,14 @@
-// Fuzz target: a whole menu file through the check and the graph, checking
-// what their users rely on: the check's lines are one finding each, in menu
-// order, and the graph's text is DOT whose strings all end on their line.
+// Fuzz target: a whole menu file through the check, the graph and the page,
+// checking what their users rely on: the check's lines are one finding
+// each, in menu order, the graph's text is DOT whose strings all end on
+// their line, and the page is UTF-8 whose lists all close, with no name
+// made markup.
 //
-// Input: one byte that chooses the views, modulo 3: the check (0), the
-// graph (1) or both (2); then the menu file's bytes, at most the 1 MiB that
-// is taken whole. A run of the tool writes one view, and so does an input
-// unless it asks for both: an input costs about what a run does.
+// Input: one byte that chooses the views, modulo 4: the check (0), the
+// graph (1), the page (2) or all three (3); then the menu file's bytes, at
+// most the 1 MiB that is taken whole. A run of the tool writes one view,
+// and so does an input unless it asks for all: an input costs about what a
+// run does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +16,8 @@
 
 #include "views/check.h"
 #include "views/graph.h"
+#include "views/html.h"
+#include "views/list.h"
 #include "menu/menu_file.h"
 #include "menu/names.h"
 
@@ -108,9 +113,18 @@ KESTRO_NO_COVERAGE void check_dot(const std::string& dot) {
     check(!in_string && depth == 0);
 }
 
+// How often `piece` stands in `text`.
+std::size_t count(const std::string& text, const char* piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 // The check's lines are clean text, one finding each, in menu order.
-void check_findings(kestro::Cp932& cp, const kestro::MenuFile& file) {
-    const std::vector<kestro::Finding> findings = kestro::check_menu_file(cp, file);
+void check_findings(const kestro::MenuFile& file, const std::vector<kestro::Finding>& findings) {
     const std::string lines = kestro::format_findings(findings, "F");
     check(is_clean_utf8(lines));
     std::size_t line_count = 0;
@@ -131,18 +145,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0 || size - 1 > kestro::kMenuFileLimit) {
         return 0;
     }
-    const int views = data[0] % 3;
+    const int views = data[0] % 4;
     kestro::MenuFile file;
     kestro::decode_menu_file(data + 1, size - 1, file);
     static kestro::Cp932 cp;  // the conversions are opened once, not per input
 
+    // The page shows the check's findings too.
+    std::vector<kestro::Finding> findings;
     if (views != 1) {
-        check_findings(cp, file);
+        findings = kestro::check_menu_file(cp, file);
     }
-    if (views != 0) {
+    if (views == 0 || views == 3) {
+        check_findings(file, findings);
+    }
+    if (views == 1 || views == 3) {
         const std::string dot = kestro::menu_graph(cp, file);
         check(is_clean_utf8(dot));
         check_dot(dot);
+    }
+    if (views == 2 || views == 3) {
+        kestro::ListedNames names(cp);
+        const std::string page = kestro::host_page(names, kestro::HostPage{file, "F", findings});
+        check(is_clean_utf8(page));
+        check(count(page, "<li") == count(page, "</li>"));
+        check(count(page, "<ul") == count(page, "</ul>"));
+        check(count(page, "<details") == count(page, "</details>"));
+        check(page.find("<script") == std::string::npos);
     }
     return 0;
 }

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     // partial record, records past the 240 that the host reads.
     kestro::RecordSpec leftover = rec("OLD", 0, {1});
     kestro::RecordSpec odd_names = rec("\"\\|{}<>&lt;\t\n\x82", 2, {1, 9, 245}, 0x0300);
-    // A byte first chooses the views: the check (0), the graph (1) or both (2).
+    // A byte first chooses the views: the check (0), the graph (1), the page
+    // (2) or all three (3).
     const auto views = [](int which, const std::string& bytes) {
         return std::string(1, static_cast<char>(which)) + bytes;
     };
@@ -141,10 +142,11 @@ int main(int argc, char** argv) {
     past.resize(250);
     past[245] = rec("PAST", 1, {1, 2});
     const std::string past_file = kestro::build_menu_file(past);
-    write(dir / "check_graph" / "small", views(2, small));
-    write(dir / "check_graph" / "odd", views(2, odd_graph));
+    write(dir / "check_graph" / "small", views(3, small));
+    write(dir / "check_graph" / "odd", views(3, odd_graph));
     write(dir / "check_graph" / "past-240", views(0, past_file));
     write(dir / "check_graph" / "past-240-graph", views(1, past_file));
+    write(dir / "check_graph" / "past-240-page", views(2, past_file));
 
     // The list target: a flags byte (tree, header, twice, and the format in
     // bits 3 and 4: text, JSON Lines or CSV), then the file.
