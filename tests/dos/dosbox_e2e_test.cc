@@ -108,6 +108,14 @@ std::vector<DosCase> cases() {
         {"APPEND", {"-h"}, nullptr, "MENU.DAT"},
         {"APPEND2", {"-d", "OTHER.DAT"}, nullptr, "OTHER.DAT"},
         {"TWIN", {"-d", "MENU.DAT"}, nullptr, "TWIN.DAT"},
+        // Drive D: is C:'s directory again: the data file by another drive.
+        {"DRIVED", {"-o", "D:\\MENU.DAT"}},
+        {"APPENDD", {"-h"}, nullptr, "D:\\MENU.DAT"},
+        // An output created beside a standard error that the runner has
+        // just created: both empty, of one time, and still two files.
+        {"NEWOUT1", {"-d", "NONE.DAT", "-o", "N1.TXT"}, nullptr, nullptr, "N1.TXT"},
+        {"NEWOUT3", {"-p", "NODIR", "-o", "N3.TXT"}, nullptr, nullptr, "N3.TXT"},
+        {"NEWOUT4", {"-d", "EMPTY.DAT", "-o", "N4.TXT"}, nullptr, nullptr, "N4.TXT"},
         // Drive A: is a 360 KB floppy image with little room and a
         // read-only file.
         {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
@@ -117,7 +125,7 @@ std::vector<DosCase> cases() {
     };
 }
 
-RecordSpec spec(const std::string& name, std::uint16_t level, std::uint16_t function,
+RecordSpec menu_record(const std::string& name, std::uint16_t level, std::uint16_t function,
                 std::vector<std::uint8_t> children, std::uint16_t bbs, const std::string& jump) {
     RecordSpec r;
     r.name = name;
@@ -131,14 +139,14 @@ RecordSpec spec(const std::string& name, std::uint16_t level, std::uint16_t func
 
 std::string top_menu() {
     std::vector<RecordSpec> records;
-    RecordSpec top = spec(sj("メインメニュー"), 0x00FF, 1, {2, 3, 9}, 0, "MAIN");
-    RecordSpec boards = spec(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
-    RecordSpec mail = spec("MAIL", 0xF000, 3, {}, 0, "MAIL");
-    RecordSpec board1 = spec(sj("雑談"), 0x00FF, 2, {}, 0, "ZATSU");
-    RecordSpec board2 = spec(sj("お知らせ"), 0x4000, 2, {2}, 65535, "NEWS");
+    RecordSpec top = menu_record(sj("メインメニュー"), 0x00FF, 1, {2, 3, 9}, 0, "MAIN");
+    RecordSpec boards = menu_record(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
+    RecordSpec mail = menu_record("MAIL", 0xF000, 3, {}, 0, "MAIL");
+    RecordSpec board1 = menu_record(sj("雑談"), 0x00FF, 2, {}, 0, "ZATSU");
+    RecordSpec board2 = menu_record(sj("お知らせ"), 0x4000, 2, {2}, 65535, "NEWS");
     records = {top, boards, mail, board1, board2};
     records.push_back(RecordSpec{});
-    records.push_back(spec("ORPHAN", 0x1234, 0x8000, {}, 7, "X"));
+    records.push_back(menu_record("ORPHAN", 0x1234, 0x8000, {}, 7, "X"));
     return build_menu_file(records);
 }
 
@@ -149,7 +157,7 @@ std::string chain(int n) {
         if (k + 1 < n) {
             next.push_back(static_cast<std::uint8_t>(k + 1));
         }
-        records.push_back(spec("M" + std::to_string(k), 0x00FF, 1, next, 0, "J"));
+        records.push_back(menu_record("M" + std::to_string(k), 0x00FF, 1, next, 0, "J"));
     }
     return build_menu_file(records);
 }
@@ -161,7 +169,7 @@ std::string full_table() {
         for (int j = 0; j < 15; ++j) {
             children.push_back(static_cast<std::uint8_t>((k * 7 + j * 13) % 239 + 1));
         }
-        records.push_back(spec(sj("全") + std::to_string(k), 0x00FC,
+        records.push_back(menu_record(sj("全") + std::to_string(k), 0x00FC,
                                      static_cast<std::uint16_t>(k % 3 + 1), children,
                                      static_cast<std::uint16_t>(k), "F"));
     }
@@ -248,6 +256,7 @@ void link_dos_spellings(const fs::path& dir) {
         {"menu.dat", "MENU.DAT"},
         {".\\MENU.DAT", "MENU.DAT"},
         {"C:MENU.DAT", "MENU.DAT"},
+        {"D:\\MENU.DAT", "MENU.DAT"},
         {"C:\\MENU.DAT", "MENU.DAT"},
         {"C:DAT", "DAT"},
         {"DAT\\SUB\\..\\SUB\\MENU.DAT", "DAT/SUB/MENU.DAT"},
@@ -306,7 +315,8 @@ protected:
         const std::string command =
             "cd '" + dir_->path().string() + "' && HOME='" + dir_->path().string() +
             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" KESTRO_DOSBOX
-            "' -conf dosbox.conf -c 'mount c dos' -c 'imgmount a FLOPPY.IMG -t floppy' -c 'c:'"
+            "' -conf dosbox.conf -c 'mount c dos' -c 'mount d dos'"
+            " -c 'imgmount a FLOPPY.IMG -t floppy' -c 'c:'"
             " -c 'RUNNER.EXE' -c exit"
             " >dosbox.log 2>&1";
         session_status_ = std::system(command.c_str());

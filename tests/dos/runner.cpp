@@ -18,6 +18,7 @@
 
 namespace {
 
+using kestro::dos::far_byte;
 using kestro::dos::int21;
 using kestro::dos::offset_of;
 using kestro::dos::Registers;
@@ -30,19 +31,6 @@ std::uint16_t data_segment() {
     std::uint32_t ds = 0;
     asm volatile("movw %%ds, %w0" : "=r"(ds));
     return static_cast<std::uint16_t>(ds);
-}
-
-std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t value = 0;
-    std::uint32_t at = offset;
-    asm volatile(
-        "push %%ds\n\t"
-        "mov %w[seg], %%ds\n\t"
-        "movb (%%esi), %%al\n\t"
-        "pop %%ds"
-        : "+a"(value)
-        : [seg] "r"(static_cast<std::uint32_t>(segment)), "S"(at));
-    return static_cast<std::uint8_t>(value);
 }
 
 // Fills 32 KB of another segment from its start.
