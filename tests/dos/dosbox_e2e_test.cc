@@ -305,11 +305,7 @@ protected:
             write_file_at(dos / "MANY" / ("F" + std::to_string(1000 + k) + ".DAT"), "");
         }
         write_file_at(dir_->path() / "FLOPPY.IMG", floppy_image());
-        write_file_at(dir_->path() / "dosbox.conf",
-                      "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=4\n[cpu]\ncore=normal\n"
-                      "cputype=386\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
-                      "pcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
-                      "[midi]\nmpu401=none\n[dos]\nxms=false\nems=false\numb=false\n");
+        fs::copy_file(KESTRO_DOSBOX_CONF, dir_->path() / "dosbox.conf");
         // One session for the whole table; its own home, so that DOSBox
         // writes its settings nowhere else.
         const std::string command =
