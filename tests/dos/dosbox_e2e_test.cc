@@ -41,6 +41,7 @@ struct DosCase {
     const char* tail = nullptr;
     const char* stdout_to = nullptr;  // appended to, as ">>" does; null: captured
     const char* output = nullptr;     // the -o file to compare; null: none
+    const char* stderr_to = nullptr;  // appended to, as ">>" does; null: captured
 };
 
 std::string tail_of(const DosCase& c) {
@@ -116,8 +117,12 @@ std::vector<DosCase> cases() {
         {"NEWOUT1", {"-d", "NONE.DAT", "-o", "N1.TXT"}, nullptr, nullptr, "N1.TXT"},
         {"NEWOUT3", {"-p", "NODIR", "-o", "N3.TXT"}, nullptr, nullptr, "N3.TXT"},
         {"NEWOUT4", {"-d", "EMPTY.DAT", "-o", "N4.TXT"}, nullptr, nullptr, "N4.TXT"},
-        // Drive A: is a 360 KB floppy image with little room and a
-        // read-only file.
+        // Drive A: is a 360 KB floppy image with little room, a log file
+        // with room left in its cluster and a read-only file. The first
+        // run fills the disk; its message still reaches standard error on
+        // that drive, in the log's cluster.
+        {"FULLERR", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL2.TXT"},
+         nullptr, nullptr, nullptr, "A:\\LOG.TXT"},
         {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
         {"READONLY", {"-o", "A:\\RO.TXT", "-h"}},
         // DOS's own: the names that a pattern finds fill the heap.
@@ -140,7 +145,8 @@ RecordSpec menu_record(const std::string& name, std::uint16_t level, std::uint16
 std::string top_menu() {
     std::vector<RecordSpec> records;
     RecordSpec top = menu_record(sj("メインメニュー"), 0x00FF, 1, {2, 3, 9}, 0, "MAIN");
-    RecordSpec boards = menu_record(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
+    RecordSpec boards =
+        menu_record(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
     RecordSpec mail = menu_record("MAIL", 0xF000, 3, {}, 0, "MAIL");
     RecordSpec board1 = menu_record(sj("雑談"), 0x00FF, 2, {}, 0, "ZATSU");
     RecordSpec board2 = menu_record(sj("お知らせ"), 0x4000, 2, {2}, 65535, "NEWS");
@@ -180,19 +186,48 @@ std::string full_table() {
 constexpr int kManyFiles = 300;
 
 constexpr char kReadOnlyText[] = "kept as it is\r\n";
+constexpr char kLogText[] = "log\r\n";
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kFloppySectors = 720;
 constexpr std::size_t kFirstDataSector = 12;
+constexpr std::size_t kSectorsPerCluster = 2;
+constexpr std::size_t kRootDirectory = 5 * kSector;
+constexpr std::size_t kEntrySize = 32;
 
 void put16(std::string& image, std::size_t at, unsigned value) {
     image[at] = static_cast<char>(value & 0xFF);
     image[at + 1] = static_cast<char>(value >> 8 & 0xFF);
 }
 
-// A 360 KB FAT12 floppy with one file, RO.TXT, read-only, in its first
-// cluster: a drive whose 353 free clusters a long listing fills, and whose
-// read-only attribute DOSBox keeps (on its drives of host directories, run as
-// root, it would not).
+// A directory entry of the floppy: a file of one cluster, of 2022-01-01
+// 12:00.
+void put_entry(std::string& image, std::size_t slot, const char* name, char attributes,
+               unsigned cluster, const std::string& text) {
+    const std::size_t entry = kRootDirectory + slot * kEntrySize;
+    image.replace(entry, 11, name);
+    image[entry + 11] = attributes;
+    put16(image, entry + 22, 0x6000);
+    put16(image, entry + 24, 0x5421);
+    put16(image, entry + 26, cluster);
+    put16(image, entry + 28, static_cast<unsigned>(text.size()));
+    image.replace((kFirstDataSector + (cluster - 2) * kSectorsPerCluster) * kSector, text.size(),
+                  text);
+}
+
+// A file of the floppy as its directory entry says: the bytes of its one
+// cluster, as long as its size.
+std::string floppy_file(const std::string& image, std::size_t slot) {
+    const std::size_t entry = kRootDirectory + slot * kEntrySize;
+    const auto byte = [&image](std::size_t at) { return static_cast<unsigned char>(image[at]); };
+    const unsigned cluster = byte(entry + 26) | byte(entry + 27) << 8;
+    const std::size_t size = byte(entry + 28) | byte(entry + 29) << 8;
+    return image.substr((kFirstDataSector + (cluster - 2) * kSectorsPerCluster) * kSector, size);
+}
+
+// A 360 KB FAT12 floppy with two files of a cluster each: RO.TXT,
+// read-only, and LOG.TXT, with room left in its cluster. A drive whose 352
+// free clusters a long listing fills, and whose read-only attribute DOSBox
+// keeps (on its drives of host directories, run as root, it would not).
 std::string floppy_image() {
     std::string image(kFloppySectors * kSector, '\0');
     const std::string boot = "\xEB\x3C\x90KESTRO  ";
@@ -210,19 +245,13 @@ std::string floppy_image() {
     image[510] = '\x55';
     image[511] = '\xAA';
     for (std::size_t fat : {1U, 3U}) {
-        // Media byte, the end mark of entry 1, and cluster 2 as the whole
-        // of RO.TXT.
-        const std::string entries = "\xFD\xFF\xFF\xFF\x0F";
+        // Media byte, the end mark of entry 1, and clusters 2 and 3 each
+        // the whole of a file: twelve bits an entry.
+        const std::string entries = "\xFD\xFF\xFF\xFF\xFF\xFF";
         image.replace(fat * kSector, entries.size(), entries);
     }
-    const std::size_t entry = 5 * kSector;
-    image.replace(entry, 11, "RO      TXT");
-    image[entry + 11] = '\x21';         // read-only, archive
-    put16(image, entry + 22, 0x6000);   // 12:00
-    put16(image, entry + 24, 0x5421);   // 2022-01-01
-    put16(image, entry + 26, 2);
-    put16(image, entry + 28, sizeof kReadOnlyText - 1);
-    image.replace(kFirstDataSector * kSector, sizeof kReadOnlyText - 1, kReadOnlyText);
+    put_entry(image, 0, "RO      TXT", '\x21', 2, kReadOnlyText);  // read-only, archive
+    put_entry(image, 1, "LOG     TXT", '\x20', 3, kLogText);       // archive
     return image;
 }
 
@@ -269,10 +298,17 @@ void link_dos_spellings(const fs::path& dir) {
     // Drive A: on Linux: a device that is always full, and a name that
     // cannot be opened for writing.
     fs::create_symlink("/dev/full", dir / "A:\\FULL.TXT");
+    fs::create_symlink("/dev/full", dir / "A:\\FULL2.TXT");
+    write_file_at(dir / "A:\\LOG.TXT", kLogText);
     fs::create_directory(dir / "A:\\RO.TXT");
     fs::create_directory(dir / "C:");
     fs::create_symlink("../MENU.DAT", dir / "C:" / "MENU.DAT");
     fs::create_symlink("../DAT", dir / "C:" / "DAT");
+}
+
+// A standard handle's column of the runner's table.
+std::string destination(const char* appended_to) {
+    return appended_to == nullptr ? std::string("-") : ">" + std::string(appended_to);
 }
 
 struct DosResult {
@@ -295,9 +331,8 @@ protected:
         fs::copy_file(fs::path(KESTRO_DOS_DIR) / "RUNNER.EXE", dos / "RUNNER.EXE");
         std::string table;
         for (const DosCase& c : cases()) {
-            table += std::string(c.name) + "\t" +
-                     (c.stdout_to == nullptr ? std::string("-") : ">" + std::string(c.stdout_to)) +
-                     "\t" + tail_of(c) + "\r\n";
+            table += std::string(c.name) + "\t" + destination(c.stdout_to) + "\t" +
+                     destination(c.stderr_to) + "\t" + tail_of(c) + "\r\n";
         }
         write_file_at(dos / "CASES.TXT", table);
         fs::create_directory(dos / "MANY");
@@ -372,6 +407,10 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
             options.stdout_path = (linux_dir / c.stdout_to).string();
             options.append_stdout = true;
         }
+        if (c.stderr_to != nullptr) {
+            options.stderr_path = (linux_dir / c.stderr_to).string();
+            options.append_stderr = true;
+        }
         const RunResult expected = run_kestro(words, options);
 
         ASSERT_EQ(results_->count(c.name), 1U) << "no status from DOS";
@@ -382,7 +421,9 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
         if (c.stdout_to == nullptr) {
             EXPECT_BYTES(expected.out, read_file_at(dos_dir() / (name + ".OUT")));
         }
-        EXPECT_BYTES(expected.err, read_file_at(dos_dir() / (name + ".ERR")));
+        if (c.stderr_to == nullptr) {
+            EXPECT_BYTES(expected.err, read_file_at(dos_dir() / (name + ".ERR")));
+        }
         if (c.output != nullptr) {
             EXPECT_BYTES(read_file_at(linux_dir / c.output), read_file_at(dos_dir() / c.output));
         }
@@ -396,7 +437,11 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     // The read-only file on the floppy as it was; the full one took all
     // there was room for.
     const std::string image = read_file_at(dir_->path() / "FLOPPY.IMG");
-    EXPECT_BYTES(kReadOnlyText, image.substr(kFirstDataSector * kSector, sizeof kReadOnlyText - 1));
+    EXPECT_BYTES(kReadOnlyText, floppy_file(image, 0));
+    // The log on the full drive, standard error of FULLERR: its message
+    // after what the log held.
+    EXPECT_BYTES(read_file_at(linux_dir / "A:\\LOG.TXT"), floppy_file(image, 1));
+    EXPECT_GT(floppy_file(image, 1).size(), sizeof kLogText - 1);
 }
 
 // A standard output that agrees with the data file in drive, size, date and
