@@ -164,11 +164,12 @@ struct ExecBlock {
     std::uint16_t fcb2_segment;
 };
 
-char cases[kCasesRoom];
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    // On the stack, which has the room: the data segment's top 16 KB and
+    // more.
+    char cases[kCasesRoom];
     const char* program = argc > 2 ? argv[2] : "KESTRO.EXE";
     std::uint16_t error = 0;
     const int in = kestro::dos::open_handle(argc > 1 ? argv[1] : "CASES.TXT", 0, error);
