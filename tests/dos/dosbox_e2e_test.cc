@@ -218,9 +218,12 @@ void put_entry(std::string& image, std::size_t slot, const char* name, char attr
 // cluster, as long as its size.
 std::string floppy_file(const std::string& image, std::size_t slot) {
     const std::size_t entry = kRootDirectory + slot * kEntrySize;
-    const auto byte = [&image](std::size_t at) { return static_cast<unsigned char>(image[at]); };
-    const unsigned cluster = byte(entry + 26) | byte(entry + 27) << 8;
-    const std::size_t size = byte(entry + 28) | byte(entry + 29) << 8;
+    const auto word = [&image](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(image[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(image[at + 1])) << 8;
+    };
+    const std::size_t cluster = word(entry + 26);
+    const std::size_t size = word(entry + 28);
     return image.substr((kFirstDataSector + (cluster - 2) * kSectorsPerCluster) * kSector, size);
 }
 
