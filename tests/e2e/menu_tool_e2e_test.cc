@@ -1059,6 +1059,9 @@ TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
     // Run as another user where the test runs as root, whom the directory's
     // permissions do not bind.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    if (const std::string reason = closed_to_nobody(dir_.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     put("t.txt", sample("sample-host.txt"));
     fs::create_directory(file("ro"));
     put("ro/MENU.DAT", "old");
