@@ -31,7 +31,7 @@ constexpr std::size_t kWhole = std::string::npos;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // bad input, a file that cannot be read or written
-constexpr int kExitUsage = 2;   // the usage text follows the message
+constexpr int kExitUsage = 2;   // a usage error: its message, then kTryHelp
 
 // check's own exit status for a file it cannot look at: 1 means findings.
 constexpr int kCheckExitCannot = 2;
@@ -192,6 +192,7 @@ OptionTexts option_texts(const Catalog& texts) {
         texts.text(kNameNeedsArgument),
         texts.text(kNameTakesNoArgument),
         show_option,
+        texts.text(kAmbiguousName),
     };
 }
 
@@ -237,10 +238,11 @@ int print_text(TextStream& out, TextStream& err, const Catalog& texts, std::stri
     return write_standard_output(out, err, texts, text) == 0 ? kExitOk : kExitFailed;
 }
 
-// The usage text after a message that has been written.
+// After a message that has been written, where to read more: the whole
+// usage text would bury the one line that matters.
 int usage_error(TextStream& err, const Catalog& texts) {
-    const std::string usage = usage_text(texts);
-    stream_write(err, usage.data(), usage.size());
+    const std::string_view more = texts.text(kTryHelp);
+    stream_write(err, more.data(), more.size());
     return kExitUsage;
 }
 
