@@ -41,6 +41,11 @@ void put_escape(std::string& out, unsigned char byte);
 // surrogate, past U+10FFFF.
 std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp);
 
+// The n bytes of `text` from `at` on (fewer at its end), and those up to
+// the end of a UTF-8 character that they would cut: what a message quotes
+// of a text, in whole characters.
+std::string_view whole_characters(std::string_view text, std::size_t at, std::size_t n);
+
 // The value of a hex digit of either case, or -1 for any other byte.
 int hex_digit(char c);
 
