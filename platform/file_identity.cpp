@@ -1,107 +1,10 @@
+// Identities compared, the same on every system.
 #include "platform/file_identity.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#include <winternl.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace kestro {
 
-#ifdef _WIN32
-
-FileIdentity identity_of_handle(void* handle) {
-    const auto h = static_cast<HANDLE>(handle);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (h == INVALID_HANDLE_VALUE || h == nullptr || GetFileType(h) != FILE_TYPE_DISK) {
-        return FileIdentity{};
-    }
-    if (GetFileInformationByHandle(h, &info) == 0) {
-        // A disk file all the same. Its index is the one that
-        // GetFileInformationByHandle gives, asked for alone: Wine has it for
-        // a POSIX shell's descriptor, whose volume it cannot tell.
-        FileIdentity partial;
-        partial.partial = true;
-        IO_STATUS_BLOCK status{};
-        FILE_INTERNAL_INFORMATION internal{};
-        if (NtQueryInformationFile(h, &status, &internal, sizeof internal,
-                                   FileInternalInformation) >= 0) {
-            partial.index_known = true;
-            partial.index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
-        }
-        return partial;
-    }
-    FileIdentity identity;
-    identity.known = true;
-    identity.device = info.dwVolumeSerialNumber;
-    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return identity;
-}
-
-FileIdentity identity_of_path(const char* path) {
-    // No access to the contents is asked for, so any existing file answers.
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    const FileIdentity identity = identity_of_handle(h);
-    if (h != INVALID_HANDLE_VALUE) {
-        (void)CloseHandle(h);
-    }
-    return identity;
-}
-
-FileIdentity identity_of_stream(std::FILE* stream) {
-    return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
-}
-
-#else
-
-namespace {
-
-FileIdentity identity_of_stat(const struct stat& st) {
-    FileIdentity identity;
-    identity.known = true;
-    identity.device = static_cast<std::uint64_t>(st.st_dev);
-    identity.index = static_cast<std::uint64_t>(st.st_ino);
-    return identity;
-}
-
-}  // namespace
-
-FileIdentity identity_of_descriptor(int fd) {
-    struct stat st {};
-    return fstat(fd, &st) == 0 ? identity_of_stat(st) : FileIdentity{};
-}
-
-FileIdentity identity_of_path(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 ? identity_of_stat(st) : FileIdentity{};
-}
-
-FileIdentity identity_of_stream(std::FILE* stream) {
-    return identity_of_descriptor(fileno(stream));
-}
-
-#endif
-
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.device == b.device && a.index == b.index;
-}
-
-bool may_be_same_file(const FileIdentity& a, const FileIdentity& b) {
-    if (same_file(a, b)) {
-        return true;
-    }
-    if (!(a.partial || b.partial) || !(a.known || a.partial) || !(b.known || b.partial)) {
-        return false;
-    }
-    const bool both_indexes = (a.known || a.index_known) && (b.known || b.index_known);
-    return !both_indexes || a.index == b.index;
-}
-
-bool names_same_file(const char* path, const FileIdentity& identity) {
-    return same_file(identity_of_path(path), identity);
 }
 
 }  // namespace kestro

@@ -24,6 +24,10 @@ struct FileIdentity {
     // could be read. It may be any file that its index does not rule out.
     bool partial = false;
     bool index_known = false;  // with partial: `index` holds the file index
+    // A file whose contents a write changes: a regular file on POSIX, any
+    // disk file on Windows (whole or partial). Not a terminal, a device or
+    // a pipe.
+    bool regular = false;
 };
 
 // The identity of the file that path names now; unknown where it names
@@ -44,17 +48,9 @@ FileIdentity identity_of_handle(void* handle);
 FileIdentity identity_of_descriptor(int fd);
 #endif
 
-// Whether both are known and the same file.
+// Whether both are known and the same file. Whether an output may be an
+// input, partial identities included, is the output guard's to say
+// (platform/output_guard.h).
 bool same_file(const FileIdentity& a, const FileIdentity& b);
-
-// Whether a and b may be one file: the same file, or two files at least one
-// of whose identities is partial, unless both file indexes are known and
-// differ (one file has one index, by whatever handle it is reached). Never
-// where either is no file (unknown and not partial).
-bool may_be_same_file(const FileIdentity& a, const FileIdentity& b);
-
-// Whether path names the file that `identity` identifies, by any name or
-// link. False when path names nothing, or identity is unknown.
-bool names_same_file(const char* path, const FileIdentity& identity);
 
 }  // namespace kestro

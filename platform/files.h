@@ -18,6 +18,7 @@
 
 #include "platform/file_identity.h"
 #include "platform/file_result.h"
+#include "platform/output_guard.h"
 
 namespace kestro {
 
@@ -38,10 +39,10 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
 // The file is read in pieces, so its size does not matter.
 bool file_holds_nul(const char* path);
 
-// Whether `path` (a name as write_whole_file takes it) names the file that
-// `identity` identifies, by any name or link, or may name it where either
-// identity is partial (may_be_same_file).
-bool names_file(const char* path, const FileIdentity& identity);
+// The identity of the file that `path` (a name as write_whole_file takes
+// it) names now, for the output guard to compare; unknown where it names
+// none.
+FileIdentity identity_of_name(const char* path);
 
 // Makes the file at path hold exactly `bytes`.
 //
@@ -58,14 +59,13 @@ bool names_file(const char* path, const FileIdentity& identity);
 // file whose mode gives no one write permission (on Windows: read-only) is
 // kDenied, whoever runs the process. An existing device or pipe
 // (/dev/null, a FIFO) is written in place, as it cannot be replaced. A
-// directory is kIsDirectory. When the target is the file `guard`
-// identifies, by any name or link, or may be it where either identity is
-// partial, the result is kIsGuarded and nothing is created.
+// directory is kIsDirectory. When `guard` refuses the target, by any name
+// or link it is reached, the result is kIsGuarded and nothing is created.
 //
 // Where the reason needs it, `about` is set to what it is about: the
 // directory for kDirectoryDenied, the name the link holds for
 // kLinkTargetMissing.
-FileResult write_whole_file(const char* path, std::string_view bytes, const FileIdentity& guard,
+FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about = nullptr);
 
 }  // namespace kestro

@@ -114,7 +114,7 @@ void end_call(TextStream& s) {
 
 // The two streams that live for the whole process. Their buffers are, with
 // the name of kestro-menu's temporary file while it exists (for the signal
-// handler that removes it, platform/files.cpp), the only state the tools
+// handler that removes it, platform/files_*.cpp), the only state the tools
 // keep outside what their callers own.
 TextStream standard_out;
 TextStream standard_err;

@@ -11,11 +11,9 @@
 #include <string_view>
 
 #include "platform/file_result.h"
+#include "platform/limits.h"
 
 namespace kestro {
-
-// Bytes collected before they are handed to the C library in one write.
-inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
 enum class LineEnds {
     kCrLf,  // each line feed is written as CR LF

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/output_guard.h"
 #include "tests/support/test_support.h"
 
 namespace kestro {
@@ -71,7 +72,7 @@ TEST_F(Files, ReadTakesUpToTheLimitAndRefusesMore) {
 }
 
 TEST_F(Files, WriteReplacesWholeAndLeavesNothingElse) {
-    FileIdentity none;
+    const OutputGuard none;
     ASSERT_EQ(write_whole_file(path("new").c_str(), "first", none), FileResult::kOk);
     EXPECT_EQ(test::read_file(path("new")), "first");
     ASSERT_EQ(write_whole_file(path("new").c_str(), "", none), FileResult::kOk);
@@ -84,7 +85,7 @@ TEST_F(Files, WriteReplacesWholeAndLeavesNothingElse) {
 
 TEST_F(Files, WriteRefusesWhatItCannotReplace) {
     fs::create_directory(path("d"));
-    FileIdentity none;
+    const OutputGuard none;
     EXPECT_EQ(write_whole_file(path("d").c_str(), "x", none), FileResult::kIsDirectory);
     EXPECT_EQ(write_whole_file(path("missing/f").c_str(), "x", none), FileResult::kNotFound);
     EXPECT_EQ(names(), "d ");
@@ -104,12 +105,12 @@ TEST_F(Files, WriteRefusesTheGuardedFileByAnyName) {
         names_of_input.push_back(path("soft"));
     }
     for (const std::string& name : names_of_input) {
-        EXPECT_TRUE(names_same_file(name.c_str(), input)) << name;
-        EXPECT_EQ(write_whole_file(name.c_str(), "output", input), FileResult::kIsGuarded) << name;
+        EXPECT_TRUE(same_file(identity_of_path(name.c_str()), input)) << name;
+        EXPECT_EQ(write_whole_file(name.c_str(), "output", OutputGuard(input)), FileResult::kIsGuarded) << name;
         EXPECT_EQ(test::read_file(path("in")), "input");
     }
-    EXPECT_FALSE(names_same_file(path("missing").c_str(), input));
-    EXPECT_FALSE(names_same_file(path("in").c_str(), FileIdentity{}));
+    EXPECT_FALSE(same_file(identity_of_path(path("missing").c_str()), input));
+    EXPECT_FALSE(same_file(identity_of_path(path("in").c_str()), FileIdentity{}));
 }
 
 #ifndef _WIN32
@@ -166,7 +167,7 @@ TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
     test::write_file(path("real"), "old");
     ASSERT_EQ(chmod(path("real").c_str(), 0640), 0);
     fs::create_symlink("real", path("link"));
-    ASSERT_EQ(write_whole_file(path("link").c_str(), "new", FileIdentity{}), FileResult::kOk);
+    ASSERT_EQ(write_whole_file(path("link").c_str(), "new", OutputGuard()), FileResult::kOk);
     EXPECT_TRUE(fs::is_symlink(path("link")));
     EXPECT_EQ(test::read_file(path("real")), "new");
     struct stat st {};
@@ -178,10 +179,10 @@ TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
 TEST_F(Files, DevicesAreWrittenInPlace) {
 #ifdef _WIN32
     // Windows has no device that is always full, as /dev/full is.
-    EXPECT_EQ(write_whole_file("NUL", "x", FileIdentity{}), FileResult::kOk);
+    EXPECT_EQ(write_whole_file("NUL", "x", OutputGuard()), FileResult::kOk);
 #else
-    EXPECT_EQ(write_whole_file("/dev/null", "x", FileIdentity{}), FileResult::kOk);
-    EXPECT_EQ(write_whole_file("/dev/full", "x", FileIdentity{}), FileResult::kNoSpace);
+    EXPECT_EQ(write_whole_file("/dev/null", "x", OutputGuard()), FileResult::kOk);
+    EXPECT_EQ(write_whole_file("/dev/full", "x", OutputGuard()), FileResult::kNoSpace);
 #endif
 }
 
@@ -217,7 +218,7 @@ TEST_F(Files, AWriteProtectedFileIsRefusedWhoeverRuns) {
 #else
         ASSERT_EQ(chmod(path("f").c_str(), c.attributes), 0);
 #endif
-        EXPECT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), c.result)
+        EXPECT_EQ(write_whole_file(path("f").c_str(), "new", OutputGuard()), c.result)
             << c.attributes;
         EXPECT_EQ(names(), "f ");
 #ifdef _WIN32
@@ -239,7 +240,7 @@ TEST_F(Files, AReplacedFileKeepsWhatItHad) {
           DWORD{FILE_ATTRIBUTE_ARCHIVE}}) {
         test::write_file(path("f"), "old");
         ASSERT_TRUE(SetFileAttributesA(path("f").c_str(), attributes));
-        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), FileResult::kOk);
+        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", OutputGuard()), FileResult::kOk);
         EXPECT_EQ(test::read_file(path("f")), "new");
         EXPECT_EQ(GetFileAttributesA(path("f").c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
                   attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
@@ -272,7 +273,7 @@ TEST_F(Files, AReplacedFileKeepsWhatItHad) {
         test::write_file(path("f"), "old");
         ASSERT_EQ(chown(path("f").c_str(), owner, group), 0);
         ASSERT_EQ(chmod(path("f").c_str(), mode), 0);
-        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", FileIdentity{}), FileResult::kOk);
+        ASSERT_EQ(write_whole_file(path("f").c_str(), "new", OutputGuard()), FileResult::kOk);
         struct stat st {};
         ASSERT_EQ(stat(path("f").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, owner);
@@ -290,9 +291,9 @@ TEST_F(Files, NamesThatAreTooLongAreSaidToBe) {
     FileIdentity identity;
     EXPECT_EQ(read_whole_file(path(long_name).c_str(), 100, bytes, identity),
               FileResult::kPathTooLong);
-    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", FileIdentity{}),
+    EXPECT_EQ(write_whole_file(path(long_name).c_str(), "x", OutputGuard()),
               FileResult::kPathTooLong);
-    EXPECT_EQ(write_whole_file(path(long_name + "/f").c_str(), "x", FileIdentity{}),
+    EXPECT_EQ(write_whole_file(path(long_name + "/f").c_str(), "x", OutputGuard()),
               FileResult::kPathTooLong);
     EXPECT_EQ(names(), "");
 }
@@ -301,7 +302,7 @@ TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
     // Names outside every ANSI code page: the wide functions on Windows.
     for (const std::string name : {"한국.DAT", "ﾃｱ.txt", "Ω 神.txt"}) {
         const std::string full = path(name);
-        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, FileIdentity{}),
+        ASSERT_EQ(write_whole_file(full.c_str(), "bytes of " + name, OutputGuard()),
                   FileResult::kOk)
             << name;
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "bytes of " + name);
@@ -309,9 +310,9 @@ TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
         FileIdentity identity;
         ASSERT_EQ(read_whole_file(full.c_str(), 100, bytes, identity), FileResult::kOk) << name;
         EXPECT_EQ(bytes, "bytes of " + name);
-        EXPECT_TRUE(names_file(full.c_str(), identity));
-        EXPECT_EQ(write_whole_file(full.c_str(), "again", identity), FileResult::kIsGuarded);
-        ASSERT_EQ(write_whole_file(full.c_str(), "again", FileIdentity{}), FileResult::kOk);
+        EXPECT_TRUE(OutputGuard(identity).refuses(identity_of_name(full.c_str())));
+        EXPECT_EQ(write_whole_file(full.c_str(), "again", OutputGuard(identity)), FileResult::kIsGuarded);
+        ASSERT_EQ(write_whole_file(full.c_str(), "again", OutputGuard()), FileResult::kOk);
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "again");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
@@ -357,7 +358,7 @@ TEST_F(Files, ALinkLoopAndAFileHeldOpenAreSaidToBe) {
         HANDLE held = CreateFileA(path("held.dat").c_str(), GENERIC_READ, sharing, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(write_whole_file(path("held.dat").c_str(), "new", FileIdentity{}),
+        EXPECT_EQ(write_whole_file(path("held.dat").c_str(), "new", OutputGuard()),
                   FileResult::kInUse)
             << sharing;
         if (sharing == 0) {
@@ -375,8 +376,8 @@ TEST_F(Files, ALinkLoopAndAFileHeldOpenAreSaidToBe) {
 #else
     // A link that names itself, as the file and on the way to one.
     fs::create_symlink("loop", path("loop"));
-    EXPECT_EQ(write_whole_file(path("loop").c_str(), "x", FileIdentity{}), FileResult::kLinkLoop);
-    EXPECT_EQ(write_whole_file(path("loop/f").c_str(), "x", FileIdentity{}),
+    EXPECT_EQ(write_whole_file(path("loop").c_str(), "x", OutputGuard()), FileResult::kLinkLoop);
+    EXPECT_EQ(write_whole_file(path("loop/f").c_str(), "x", OutputGuard()),
               FileResult::kLinkLoop);
     EXPECT_EQ(read_whole_file(path("loop").c_str(), 100, bytes, identity), FileResult::kLinkLoop);
     EXPECT_EQ(names(), "loop ");
@@ -391,7 +392,7 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
     // A link to nothing: the name the link holds.
     fs::create_symlink("nowhere/f.txt", path("dangling"));
     std::string about;
-    EXPECT_EQ(write_whole_file(path("dangling").c_str(), "x", FileIdentity{}, &about),
+    EXPECT_EQ(write_whole_file(path("dangling").c_str(), "x", OutputGuard(), &about),
               FileResult::kLinkTargetMissing);
     EXPECT_EQ(about, "nowhere/f.txt");
 
@@ -408,7 +409,7 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
     ASSERT_EQ(chmod(path("ro").c_str(), 0555), 0);
     for (const std::string& name : {path("ro/new"), path("ro/old")}) {
         const auto [result, what] = as_another_user([&](std::string& about_it) {
-            return write_whole_file(name.c_str(), "new", FileIdentity{}, &about_it);
+            return write_whole_file(name.c_str(), "new", OutputGuard(), &about_it);
         });
         EXPECT_EQ(result, FileResult::kDirectoryDenied) << name;
         EXPECT_EQ(what, path("ro")) << name;
@@ -444,7 +445,7 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
             (void)signal(signal_number, SIG_IGN);
         }
         const std::string bytes(size, 'n');
-        _exit(write_whole_file(target.c_str(), bytes, FileIdentity{}) == FileResult::kOk ? 0 : 1);
+        _exit(write_whole_file(target.c_str(), bytes, OutputGuard()) == FileResult::kOk ? 0 : 1);
     }
     alignas(inotify_event) char events[4096];
     pollfd wait_for{watch, POLLIN, 0};

@@ -1,10 +1,12 @@
 # Checks the layout of the production code: only platform/ talks to the
 # system (no <windows.h>, <iconv.h>, <csignal>, fopen, fwrite, fflush,
-# signal( or exit( elsewhere), and every #include points down the folders,
-# cli/ -> views/ or listing/ -> menu/ -> platform/, with views/ and
-# listing/ apart (but for listing/listing.h, the lines and walk of kestro's
-# listing that kestro-menu's list writes in its own forms; listing/ never
-# includes views/) and each program's folder apart from the other's.
+# signal( or exit( elsewhere), and there each system's code in files of its
+# own (name_posix.cpp beside name_win32.cpp and name.h, no _WIN32 in a
+# .cpp); and every #include points down the folders, cli/ -> views/ or
+# listing/ -> menu/ -> platform/, with views/ and listing/ apart (but for
+# listing/listing.h, the lines and walk of kestro's listing that
+# kestro-menu's list writes in its own forms; listing/ never includes
+# views/) and each program's folder apart from the other's.
 # cmake -DSOURCE_DIR=... -P layout.cmake
 set(rank_platform 0)
 set(rank_menu 1)
@@ -21,6 +23,10 @@ foreach(folder platform menu listing views cli)
             if(NOT folder STREQUAL "platform" AND
                line MATCHES "<windows\\.h>|<iconv\\.h>|<csignal>|fopen|fwrite|fflush|signal\\(|[^_]exit\\(")
                 string(APPEND faults "${source}: talks to the system outside platform/: ${line}\n")
+            endif()
+            if(source MATCHES "^platform/.*\\.cpp$" AND line MATCHES "_WIN32")
+                string(APPEND faults "${source}: a system's code outside a file of its own "
+                       "(name_posix.cpp, name_win32.cpp): ${line}\n")
             endif()
             if(line MATCHES "^#include \"([a-z_-]+)/([^\"]*)\"")
                 set(to "${CMAKE_MATCH_1}")
@@ -40,6 +46,20 @@ foreach(folder platform menu listing views cli)
             endif()
         endforeach()
     endforeach()
+endforeach()
+# Each system's half of a module has the other systems' halves beside it.
+file(GLOB halves RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/platform/*_posix.cpp"
+     "${SOURCE_DIR}/platform/*_win32.cpp")
+foreach(half ${halves})
+    string(REGEX REPLACE "_(posix|win32)\\.cpp$" "" module "${half}")
+    foreach(system posix win32)
+        if(NOT EXISTS "${SOURCE_DIR}/${module}_${system}.cpp")
+            string(APPEND faults "${half}: no ${module}_${system}.cpp beside it\n")
+        endif()
+    endforeach()
+    if(NOT EXISTS "${SOURCE_DIR}/${module}.h")
+        string(APPEND faults "${half}: no ${module}.h, the header of its module\n")
+    endif()
 endforeach()
 if(faults)
     message(FATAL_ERROR "${faults}")

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "menu/menu_table.h"
-#include "platform/output_file.h"
+#include "platform/listing_files.h"
 #include "tests/support/test_support.h"
 #include "fixtures/menu_builder.h"
 

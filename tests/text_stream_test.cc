@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/output_file.h"
+#include "platform/listing_files.h"
 #include "platform/text_stream.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"

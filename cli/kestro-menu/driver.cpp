@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/output_guard.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
 #include "views/check.h"
@@ -341,7 +342,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself. A disk file whose identity the
         // system cannot read whole is refused where it may be the input.
-        if (may_be_same_file(identity_of_stream(invocation.out.file), input)) {
+        if (OutputGuard(input).refuses_stream(invocation.out.file)) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, invocation.input);
             return -1;
@@ -349,7 +350,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
     std::string about;
-    const FileResult result = write_whole_file(name, bytes, input, &about);
+    const FileResult result = write_whole_file(name, bytes, OutputGuard(input), &about);
     if (result != FileResult::kOk) {
         report_file(invocation.err, invocation.texts, name, result, FileUse::kWrite, 0,
                     invocation.input, about);
@@ -363,7 +364,7 @@ int write_menu_output(const Invocation& invocation, const char* name, std::strin
 // again, at the moment it writes.)
 int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
     const char* file = output_file(invocation.output);
-    if (file != nullptr && names_file(file, input)) {
+    if (file != nullptr && OutputGuard(input).refuses(identity_of_name(file))) {
         report_file(invocation.err, invocation.texts, file, FileResult::kIsGuarded,
                     FileUse::kWrite, 0, invocation.input);
         return -1;
@@ -459,7 +460,8 @@ int run_build(const Invocation& invocation) {
 int refuse_output_inputs(const Invocation& invocation) {
     const FileIdentity out = identity_of_stream(invocation.out.file);
     for (const char* name : invocation.inputs) {
-        if (!is_standard_stream(name) && names_same_file(name, out)) {
+        if (!is_standard_stream(name) &&
+            OutputGuard(out, Tolerance::kPartialIdentity).refuses(identity_of_path(name))) {
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, name);
             return -1;
@@ -645,7 +647,7 @@ int run_list(const Invocation& invocation) {
             status = kExitFailed;
             continue;
         }
-        if (same_file(out_identity, identity)) {
+        if (OutputGuard(identity, Tolerance::kPartialIdentity).refuses(out_identity)) {
             (void)stream_flush(out);
             report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
                         FileResult::kIsGuarded, FileUse::kWrite, 0, name);

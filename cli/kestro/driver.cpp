@@ -7,7 +7,8 @@
 #include "listing/listing.h"
 #include "menu/menu_table.h"
 #include "platform/memory.h"
-#include "platform/output_file.h"
+#include "platform/listing_files.h"
+#include "platform/output_guard.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
@@ -82,12 +83,15 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     // no message goes to a standard error that is the data file
     // ("kestro -- >> MENU.DAT 2>&1") or the output.
     DataFile data = open_data_file(settings.data_path);
-    spare_standard_error(data.identity);
+    // The guard holds data.identity where it lies, so that it guards a data
+    // file that open_output_file opened again too.
+    const OutputGuard data_guard(data.identity, kStandardStreamTolerance);
+    spare_standard_error(data_guard);
     if (!to_file) {
         settings.out = &standard_output();
         // The shell opened it: "kestro -- >> MENU.DAT" would add the listing
         // to the data file itself.
-        if (standard_output_is_data_file(data)) {
+        if (data_guard.refuses_stream(settings.out->file)) {
             close_data_file(data);
             stream_puts(standard_error(), kCannotWriteStdout);
             return 1;
@@ -97,13 +101,13 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
         const FileResult opened =
             open_output_file(file_out, settings.out_name, settings.data_path, data, output);
         // A data file replaced meanwhile has been opened again.
-        spare_standard_error(data.identity);
+        spare_standard_error(data_guard);
         if (opened != FileResult::kOk) {
             close_data_file(data);
             stream_format(standard_error(), kCannotOpenOutput, settings.out_name);
             return usage_error();
         }
-        spare_standard_error(output);
+        spare_standard_error(OutputGuard(output, kStandardStreamTolerance));
         settings.out = &file_out;
     }
 

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     const std::string bytes(static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10)) << 20,
                             'n');
-    return kestro::write_whole_file(argv[1], bytes, kestro::FileIdentity{}) ==
+    return kestro::write_whole_file(argv[1], bytes, kestro::OutputGuard()) ==
                    kestro::FileResult::kOk
                ? 0
                : 1;

@@ -1,6 +1,7 @@
-// Opening the files of a listing: the data file for binary reading, once, and
-// the output file, guarded so that neither it nor a standard stream can ever
-// harm the data file or the output.
+// kestro's files: the data file opened for binary reading, once, and read,
+// and the output file opened and guarded (platform/output_guard.h) so that
+// neither it nor a standard stream can ever harm the data file or the
+// output.
 //
 // "The same file" is the same device and file number (FileIdentity), by
 // whatever name or link it is reached; the file compared is always the one
@@ -11,6 +12,7 @@
 
 #include "platform/file_identity.h"
 #include "platform/file_result.h"
+#include "platform/output_guard.h"
 #include "platform/text_stream.h"
 
 namespace kestro {
@@ -70,19 +72,19 @@ int cut_output_file(TextStream& out);
 // when any write, the flush or the close failed.
 int close_output_file(TextStream& out);
 
-// Whether standard output may be the data file, so that writing the listing
-// could change it: a regular file (on Windows a disk file) that is that
-// file, or, on Windows, a disk file whose identity cannot be read (a handle
-// that a POSIX shell passed in under Wine, or one without the right to read
-// attributes). False when the data file's identity is unknown: it is then
-// missing, or a device that no write to another file can change.
-bool standard_output_is_data_file(const DataFile& data);
+// How kestro guards its standard streams: one that is no regular file (a
+// terminal or /dev/null shared with the data path) changes nothing, a data
+// file whose identity is not whole guards nothing, and a stream whose
+// identity cannot be read whole (on Windows a handle that a POSIX shell
+// passed in under Wine, or one without the right to read attributes) may be
+// the data file, whatever its index.
+inline constexpr Tolerance kStandardStreamTolerance = Tolerance::kNonFileAndPartialInput;
 
-// Leaves standard error without its file when it may be the file `guarded`
-// identifies, in the sense of standard_output_is_data_file: every message
-// written afterwards is dropped, and the run's status is what it would have
-// been. The driver calls it with each identity that the opens give it.
-void spare_standard_error(const FileIdentity& guarded);
+// Leaves standard error without its file where `guard` refuses it: every
+// message written afterwards is dropped, and the run's status is what it
+// would have been. The driver calls it with a guard of each identity that
+// the opens give it.
+void spare_standard_error(const OutputGuard& guard);
 
 // Opens a file for binary reading: every byte as stored, including CR, LF
 // and 0x1A. Returns null when it cannot be opened.

@@ -11,7 +11,8 @@
 
 #include "menu/menu_table.h"
 #include "platform/file_identity.h"
-#include "platform/output_file.h"
+#include "platform/listing_files.h"
+#include "platform/output_guard.h"
 #include "platform/process.h"
 #include "tests/support/test_support.h"
 #include "fixtures/menu_builder.h"
@@ -67,63 +68,17 @@ TEST_F(OutputFileTest, AnOpenFileHasTheIdentityOfEachOfItsNames) {
     EXPECT_FALSE(same_file(FileIdentity{}, FileIdentity{}));
 }
 
-TEST(FileIdentityTest, WhatCannotBeToldApartMayBeTheSameFile) {
-    // A file read whole, another, a file of which only the index could be
-    // read (a POSIX shell's descriptor under Wine), one of which not even
-    // that could, and no file at all (a pipe).
-    FileIdentity file;
-    file.known = true;
-    file.device = 7;
-    file.index = 100;
-    FileIdentity other = file;
-    other.index = 101;
-    FileIdentity index_only;
-    index_only.partial = true;
-    index_only.index_known = true;
-    index_only.index = 100;
-    FileIdentity other_index = index_only;
-    other_index.index = 101;
-    FileIdentity nothing_read;
-    nothing_read.partial = true;
-    const FileIdentity no_file;
-    const struct {
-        const char* what;
-        FileIdentity a;
-        FileIdentity b;
-        bool may_be_same;
-    } cases[] = {
-        {"the same file", file, file, true},
-        {"two files", file, other, false},
-        {"a file and its index", file, index_only, true},
-        {"its index and the file", index_only, file, true},
-        {"a file and another index", file, other_index, false},
-        {"one index twice", index_only, index_only, true},
-        {"two indexes", index_only, other_index, false},
-        {"a file and a file unread", file, nothing_read, true},
-        {"an index and a file unread", other_index, nothing_read, true},
-        {"two files unread", nothing_read, nothing_read, true},
-        {"a file unread and no file", nothing_read, no_file, false},
-        {"an index and no file", index_only, no_file, false},
-        {"a file and no file", file, no_file, false},
-        {"no file twice", no_file, no_file, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(may_be_same_file(c.a, c.b), c.may_be_same) << c.what;
-        EXPECT_EQ(same_file(c.a, c.b), c.a.known && c.b.known && c.may_be_same) << c.what;
-    }
-}
-
 TEST_F(OutputFileTest, DataFileIsTheFileItOpenedWhateverTheNameBecomes) {
     test::write_file(path("MENU.DAT"), build_menu_file({test::record("OLD")}));
     DataFile data = open_data_file(path("MENU.DAT").c_str());
     ASSERT_NE(data.file, nullptr);
-    EXPECT_TRUE(names_same_file(path("MENU.DAT").c_str(), data.identity));
+    EXPECT_TRUE(same_file(identity_of_path(path("MENU.DAT").c_str()), data.identity));
     if (!replace("MENU.DAT", build_menu_file({test::record("NEW")}))) {
         close_data_file(data);
         GTEST_SKIP() << "the system keeps a file that is open for reading from being "
                         "replaced, so the name cannot change under it";
     }
-    EXPECT_FALSE(names_same_file(path("MENU.DAT").c_str(), data.identity));
+    EXPECT_FALSE(same_file(identity_of_path(path("MENU.DAT").c_str()), data.identity));
     ASSERT_EQ(load(data), 0);
     EXPECT_STREQ(table_.records[0].menu_name, "OLD");
 }
@@ -199,7 +154,7 @@ TEST_F(OutputFileTest, DataFileReplacedBeforeTheOutputOpensIsOpenedAgain) {
         if (c.result == FileResult::kOk) {
             EXPECT_EQ(close_output_file(out), 0);
             // What is read is what the data path names now.
-            EXPECT_TRUE(names_same_file(path("MENU.DAT").c_str(), data.identity));
+            EXPECT_TRUE(same_file(identity_of_path(path("MENU.DAT").c_str()), data.identity));
             ASSERT_EQ(load(data), 0);
             EXPECT_STREQ(table_.records[0].menu_name, "NEW");
         } else {
@@ -237,7 +192,7 @@ TEST_F(OutputFileTest, RunningOutOfMemoryWritesNothingToASparedStandardError) {
             }
             start_process(LineEnds::kCrLf);
             DataFile data = open_data_file(data_path.c_str());
-            spare_standard_error(data.identity);
+            spare_standard_error(OutputGuard(data.identity, kStandardStreamTolerance));
             close_data_file(data);
             abnormal_end();
         },
@@ -276,11 +231,11 @@ TEST_F(OutputFileTest, OpeningTheFilesLeavesStandardErrorToTheCaller) {
                 !kept()) {
                 std::_Exit(12);
             }
-            spare_standard_error(data.identity);
+            spare_standard_error(OutputGuard(data.identity, kStandardStreamTolerance));
             if (!kept()) {
                 std::_Exit(13);  // standard error is the output now, not the data file
             }
-            spare_standard_error(opened);
+            spare_standard_error(OutputGuard(opened, kStandardStreamTolerance));
             if (kept()) {
                 std::_Exit(14);
             }

@@ -1,14 +1,12 @@
+// Names with every character of theirs on Windows: the wide command line
+// and wide file names, as UTF-8 for the rest of the program.
 #include "platform/unicode.h"
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include <string_view>
-#endif
 
 namespace kestro {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -73,16 +71,5 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) {
     }
     pointers_.push_back(nullptr);
 }
-
-#else
-
-Utf8Arguments::Utf8Arguments(int argc, char** argv) {
-    for (int k = 0; k < argc; ++k) {
-        pointers_.push_back(argv[k]);
-    }
-    pointers_.push_back(nullptr);
-}
-
-#endif
 
 }  // namespace kestro

@@ -1,16 +1,8 @@
-#include "platform/output_file.h"
+// kestro's files opened, read and guarded, the same on every system but for
+// what platform/listing_files_system.h asks of each.
+#include "platform/listing_files.h"
 
-#include <cstdint>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform/listing_files_system.h"
 
 namespace kestro {
 
@@ -19,77 +11,6 @@ namespace {
 // Rounds of the guarded open. One is enough unless a program replaces the
 // data file again and again faster than two files can be opened.
 constexpr int kGuardRounds = 8;
-
-constexpr int kStandardOutputFd = 1;
-constexpr int kStandardErrorFd = 2;
-
-// Whether a write to descriptor fd could change the file `guarded`: fd is a
-// file whose contents a write changes, and it is that file, or it may be,
-// as its identity cannot be read.
-bool may_change(int fd, const FileIdentity& guarded) {
-    if (!guarded.known) {
-        return false;
-    }
-#ifdef _WIN32
-    // Devices (NUL, CON) and pipes have no identity, and are never a file.
-    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        return false;
-    }
-    const FileIdentity identity = identity_of_handle(h);
-    return !identity.known || same_file(identity, guarded);
-#else
-    // A terminal or /dev/null shared with the data path changes nothing.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    return same_file(identity_of_descriptor(fd), guarded);
-#endif
-}
-
-// Opens `name` for writing without cutting it, and checks that the opened
-// file has an identity where it is a file. Returns null when either fails.
-std::FILE* open_uncut(const char* name) {
-#ifdef _WIN32
-    // The right to read attributes is asked for, as the identity needs it.
-    HANDLE h = CreateFileA(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return nullptr;
-    }
-    // Devices (NUL, CON) have no identity, and are never the data file.
-    const bool is_disk_file = GetFileType(h) == FILE_TYPE_DISK;
-    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        (void)CloseHandle(h);
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "wb");
-    if (file == nullptr) {
-        (void)_close(fd);
-        return nullptr;
-    }
-#else
-    const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        (void)close(fd);
-        return nullptr;
-    }
-    const bool is_disk_file = true;
-#endif
-    // An opened file whose identity cannot be had is not written.
-    if (is_disk_file && !identity_of_stream(file).known) {
-        (void)std::fclose(file);
-        return nullptr;
-    }
-    return file;
-}
 
 }  // namespace
 
@@ -134,7 +55,9 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
             return FileResult::kWriteFailed;
         }
         const FileIdentity opened = identity_of_stream(file);
-        if (same_file(opened, data.identity)) {
+        // The opened file's identity is whole (open_uncut), so no partial
+        // one is compared.
+        if (OutputGuard(data.identity, Tolerance::kPartialIdentity).refuses(opened)) {
             (void)std::fclose(file);
             return FileResult::kIsGuarded;
         }
@@ -143,7 +66,7 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
         bool settled = data.file == nullptr || !data.identity.known;
         if (!settled) {
             const FileIdentity now = identity_of_path(data_path);
-            if (same_file(opened, now)) {
+            if (OutputGuard(now, Tolerance::kPartialIdentity).refuses(opened)) {
                 (void)std::fclose(file);
                 return FileResult::kIsGuarded;
             }
@@ -164,23 +87,6 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
     return FileResult::kWriteFailed;
 }
 
-int cut_output_file(TextStream& out) {
-#ifdef _WIN32
-    const int fd = _fileno(out.file);
-    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (GetFileType(h) == FILE_TYPE_DISK && _chsize_s(fd, 0) != 0) {
-        return -1;
-    }
-#else
-    const int fd = fileno(out.file);
-    struct stat opened {};
-    if (fstat(fd, &opened) != 0 || (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0)) {
-        return -1;
-    }
-#endif
-    return 0;
-}
-
 int close_output_file(TextStream& out) {
     int status = stream_flush(out);
     if (std::fclose(out.file) != 0) {
@@ -190,16 +96,12 @@ int close_output_file(TextStream& out) {
     return status;
 }
 
-bool standard_output_is_data_file(const DataFile& data) {
-    return may_change(kStandardOutputFd, data.identity);
-}
-
 // A stream without a file takes every write and keeps none, as its
 // default state does. Bytes not yet handed over go too: they would land in
 // the guarded file.
-void spare_standard_error(const FileIdentity& guarded) {
+void spare_standard_error(const OutputGuard& guard) {
     TextStream& err = standard_error();
-    if (err.file != nullptr && may_change(kStandardErrorFd, guarded)) {
+    if (err.file != nullptr && guard.refuses_stream(err.file)) {
         err.file = nullptr;
         err.used = 0;
         err.spared = true;

@@ -1,0 +1,411 @@
+// Whole files in and out on POSIX systems: descriptors read to their end,
+// and the replacement by rename(2) that keeps mode, owner and links, with
+// SIGINT, SIGTERM and SIGHUP removing the temporary file.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "platform/limits.h"
+#include "platform/temp_file.h"
+
+namespace kestro {
+
+namespace {
+
+FileResult write_fd(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return write_failure(errno);
+        }
+        if (n == 0) {
+            return FileResult::kWriteFailed;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return FileResult::kOk;
+}
+
+// Reads an open descriptor to its end, from where it stands. A regular file
+// that holds more than the limit from there is refused before any read.
+FileResult read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& identity) {
+    // The opened file is asked, not the name: no gap between check and use.
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return read_failure(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return FileResult::kIsDirectory;
+    }
+    if (S_ISREG(st.st_mode)) {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        const off_t left = st.st_size - (at > 0 ? at : 0);
+        if (left > 0 && static_cast<std::uint64_t>(left) > limit) {
+            return FileResult::kTooLarge;
+        }
+    }
+    std::string data;
+    char chunk[kReadChunk];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return read_failure(errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        if (static_cast<std::size_t>(n) > limit - data.size()) {
+            return FileResult::kTooLarge;
+        }
+        data.append(chunk, static_cast<std::size_t>(n));
+    }
+    bytes.swap(data);
+    identity = identity_of_descriptor(fd);
+    return FileResult::kOk;
+}
+
+FileResult write_in_place(const char* path, std::string_view bytes) {
+    const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return write_failure(errno);
+    }
+    FileResult status = write_fd(fd, bytes);
+    if (close(fd) != 0 && status == FileResult::kOk) {
+        status = write_failure(errno);
+    }
+    return status;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a
+// directory; the file's own bytes are already on the disk then, so a
+// failure here is no reason to report the write as failed.
+void sync_directory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)fsync(fd);
+        (void)close(fd);
+    }
+}
+
+// What an output name stands for, once links are followed.
+struct Target {
+    enum class Kind {
+        kNewFile,   // nothing by that name yet
+        kReplace,   // a regular file, replaced through a temporary file
+        kInPlace,   // a device or pipe, written as it is
+    };
+    Kind kind = Kind::kNewFile;
+    std::string path;       // the file to make or replace: a link's target
+    std::string directory;  // the directory of path, "." for the current one
+    std::string prefix;     // the directory with its '/', empty for the current one
+    struct stat old {};     // the replaced file, for its mode and owner
+};
+
+void set_directory(Target& target) {
+    const std::size_t slash = target.path.rfind('/');
+    target.prefix = slash == std::string::npos ? "" : target.path.substr(0, slash + 1);
+    target.directory = slash == std::string::npos ? "."
+                       : slash == 0              ? "/"
+                                                 : target.path.substr(0, slash);
+}
+
+// Finds what `path` stands for and whether it may be written, before
+// anything is made.
+FileResult find_target(const char* path, const OutputGuard& guard, Target& target,
+                       std::string* about) {
+    target.path = path;
+    struct stat& st = target.old;
+    if (stat(path, &st) != 0) {
+        if (errno != ENOENT) {
+            return write_failure(errno);
+        }
+        // A link to nothing: which file to make is not the link's to say.
+        struct stat link {};
+        if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (about != nullptr) {
+                std::string held(static_cast<std::size_t>(link.st_size) + 1, '\0');
+                const ssize_t n = readlink(path, held.data(), held.size());
+                held.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+                *about = held;
+            }
+            return FileResult::kLinkTargetMissing;
+        }
+        target.kind = Target::Kind::kNewFile;
+        set_directory(target);
+        return FileResult::kOk;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return FileResult::kIsDirectory;
+    }
+    if (guard.refuses(identity_of_path(path))) {
+        return FileResult::kIsGuarded;
+    }
+    // A mode that lets no one write says the file is not to be changed;
+    // root's access() would pass it all the same.
+    if ((st.st_mode & 0222) == 0) {
+        return FileResult::kDenied;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        target.kind = Target::Kind::kInPlace;
+        return FileResult::kOk;
+    }
+    // The file a symbolic link names is replaced, and the link stays.
+    struct stat link {};
+    if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* real = realpath(path, nullptr);
+        if (real == nullptr) {
+            return write_failure(errno);
+        }
+        target.path = real;
+        std::free(real);
+    }
+    // A rename would replace a file that its permissions keep from being
+    // written; an ordinary write would be refused, and so is this.
+    if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return write_failure(errno);
+    }
+    target.kind = Target::Kind::kReplace;
+    set_directory(target);
+    return FileResult::kOk;
+}
+
+// The temporary file that SIGINT, SIGTERM or SIGHUP must not leave behind.
+// A signal handler is handed no value, so its name is the one thing kept at
+// namespace scope: written only while those signals are blocked, read only
+// by the handler.
+constexpr std::size_t kTempNameRoom = 4096 + 64;
+char g_temp_name[kTempNameRoom];
+volatile std::sig_atomic_t g_temp_exists = 0;
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temp_and_end(int signal_number) {
+    // Only what is safe in a handler: unlink and raise. SA_RESETHAND has
+    // put back the default action, so the signal raised again ends the
+    // process as it would have ended it.
+    if (g_temp_exists != 0) {
+        (void)unlink(g_temp_name);
+    }
+    (void)raise(signal_number);
+}
+
+// While it lives, the cleaned signals remove the temporary file before they
+// end the process. A signal that was ignored when the process started stays
+// ignored, as nohup and the shells' background jobs expect.
+class TempFileGuard {
+public:
+    TempFileGuard() {
+        (void)sigemptyset(&cleaned_);
+        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
+            (void)sigaddset(&cleaned_, kCleanedSignals[k]);
+        }
+        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
+            struct sigaction action {};
+            action.sa_handler = remove_temp_and_end;
+            action.sa_mask = cleaned_;
+            action.sa_flags = static_cast<int>(SA_RESETHAND);
+            installed_[k] = sigaction(kCleanedSignals[k], nullptr, &previous_[k]) == 0 &&
+                            previous_[k].sa_handler != SIG_IGN &&
+                            sigaction(kCleanedSignals[k], &action, nullptr) == 0;
+        }
+    }
+
+    ~TempFileGuard() {
+        for (std::size_t k = 0; k < std::size(kCleanedSignals); ++k) {
+            if (installed_[k]) {
+                (void)sigaction(kCleanedSignals[k], &previous_[k], nullptr);
+            }
+        }
+    }
+
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+    // Creates the new file `name`, open to its owner alone or with `mode`
+    // narrowed by the umask, and marks it for removal. Returns the
+    // descriptor, or -1 with errno set.
+    int create(const std::string& name, mode_t mode) {
+        if (name.size() >= kTempNameRoom) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        block();
+        std::memcpy(g_temp_name, name.c_str(), name.size() + 1);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        const int error = errno;
+        g_temp_exists = fd >= 0 ? 1 : 0;
+        unblock();
+        errno = error;
+        return fd;
+    }
+
+    // Renames the temporary file over the target. Returns 0, or -1 with
+    // errno set, the temporary file still marked.
+    int rename_to(const std::string& target) {
+        block();
+        const int result = rename(g_temp_name, target.c_str());
+        const int error = errno;
+        if (result == 0) {
+            g_temp_exists = 0;
+        }
+        unblock();
+        errno = error;
+        return result;
+    }
+
+    void remove() {
+        block();
+        (void)unlink(g_temp_name);
+        g_temp_exists = 0;
+        unblock();
+    }
+
+private:
+    void block() { (void)sigprocmask(SIG_BLOCK, &cleaned_, &before_); }
+    void unblock() { (void)sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+    sigset_t cleaned_{};
+    sigset_t before_{};
+    struct sigaction previous_[std::size(kCleanedSignals)] {};
+    bool installed_[std::size(kCleanedSignals)] = {};
+};
+
+// Gives the new file what the replaced one had: first the owner and group,
+// where the process may give them (else the group alone, else neither, as
+// sed -i does), then the mode, which a change of owner may have cut.
+FileResult keep_owner_and_mode(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither can be given: the new file stays the process's own, as
+        // any file it makes.
+    }
+    return fchmod(fd, old.st_mode & 0777) == 0 ? FileResult::kOk : write_failure(errno);
+}
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target once they are all on the disk.
+FileResult replace_through_temp(const Target& target, std::string_view bytes, std::string* about) {
+    const bool replacing = target.kind == Target::Kind::kReplace;
+    TempFileGuard guard;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempTries && fd < 0; ++attempt) {
+        temp = temp_name(target.prefix, static_cast<unsigned long>(getpid()), attempt);
+        // A replaced file's new contents are open to no one else until it
+        // has its own mode; a new file takes the usual one.
+        fd = guard.create(temp, replacing ? 0600 : 0666);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            if (about != nullptr) {
+                *about = target.directory;
+            }
+            return FileResult::kDirectoryDenied;
+        }
+        if (fd < 0 && errno != EEXIST) {
+            return write_failure(errno);
+        }
+    }
+    if (fd < 0) {
+        return FileResult::kWriteFailed;
+    }
+    FileResult status = write_fd(fd, bytes);
+    if (status == FileResult::kOk && replacing) {
+        status = keep_owner_and_mode(fd, target.old);
+    }
+    if (status == FileResult::kOk && fsync(fd) != 0) {
+        status = write_failure(errno);
+    }
+    if (close(fd) != 0 && status == FileResult::kOk) {
+        status = write_failure(errno);
+    }
+    if (status == FileResult::kOk && guard.rename_to(target.path) != 0) {
+        status = write_failure(errno);
+    }
+    if (status != FileResult::kOk) {
+        guard.remove();
+        return status;
+    }
+    sync_directory(target.directory);
+    return FileResult::kOk;
+}
+
+}  // namespace
+
+FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
+                           FileIdentity& identity) {
+    bytes.clear();
+    identity = FileIdentity{};
+    int fd = -1;
+    do {
+        fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return read_failure(errno);
+    }
+    const FileResult status = read_fd(fd, limit, bytes, identity);
+    (void)close(fd);  // read only: closing cannot lose data
+    return status;
+}
+
+FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity) {
+    bytes.clear();
+    identity = FileIdentity{};
+    return read_fd(STDIN_FILENO, limit, bytes, identity);
+}
+
+bool file_holds_nul(const char* path) {
+    // Only a regular file is opened: opening a FIFO would let its writer on.
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool holds = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char chunk[kReadChunk];
+        ssize_t n = 0;
+        while (!holds && ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))) {
+            holds = n > 0 && std::memchr(chunk, '\0', static_cast<std::size_t>(n)) != nullptr;
+        }
+    }
+    (void)close(fd);
+    return holds;
+}
+
+FileIdentity identity_of_name(const char* path) {
+    return identity_of_path(path);
+}
+
+FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
+                            std::string* about) {
+    Target target;
+    const FileResult found = find_target(path, guard, target, about);
+    if (found != FileResult::kOk) {
+        return found;
+    }
+    if (target.kind == Target::Kind::kInPlace) {
+        return write_in_place(path, bytes);
+    }
+    return replace_through_temp(target, bytes, about);
+}
+
+}  // namespace kestro
