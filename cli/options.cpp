@@ -181,7 +181,8 @@ int OptionScanner::long_step(int argc, char** argv, int i,
 
     option_index = i + 1;
     int result = '?';
-    if (option == nullptr && abbreviated > 1 && texts_.ambiguous_name != nullptr) {
+    // "--" before a '=' names no option at all, though it begins them all.
+    if (option == nullptr && n > 0 && abbreviated > 1 && texts_.ambiguous_name != nullptr) {
         char list[kShownOptionSize];
         complain(texts_.ambiguous_name, program, element, given,
                  candidates(long_options, name, n, list));

@@ -280,6 +280,7 @@ TEST(Scanner, AnAmbiguousAbbreviationNamesWhatItMayBe) {
         {"--vers", 'V', ""},
         {"--help", 'h', ""},
         {"--x", '?', "prog: unknown option '--x'\r\n"},
+        {"--=x", '?', "prog: unknown option '--'\r\n"},
     };
     for (const auto& c : cases) {
         ArgVector args("argv0", {c.word});
