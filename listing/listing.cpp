@@ -8,6 +8,7 @@
 #include <string>
 
 #include "listing/texts.h"
+#include "menu/display.h"
 #include "menu/links.h"
 #include "platform/memory.h"
 
@@ -21,8 +22,6 @@ constexpr std::size_t kJumpNameBytes =
     static_cast<std::size_t>(kRecordLayout[kFieldJumpName].width);
 // A 16-bit number at its longest: "-32768".
 constexpr std::size_t kNumberBytes = 6;
-// What level_name's callers give it.
-constexpr std::size_t kLevelNameBuffer = 20;
 
 constexpr std::size_t decimal_digits(int n) {
     std::size_t digits = 1;
@@ -42,8 +41,6 @@ constexpr std::size_t longest_level_name() {
 }
 
 constexpr std::size_t kLongestLevelName = longest_level_name();
-static_assert(kLongestLevelName < kLevelNameBuffer,
-              "a level name and its NUL must fit the buffer that level_name fills");
 
 // Everything of a line but its five separators, as kestro writes it: the
 // menu number (at most kMaxRecords), the two names at most as wide as their
@@ -298,15 +295,6 @@ private:
 
 std::string_view column_name(int column) {
     return kColumnNames[column];
-}
-
-const char* level_display_name(std::uint16_t level) {
-    const char* name = find_level_name(level);
-    return name == nullptr ? "" : name;
-}
-
-void level_name(char* dest, std::uint16_t level) {
-    std::strcpy(dest, level_display_name(level));
 }
 
 void write_header_row(const LineFormat& format, TextStream& out) {

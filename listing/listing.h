@@ -47,12 +47,6 @@ struct LineFormat {
 // The name of a column of the header row, in Shift-JIS; column 0 to 5.
 std::string_view column_name(int column);
 
-// The display name of an access level, or "" when it names none of the ten.
-const char* level_display_name(std::uint16_t level);
-
-// Copies the display name of level, or "", into dest (at least 20 bytes).
-void level_name(char* dest, std::uint16_t level);
-
 void write_header_row(const LineFormat& format, TextStream& out);
 
 // The lines of a listing in their order, whatever writes them:

@@ -7,6 +7,9 @@
 #include <map>
 #include <set>
 
+#include "menu/links.h"
+#include "menu/text.h"
+
 namespace kestro {
 
 namespace {
@@ -172,11 +175,8 @@ std::string record_line(Cp932& cp, std::size_t slot, const MenuRecord& r,
     line += " | ";
     line += board_text(r);
     line += " |";
-    int last = kChildCount - 1;
-    while (last >= 0 && r.children[last] == 0) {
-        --last;
-    }
-    for (int k = 0; k <= last; ++k) {
+    const std::size_t places = places_to_last_reference(r);
+    for (std::size_t k = 0; k < places; ++k) {
         line += ' ';
         line += r.children[k] == 0 ? std::string("-") : words.word(r.children[k]);
     }

@@ -1,7 +1,5 @@
 #include "menu/links.h"
 
-#include "menu/names.h"
-
 namespace kestro {
 
 std::size_t host_slots(const MenuFile& file) {
@@ -21,12 +19,6 @@ std::vector<bool> reached_from_top(const MenuFile& file) {
         }
     });
     return reached;
-}
-
-std::string hex_level(std::uint16_t level) {
-    std::string text = "0x";
-    put_hex(text, level, 4);
-    return text;
 }
 
 }  // namespace kestro

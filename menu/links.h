@@ -1,9 +1,10 @@
-// What the host makes of the records of a menu file: which are used, what a
-// reference reaches, the tree that the references make from the top menu,
-// and the bytes of a name and the board number that it shows. kestro's tree
-// listing, kestro-menu's listings, the check and the graph all take these
-// from here, so that they agree by construction: the menus that the check
-// calls unreachable are exactly those that the tree walk never visits.
+// What the host makes of the records of a menu file: which are used and
+// which are message boards, how many places a record's references fill, what
+// a reference reaches, and the tree that the references make from the top
+// menu. kestro's tree listing, kestro-menu's listings, the check and the
+// graph all take these from here, so that they agree by construction: the
+// menus that the check calls unreachable are exactly those that the tree
+// walk never visits. How a record is shown is menu/display.h.
 //
 // Only the first 240 slots take part: the host reads no more, and a
 // reference is one byte whose values 240 to 255 name no slot. A reference
@@ -12,13 +13,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "menu/menu_file.h"
+#include "menu/menu_table.h"
 
 namespace kestro {
 
@@ -58,6 +57,17 @@ inline bool leads_to_menu(std::span<const MenuRecord> records, std::uint16_t ref
 // The records of a loaded table: its first `count` slots.
 inline std::span<const MenuRecord> table_records(const MenuTable& table) {
     return {table.records, static_cast<std::size_t>(table.count)};
+}
+
+// How many of a record's reference places a line of its sub-menus has:
+// those up to its last reference that is not 0, with the empty places
+// before it.
+inline std::size_t places_to_last_reference(const MenuRecord& r) {
+    std::size_t places = kChildCount;
+    while (places > 0 && r.children[places - 1] == 0) {
+        --places;
+    }
+    return places;
 }
 
 // The slots that the host reads from this file: at most 240.
@@ -136,38 +146,10 @@ void walk_menu_tree(std::span<const MenuRecord> records, Visit&& visit) {
 // record that a chain of references from it reaches.
 std::vector<bool> reached_from_top(const MenuFile& file);
 
-// The bytes of a name field that the host shows and the listings write:
-// those before its first NUL. What follows the NUL is kept in the file but
-// never shown.
-inline std::string_view shown_text(const char* field, std::size_t width) {
-    const void* nul = std::memchr(field, '\0', width);
-    return {field, nul == nullptr ? width : static_cast<std::size_t>(
-                                                static_cast<const char*>(nul) - field)};
-}
-
-// A record's texts always end in a NUL behind their field.
-inline std::string_view shown_menu_name(const MenuRecord& r) {
-    return r.menu_name;
-}
-
-inline std::string_view shown_jump_name(const MenuRecord& r) {
-    return r.jump_name;
-}
-
 // Whether the record is a message board, function 2: the only function
 // whose BBS number the listings show.
 inline bool is_board(const MenuRecord& r) {
     return r.function_no == 2;
 }
-
-// The board number that the listings show for a message board: the stored
-// number counted from 1, in 16 bits, so 65535 shows as 0.
-inline std::int16_t shown_board(const MenuRecord& r) {
-    return static_cast<std::int16_t>(r.bbs_no + 1);
-}
-
-// An access level as "0x" and four upper-case hex digits, as a description
-// writes it: how a level without a name is shown.
-std::string hex_level(std::uint16_t level);
 
 }  // namespace kestro

@@ -5,9 +5,7 @@ namespace kestro {
 void decode_menu_file(const unsigned char* bytes, std::size_t n, MenuFile& file) {
     const std::size_t count = n / kRecordSize;
     file.records.assign(count, MenuRecord{});
-    for (std::size_t i = 0; i < count; ++i) {
-        decode_record(bytes + i * kRecordSize, file.records[i]);
-    }
+    decode_records(bytes, count, file.records.data());
     const std::size_t whole = count * kRecordSize;
     file.partial.assign(reinterpret_cast<const char*>(bytes) + whole, n - whole);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_table.h"
+#include "menu/record.h"
 
 namespace kestro {
 

@@ -10,44 +10,17 @@
 //         end of the name)
 // Trailing NUL bytes are the field's padding and have no text. So a name
 // stays on one line, survives the trimming of blanks around a field, and
-// comes back byte for byte, also after an editor normalised the text.
-//
-// Here too are the pieces of text that every text of the programs shares:
-// hex digits both ways, the \xHH escape and the UTF-8 sequence.
+// comes back byte for byte, also after an editor normalised the text. The
+// hex, the escape and the byte classes are those of menu/text.h.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/cp932.h"
 
 namespace kestro {
-
-// The width of the code page 932 character that starts at bytes[0]: 2 for a
-// lead byte with a possible second byte behind it, 1 otherwise.
-std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
-
-// Appends value in upper-case hex digits, at least `digits` of them: the one
-// way every text of the programs writes hex.
-void put_hex(std::string& out, std::uint32_t value, int digits);
-
-// Appends a byte as its escape, \xHH.
-void put_escape(std::string& out, unsigned char byte);
-
-// The length of the well-formed UTF-8 sequence at the start of s (not
-// empty) and its code point in `cp`, or 0 when it is none: cut, overlong, a
-// surrogate, past U+10FFFF.
-std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp);
-
-// The n bytes of `text` from `at` on (fewer at its end), and those up to
-// the end of a UTF-8 character that they would cut: what a message quotes
-// of a text, in whole characters.
-std::string_view whole_characters(std::string_view text, std::size_t at, std::size_t n);
-
-// The value of a hex digit of either case, or -1 for any other byte.
-int hex_digit(char c);
 
 // The text form of a name field of `width` bytes.
 std::string name_to_text(Cp932& cp, const char* field, std::size_t width);

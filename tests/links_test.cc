@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,25 +92,24 @@ TEST(Links, WalkGivesTheTreeListingsLines) {
     }
 }
 
-TEST(Links, ShownNameEndsAtTheFirstNul) {
-    MenuRecord r{};
-    std::memcpy(r.menu_name, "AB\0\x80X", 5);
-    std::memcpy(r.jump_name, "0123456789", 10);
-    EXPECT_EQ(shown_menu_name(r), "AB");
-    EXPECT_EQ(shown_jump_name(r), "0123456789");
-    EXPECT_EQ(shown_text("ABC", 2), "AB");
-    EXPECT_EQ(shown_text("\0BC", 3), "");
-}
-
-TEST(Links, ShownBoardCountsFromOneIn16Bits) {
+TEST(Links, ALineOfSubMenusEndsAtTheLastReference) {
     const struct {
-        std::uint16_t stored;
-        int shown;
-    } cases[] = {{0, 1}, {4, 5}, {0x7FFF, -32768}, {0x8000, -32767}, {0xFFFF, 0}};
+        std::vector<std::uint16_t> children;  // from place 0
+        std::size_t places;
+    } cases[] = {
+        {{}, 0},
+        {{0, 0, 0}, 0},
+        {{5}, 1},
+        {{0, 0, 7}, 3},  // empty places before the last stay
+        {{1, 0, 2, 0, 0}, 3},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}, 15},
+    };
     for (const auto& c : cases) {
         MenuRecord r{};
-        r.bbs_no = static_cast<std::int16_t>(c.stored);
-        EXPECT_EQ(shown_board(r), c.shown) << c.stored;
+        for (std::size_t k = 0; k < c.children.size(); ++k) {
+            r.children[k] = c.children[k];
+        }
+        EXPECT_EQ(places_to_last_reference(r), c.places) << ::testing::PrintToString(c.children);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "menu/names.h"
+#include "menu/text.h"
 #include "tests/support/test_support.h"
 
 namespace kestro {
@@ -238,23 +239,6 @@ TEST(NameText, NormalisingADumpCannotChangeWhatItBuilds) {
     EXPECT_GT(text_count, 7000);
     EXPECT_GE(escaped_for_normalisation, 20);
 #endif
-}
-
-TEST(Hex, AtLeastTheDigitsAskedForAndAllThatTheValueNeeds) {
-    const struct {
-        std::uint32_t value;
-        int digits;
-        const char* text;
-    } cases[] = {
-        {0x00, 2, "00"},     {0x0A, 2, "0A"},       {0xFF, 2, "FF"},
-        {0x41, 4, "0041"},   {0xF000, 4, "F000"},   {0x1F600, 4, "1F600"},
-        {0x10FFFF, 4, "10FFFF"}, {0xFFFFFFFF, 2, "FFFFFFFF"}, {0x5, 1, "5"},
-    };
-    for (const auto& c : cases) {
-        std::string out = "x";
-        put_hex(out, c.value, c.digits);
-        EXPECT_EQ(out, std::string("x") + c.text) << c.text;
-    }
 }
 
 }  // namespace

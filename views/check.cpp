@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "menu/display.h"
 #include "menu/links.h"
 #include "menu/levels.h"
+#include "menu/text.h"
 #include "views/texts.h"
 #include "views/data_text.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "menu/names.h"
+#include "menu/text.h"
 
 namespace kestro {
 

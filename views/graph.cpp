@@ -3,8 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "menu/display.h"
 #include "menu/links.h"
 #include "menu/levels.h"
+#include "menu/text.h"
 #include "views/texts.h"
 
 namespace kestro {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "menu/display.h"
 #include "menu/levels.h"
 #include "menu/links.h"
-#include "menu/names.h"
+#include "menu/text.h"
 #include "views/data_text.h"
 
 namespace kestro {
@@ -25,13 +26,6 @@ std::size_t lead_position(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
 }
 
-// A byte that may follow a lead byte. A lead byte and such a byte are read
-// as one character by whatever shows the name, also where they make none,
-// so both are escaped, as name_to_text escapes them.
-bool is_trail_byte(unsigned char b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 // A C1 control character, U+0080 to U+009F: no system's code page 932
 // gives one, and it would be as invisible as a control byte.
 bool is_c1_control(std::string_view utf8) {
@@ -41,6 +35,130 @@ bool is_c1_control(std::string_view utf8) {
 
 void put_number(std::string& out, long value) {
     out += std::to_string(value);
+}
+
+// What the columns of a data record are made from: one line of a listing.
+struct RecordValues {
+    std::string_view file;
+    std::size_t slot;
+    const MenuRecord& record;
+    std::string_view name;
+    std::string_view jump;
+    const std::string* level_name;  // null for a level without a name
+    int depth;
+    bool repeat;
+};
+
+// A value as the record's format writes it: a JSON value, or a CSV field,
+// in which no value is an empty field.
+struct DataValue {
+    bool json;
+    std::string& out;
+
+    void text(std::string_view utf8) const {
+        if (json) {
+            put_json_string(out, utf8);
+        } else {
+            put_csv_field(out, utf8);
+        }
+    }
+    void number(long n) const { put_number(out, n); }
+    void none() const { out += json ? "null" : ""; }
+    void flag(bool b) const { out += b ? "true" : "false"; }
+};
+
+// The columns of the data records, in their order.
+enum class Column { kFile, kMenu, kName, kJump, kLevel, kLevelName, kFunction, kBoard, kSubmenus,
+                    kDepth, kRepeat };
+
+// One column of the data records: its name, as CSV's header line and
+// JSON's keys give it, and where it stands. Names and flags only, no
+// pointers, so that the table costs a run no relocation.
+struct DataColumn {
+    Column column;
+    char name[12];
+    bool json_only;  // a list, which a CSV field cannot hold
+    bool tree_only;
+};
+
+constexpr DataColumn kDataColumns[] = {
+    {Column::kFile, "file", false, false},
+    {Column::kMenu, "menu", false, false},
+    {Column::kName, "name", false, false},
+    {Column::kJump, "jump", false, false},
+    {Column::kLevel, "level", false, false},
+    {Column::kLevelName, "level_name", false, false},
+    {Column::kFunction, "function", false, false},
+    {Column::kBoard, "board", false, false},
+    {Column::kSubmenus, "submenus", true, false},
+    {Column::kDepth, "depth", false, true},
+    {Column::kRepeat, "repeat", false, true},
+};
+
+static_assert(sizeof kDataColumns / sizeof kDataColumns[0] ==
+              static_cast<std::size_t>(Column::kRepeat) + 1);
+
+constexpr bool columns_in_order() {
+    for (std::size_t k = 0; k < sizeof kDataColumns / sizeof kDataColumns[0]; ++k) {
+        if (kDataColumns[k].column != static_cast<Column>(k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(columns_in_order(), "one row for each column, in the order of the columns");
+
+// The menu numbers that the references name, in their places up to the
+// last that holds one.
+void put_submenus(const MenuRecord& r, const DataValue& d) {
+    d.out += '[';
+    const std::size_t places = places_to_last_reference(r);
+    for (std::size_t k = 0; k < places; ++k) {
+        if (k > 0) {
+            d.out += ',';
+        }
+        const std::uint16_t ref = r.children[k];
+        if (ref == 0) {
+            d.none();
+        } else {
+            d.number(static_cast<long>(ref) + 1);
+        }
+    }
+    d.out += ']';
+}
+
+// The value of one column of a line.
+void put_column(Column column, const RecordValues& v, const DataValue& d) {
+    switch (column) {
+    case Column::kFile:
+        return d.text(v.file);
+    case Column::kMenu:
+        return d.number(static_cast<long>(v.slot) + 1);
+    case Column::kName:
+        return d.text(v.name);
+    case Column::kJump:
+        return d.text(v.jump);
+    case Column::kLevel:
+        return d.number(v.record.access_level);
+    case Column::kLevelName:
+        return v.level_name == nullptr ? d.none() : d.text(*v.level_name);
+    case Column::kFunction:
+        return d.number(v.record.function_no);
+    case Column::kBoard:
+        return is_board(v.record) ? d.number(shown_board(v.record)) : d.none();
+    case Column::kSubmenus:
+        return put_submenus(v.record, d);
+    case Column::kDepth:
+        return d.number(v.depth);
+    case Column::kRepeat:
+        return d.flag(v.repeat);
+    }
+}
+
+// Whether the column is a field of the records of this format and listing.
+bool in_record(const DataColumn& column, ListFormat format, bool tree) {
+    return (!column.json_only || format == ListFormat::kJson) && (!column.tree_only || tree);
 }
 
 }  // namespace
@@ -156,9 +274,12 @@ void MenuLister::begin() {
     if (options_.format != ListFormat::kCsv) {
         return;
     }
-    std::string header = "file,menu,name,jump,level,level_name,function,board";
-    if (options_.tree) {
-        header += ",depth,repeat";
+    std::string header;
+    for (const DataColumn& column : kDataColumns) {
+        if (in_record(column, options_.format, options_.tree)) {
+            header += header.empty() ? "" : ",";
+            header += column.name;
+        }
     }
     header += "\r\n";
     stream_write(out_, header.data(), header.size());
@@ -216,98 +337,45 @@ void MenuLister::list_text(std::string_view file) {
 void MenuLister::list_records(std::string_view file) {
     for_each_line(*table_, options_.tree, [&](int depth, std::size_t slot, bool repeat) {
         record_.clear();
-        if (options_.format == ListFormat::kJson) {
-            put_json_record(file, depth, slot, repeat);
-        } else {
-            put_csv_record(file, depth, slot, repeat);
-        }
+        put_record(file, depth, slot, repeat);
         stream_write(out_, record_.data(), record_.size());
     });
 }
 
-void MenuLister::put_json_record(std::string_view file, int depth, std::size_t slot,
-                                 bool repeat) {
+void MenuLister::put_record(std::string_view file, int depth, std::size_t slot, bool repeat) {
     const MenuRecord& r = table_->records[slot];
-    std::string& out = record_;
-    out += "{\"file\":";
-    put_json_string(out, file);
-    out += ",\"menu\":";
-    put_number(out, static_cast<long>(slot) + 1);
-    out += ",\"name\":";
-    put_json_string(out, texts_->menu_names[slot]);
-    out += ",\"jump\":";
-    put_json_string(out, texts_->jump_names[slot]);
-    out += ",\"level\":";
-    put_number(out, r.access_level);
-    out += ",\"level_name\":";
     const int level = level_index(r.access_level);
-    if (level < 0) {
-        out += "null";
-    } else {
-        put_json_string(out, level_names_[static_cast<std::size_t>(level)]);
+    const RecordValues values{file,
+                              slot,
+                              r,
+                              texts_->menu_names[slot],
+                              texts_->jump_names[slot],
+                              level < 0 ? nullptr : &level_names_[static_cast<std::size_t>(level)],
+                              depth,
+                              repeat};
+    const bool json = options_.format == ListFormat::kJson;
+    const DataValue value{json, record_};
+    // JSON: {"file":...,"menu":...}; CSV: the values alone.
+    if (json) {
+        record_ += '{';
     }
-    out += ",\"function\":";
-    put_number(out, r.function_no);
-    out += ",\"board\":";
-    if (is_board(r)) {
-        put_number(out, shown_board(r));
-    } else {
-        out += "null";
-    }
-    // The places up to the last that holds a reference.
-    std::size_t places = kChildCount;
-    while (places > 0 && r.children[places - 1] == 0) {
-        --places;
-    }
-    out += ",\"submenus\":[";
-    for (std::size_t k = 0; k < places; ++k) {
-        if (k > 0) {
-            out += ',';
+    bool first = true;
+    for (const DataColumn& column : kDataColumns) {
+        if (!in_record(column, options_.format, options_.tree)) {
+            continue;
         }
-        if (r.children[k] == 0) {
-            out += "null";
-        } else {
-            put_number(out, static_cast<long>(r.children[k]) + 1);
+        if (!first) {
+            record_ += ',';
         }
+        first = false;
+        if (json) {
+            record_ += '"';
+            record_ += column.name;
+            record_ += "\":";
+        }
+        put_column(column.column, values, value);
     }
-    out += ']';
-    if (options_.tree) {
-        out += ",\"depth\":";
-        put_number(out, depth);
-        out += repeat ? ",\"repeat\":true" : ",\"repeat\":false";
-    }
-    out += "}\n";
-}
-
-void MenuLister::put_csv_record(std::string_view file, int depth, std::size_t slot, bool repeat) {
-    const MenuRecord& r = table_->records[slot];
-    std::string& out = record_;
-    put_csv_field(out, file);
-    out += ',';
-    put_number(out, static_cast<long>(slot) + 1);
-    out += ',';
-    put_csv_field(out, texts_->menu_names[slot]);
-    out += ',';
-    put_csv_field(out, texts_->jump_names[slot]);
-    out += ',';
-    put_number(out, r.access_level);
-    out += ',';
-    const int level = level_index(r.access_level);
-    if (level >= 0) {
-        put_csv_field(out, level_names_[static_cast<std::size_t>(level)]);
-    }
-    out += ',';
-    put_number(out, r.function_no);
-    out += ',';
-    if (is_board(r)) {
-        put_number(out, shown_board(r));
-    }
-    if (options_.tree) {
-        out += ',';
-        put_number(out, depth);
-        out += repeat ? ",true" : ",false";
-    }
-    out += "\r\n";
+    record_ += json ? "}\n" : "\r\n";
 }
 
 }  // namespace kestro

@@ -109,8 +109,8 @@ private:
     void fill_names();
     void list_text(std::string_view file);
     void list_records(std::string_view file);
-    void put_json_record(std::string_view file, int depth, std::size_t slot, bool repeat);
-    void put_csv_record(std::string_view file, int depth, std::size_t slot, bool repeat);
+    // The record of one line of the listing, CSV or JSON, into record_.
+    void put_record(std::string_view file, int depth, std::size_t slot, bool repeat);
 
     ListOptions options_;
     TextStream& out_;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "cli/kestro-menu/messages.h"
-#include "menu/names.h"
+#include "menu/text.h"
 
 namespace kestro::kestro_menu {
 
