@@ -273,8 +273,10 @@ TEST(Scanner, AnAmbiguousAbbreviationNamesWhatItMayBe) {
         int result;
         const char* message;
     } cases[] = {
-        {"--ver", '?', "prog: option '--ver' is ambiguous; possibilities: '--version' '--verbose'\r\n"},
-        {"--v=1", '?', "prog: option '--v' is ambiguous; possibilities: '--version' '--verbose'\r\n"},
+        {"--ver", '?',
+         "prog: option '--ver' is ambiguous; possibilities: '--version' '--verbose'\r\n"},
+        {"--v=1", '?',
+         "prog: option '--v' is ambiguous; possibilities: '--version' '--verbose'\r\n"},
         // A name spelt whole, and one that begins a single option, are no
         // abbreviation of two; a name that begins none is unknown.
         {"--vers", 'V', ""},

@@ -1,7 +1,9 @@
 // kestro-menu, the companion command: writes a menu data file as its
 // description and builds the file back from one, checks a file and draws
 // its menus. The driver reads the command line, runs one subcommand from
-// its table (cli/kestro-menu/driver.cpp) and returns the exit status.
+// its table (cli/kestro-menu/driver.cpp) and returns the exit status; the
+// subcommands are cli/kestro-menu/subcommands.h, and how they read, write
+// and refuse is cli/kestro-menu/io.h.
 #pragma once
 
 namespace kestro::kestro_menu {

@@ -475,7 +475,8 @@ TEST_F(ListRun, UsageErrors) {
         const RunResult r = menu(c.args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.out, "");
-        EXPECT_BYTES("kestro-menu: " + c.message + "\nTry 'kestro-menu --help' for more information.\n",
+        EXPECT_BYTES("kestro-menu: " + c.message +
+                         "\nTry 'kestro-menu --help' for more information.\n",
                      r.err);
     }
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/perl
 # Renders every Japanese manual page as a Japanese reader sees it, under
 # ja_JP.UTF-8 at 80 columns, with man-db (groff) and with mandoc, and
-# checks that no line is wider than 80 columns (a wide character takes two)
+# checks that no line is wider than 80 columns (a wide character takes two),
 # that no blank stands between two Japanese characters where the page's
 # source has none, and that no line break splits what reads as one word: a
 # number from its unit ("1" / "バイト"), a compound verb ("切り" / "詰める"),
-# a closing bracket or comma from what it closes ("(-s" / ",)"). Also checks that scripts/ja-man-breaks has marked the
-# pages' break points, so an edit of the text that forgot it fails here.
+# a closing bracket or comma from what it closes ("(-s" / ",)"). Also
+# checks that scripts/ja-man-breaks has marked the pages' break points, so
+# an edit of the text that forgot it fails here.
 # perl man_pages_ja.pl SOURCE_DIR MAN MANDOC
 use strict;
 use warnings;

@@ -6,8 +6,10 @@ that the README shows after a block is what the block writes, and the files
 the blocks leave are ones that the checkout's .gitignore leaves out.
 
 The lines that build or install (cmake) are what the test's build did, and
-scripts/test-all is all the tests: they are not run. Blocks that need a
-program the machine lacks (jq, dot, git) are skipped, and say so.
+scripts/test-all is all the tests: they are not run; nor is the block that
+starts the DOS build in DOSBox, which is interactive and needs the DOS build
+(the dosbox test runs it). Blocks that need a program the machine lacks
+(jq, dot, git) are skipped, and say so.
 
     readme_blocks.py SOURCE_DIR PROGRAM_DIR [INSTALLED_TREE]
 
@@ -82,6 +84,9 @@ def main():
             missing = [tool for tool, pattern in (("jq", r"\bjq\b"), ("dot", r"\bdot -T"),
                                                   ("git", r"^git "))
                        if re.search(pattern, code, re.M) and not shutil.which(tool)]
+            if re.search(r"^dosbox ", code, re.M):
+                print(f"block {number} not run: DOSBox is interactive and runs the DOS build")
+                continue
             if "LANG=ja_JP" in code and not installed:
                 missing.append("installed kestro-menu with its catalogue")
             if not code.strip() or missing:
@@ -90,8 +95,12 @@ def main():
                 continue
             plan.append((number, code, shown))
             script.append(f"echo '{MARK}{number}'\necho '{MARK}{number}' >&2\n{code}\n")
-        run = subprocess.run(["bash", "-c", "".join(script)], cwd=scratch, env=env,
-                             capture_output=True)
+        try:
+            run = subprocess.run(["bash", "-c", "".join(script)], cwd=scratch, env=env,
+                                 capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+        except subprocess.TimeoutExpired:
+            print("the blocks did not end within 300 seconds", file=sys.stderr)
+            return 1
         outs = re.split(re.escape(MARK) + r"\d+\n", run.stdout.decode("utf-8", "replace"))[1:]
         errs = re.split(re.escape(MARK) + r"\d+\n", run.stderr.decode("utf-8", "replace"))[1:]
         if len(outs) != len(plan) or len(errs) != len(plan):

@@ -1,0 +1,211 @@
+#include "cli/kestro-menu/io.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cli/kestro-menu/messages.h"
+#include "cli/kestro-menu/report.h"
+#include "menu/description.h"
+#include "platform/files.h"
+#include "platform/output_guard.h"
+
+namespace kestro::kestro_menu {
+
+namespace {
+
+// The -o file, or null for standard output.
+const char* output_file(const char* name) {
+    return is_standard_stream(name) ? nullptr : name;
+}
+
+// Reads a file, or standard input for "-", whole.
+FileResult read_named(const char* name, std::size_t limit, std::string& bytes,
+                      FileIdentity& identity) {
+    return is_standard_stream(name) ? read_standard_input(limit, bytes, identity)
+                                    : read_whole_file(name, limit, bytes, identity);
+}
+
+// What dump writes begins so: a text that does is a description, never a
+// data file. An editor may have added a byte order mark, ended the line in
+// CR LF, or saved the text as UTF-16 (with its mark; the line is ASCII, so
+// each of its characters is one unit).
+bool begins_as_description(std::string_view bytes) {
+    const std::string_view header = kDescriptionHeader;
+    const std::string_view line = header.substr(0, header.find('\n'));
+    const auto begins_with_line = [line](std::string_view text) {
+        if (text.substr(0, line.size()) != line) {
+            return false;
+        }
+        text.remove_prefix(line.size());
+        return text.substr(0, 1) == "\n" || text.substr(0, 2) == "\r\n";
+    };
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        return begins_with_line(bytes.substr(kUtf8Mark.size()));
+    }
+    for (const bool big_endian : {false, true}) {
+        if (bytes.substr(0, 2) != (big_endian ? "\xFE\xFF" : "\xFF\xFE")) {
+            continue;
+        }
+        std::string ascii;
+        for (std::size_t at = 2; at + 1 < bytes.size() && ascii.size() < line.size() + 2; at += 2) {
+            const char high = bytes[big_endian ? at : at + 1];
+            const char low = bytes[big_endian ? at + 1 : at];
+            if (high != '\0' || (low & 0x80) != 0) {
+                break;
+            }
+            ascii += low;
+        }
+        return begins_with_line(ascii);
+    }
+    return begins_with_line(bytes);
+}
+
+// Refuses a description read in the place of the data file `name`.
+// `written`, where not null, is the stream written so far: it is flushed
+// before the message, so that what it holds comes out first.
+int refuse_description(const Invocation& invocation, const char* name, std::string_view bytes,
+                       TextStream* written) {
+    if (!begins_as_description(bytes)) {
+        return 0;
+    }
+    if (written != nullptr) {
+        (void)stream_flush(*written);
+    }
+    report(invocation.err,
+           shown_name(invocation.texts, name) + ": " + invocation.texts.text(kInputIsDescription));
+    return -1;
+}
+
+// Says that standard output is refused, as it is the input `name`.
+int refuse_standard_output(const Invocation& invocation, const char* name) {
+    report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                FileResult::kIsGuarded, FileUse::kWrite, 0, name);
+    return -1;
+}
+
+// Refuses the input `name`, read as `input`, where it is standard output
+// (`out`), as the shell opened it for "kestro-menu list M.DAT >> M.DAT".
+int refuse_input_as_output(const Invocation& invocation, const char* name,
+                           const FileIdentity& input, const FileIdentity& out) {
+    if (!OutputGuard(input, Tolerance::kPartialIdentity).refuses(out)) {
+        return 0;
+    }
+    (void)stream_flush(invocation.out);
+    return refuse_standard_output(invocation, name);
+}
+
+}  // namespace
+
+bool is_standard_stream(const char* name) {
+    return name != nullptr && std::strcmp(name, "-") == 0;
+}
+
+int read_input(const Invocation& invocation, const char* name, std::size_t limit,
+               std::string& bytes, FileIdentity& identity) {
+    const FileResult result = read_named(name, limit, bytes, identity);
+    if (result != FileResult::kOk) {
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead, limit);
+        return -1;
+    }
+    return 0;
+}
+
+int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
+                   FileIdentity& identity) {
+    std::string bytes;
+    if (read_input(invocation, name, kMenuFileLimit, bytes, identity) != 0 ||
+        refuse_description(invocation, name, bytes, nullptr) != 0) {
+        return -1;
+    }
+    decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
+    return 0;
+}
+
+Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
+                   std::string& bytes) {
+    FileIdentity identity;
+    const FileResult result = read_named(name, kMenuFileLimit, bytes, identity);
+    if (result != FileResult::kOk) {
+        (void)stream_flush(invocation.out);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead,
+                    kMenuFileLimit);
+        return Listed::kSkipped;
+    }
+    if (refuse_input_as_output(invocation, name, identity, out) != 0) {
+        return Listed::kRefused;
+    }
+    if (refuse_description(invocation, name, bytes, &invocation.out) != 0) {
+        return Listed::kSkipped;
+    }
+    return Listed::kRead;
+}
+
+int write_standard_output(TextStream& out, TextStream& err, const Catalog& texts,
+                          std::string_view text) {
+    stream_write(out, text.data(), text.size());
+    if (stream_flush(out) != 0) {
+        report_file(err, texts, texts.text(kStandardOutput), out.result, FileUse::kWrite);
+        return -1;
+    }
+    return 0;
+}
+
+int write_menu_output(const Invocation& invocation, const char* name, std::string_view bytes,
+                      const FileIdentity& input) {
+    name = output_file(name);
+    if (name == nullptr) {
+        // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
+        // the text to the data file itself. A disk file whose identity the
+        // system cannot read whole is refused where it may be the input.
+        if (OutputGuard(input).refuses_stream(invocation.out.file)) {
+            return refuse_standard_output(invocation, invocation.input);
+        }
+        return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
+    }
+    std::string about;
+    const FileResult result = write_whole_file(name, bytes, OutputGuard(input), &about);
+    if (result != FileResult::kOk) {
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kWrite, 0,
+                    invocation.input, about);
+        return -1;
+    }
+    return 0;
+}
+
+int refuse_own_input(const Invocation& invocation, const FileIdentity& input) {
+    const char* file = output_file(invocation.output);
+    if (file != nullptr && OutputGuard(input).refuses(identity_of_name(file))) {
+        report_file(invocation.err, invocation.texts, file, FileResult::kIsGuarded,
+                    FileUse::kWrite, 0, invocation.input);
+        return -1;
+    }
+    return 0;
+}
+
+int refuse_data_file_as_output(const Invocation& invocation) {
+    const char* file = output_file(invocation.output);
+    if (file != nullptr && file_holds_nul(file)) {
+        report(invocation.err, printable(file) + ": " + invocation.texts.text(kOutputHoldsNul));
+        return -1;
+    }
+    return 0;
+}
+
+int refuse_output_inputs(const Invocation& invocation) {
+    const FileIdentity out = identity_of_stream(invocation.out.file);
+    // Standard input among them is no file of a name: it stays unknown.
+    std::vector<FileIdentity> inputs(invocation.inputs.size());
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        if (!is_standard_stream(invocation.inputs[k])) {
+            inputs[k] = identity_of_path(invocation.inputs[k]);
+        }
+    }
+    const std::size_t k = OutputGuard(inputs, Tolerance::kPartialIdentity).input_of(out);
+    if (k == OutputGuard::kNoInput) {
+        return 0;
+    }
+    return refuse_standard_output(invocation, invocation.inputs[k]);
+}
+
+}  // namespace kestro::kestro_menu

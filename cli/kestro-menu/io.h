@@ -1,0 +1,72 @@
+// How kestro-menu's subcommands read their files and write their output,
+// and where a run refuses to go on: an output is never one of its inputs
+// (each such refusal asks the output guard, platform/output_guard.h), and a
+// data file is never taken for a description or a text. Each refusal is
+// one function that says why in its message and returns -1.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "cli/kestro-menu/invocation.h"
+#include "menu/menu_file.h"
+#include "platform/catalog.h"
+#include "platform/file_identity.h"
+#include "platform/text_stream.h"
+
+namespace kestro::kestro_menu {
+
+// An operand "-" is standard input and "-o -" standard output, as with other
+// tools; a file of that name is reached as "./-".
+bool is_standard_stream(const char* name);
+
+// Reads a file or standard input whole, up to `limit` bytes, or says why not
+// and returns -1.
+int read_input(const Invocation& invocation, const char* name, std::size_t limit,
+               std::string& bytes, FileIdentity& identity);
+
+// Reads the data file `name` whole, up to kMenuFileLimit bytes, into `file`;
+// a description in its place is refused.
+int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
+                   FileIdentity& identity);
+
+// What became of one of list's files.
+enum class Listed {
+    kRead,     // its bytes are there to list
+    kSkipped,  // said why not; the other files are still listed
+    kRefused,  // it is standard output: the run stops
+};
+
+// Reads one of list's data files whole, as read_menu_data does, beside the
+// listing on standard output (`out` its identity): what was listed before
+// comes out before a message.
+Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
+                   std::string& bytes);
+
+// Writes the whole text to standard output and hands it to the system; a
+// write that fails is reported by its reason.
+int write_standard_output(TextStream& out, TextStream& err, const Catalog& texts,
+                          std::string_view text);
+
+// Writes `bytes` to the file `name`, replacing it whole (platform/files.h),
+// or to standard output when name is null or "-". Refuses an output that is
+// `input`, the file read.
+int write_menu_output(const Invocation& invocation, const char* name, std::string_view bytes,
+                      const FileIdentity& input);
+
+// Refuses a -o file that is the input, before the input is looked at, so
+// that a mistaken command line gets its one clear message and not those
+// about the input. (The write checks again, at the moment it writes.)
+int refuse_own_input(const Invocation& invocation, const FileIdentity& input);
+
+// Refuses a -o file that holds a NUL byte, for dump and graph, which write
+// text: it is no text, and most likely the data file named in the place of
+// the input.
+int refuse_data_file_as_output(const Invocation& invocation);
+
+// Refuses a run whose standard output is one of its input files, as in
+// "kestro-menu list M.DAT >> M.DAT", before anything is written.
+int refuse_output_inputs(const Invocation& invocation);
+
+}  // namespace kestro::kestro_menu
