@@ -30,6 +30,7 @@ constexpr int kTakesSeparator = 1 << 4;
 constexpr int kTakesIndent = 1 << 5;
 constexpr int kTakesFormat = 1 << 6;
 constexpr int kTakesIgnore = 1 << 7;
+constexpr int kTakesGraph = 1 << 8;
 
 // Whether a subcommand takes -o.
 enum class Output {
@@ -65,6 +66,7 @@ constexpr Command kCommands[] = {
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
+    {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles | kTakesGraph, run_html},
 };
 
 // Options of every subcommand; each checks the ones it takes.
@@ -76,6 +78,7 @@ constexpr int kOptionSeparator = 0x102;
 constexpr int kOptionIndent = 0x103;
 constexpr int kOptionFormat = 0x104;
 constexpr int kOptionIgnore = 0x105;
+constexpr int kOptionGraph = 0x106;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
@@ -87,6 +90,7 @@ constexpr LongOption kLongOptions[] = {
     {"indent", true, kOptionIndent},
     {"format", true, kOptionFormat},
     {"ignore", true, kOptionIgnore},
+    {"graph", false, kOptionGraph},
 };
 
 // The options other than -o by their kTakes bits, for the messages.
@@ -97,7 +101,7 @@ struct TakenOption {
 constexpr TakenOption kTakenOptions[] = {
     {kTakesNumeric, "--numeric"}, {kTakesTree, "--tree"},     {kTakesHeader, "--header"},
     {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
-    {kTakesIgnore, "--ignore"},
+    {kTakesIgnore, "--ignore"}, {kTakesGraph, "--graph"},
 };
 
 // Stores one of the views' options and returns its kTakes bit; 0 for any
@@ -122,6 +126,9 @@ int take_view_option(int c, const char* argument, ViewOptions& view) {
     case kOptionIgnore:
         view.ignore.push_back(argument);
         return kTakesIgnore;
+    case kOptionGraph:
+        view.graph = true;
+        return kTakesGraph;
     default:
         return 0;
     }

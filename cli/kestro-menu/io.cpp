@@ -25,48 +25,12 @@ FileResult read_named(const char* name, std::size_t limit, std::string& bytes,
                                     : read_whole_file(name, limit, bytes, identity);
 }
 
-// What dump writes begins so: a text that does is a description, never a
-// data file. An editor may have added a byte order mark, ended the line in
-// CR LF, or saved the text as UTF-16 (with its mark; the line is ASCII, so
-// each of its characters is one unit).
-bool begins_as_description(std::string_view bytes) {
-    const std::string_view header = kDescriptionHeader;
-    const std::string_view line = header.substr(0, header.find('\n'));
-    const auto begins_with_line = [line](std::string_view text) {
-        if (text.substr(0, line.size()) != line) {
-            return false;
-        }
-        text.remove_prefix(line.size());
-        return text.substr(0, 1) == "\n" || text.substr(0, 2) == "\r\n";
-    };
-    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
-        return begins_with_line(bytes.substr(kUtf8Mark.size()));
-    }
-    for (const bool big_endian : {false, true}) {
-        if (bytes.substr(0, 2) != (big_endian ? "\xFE\xFF" : "\xFF\xFE")) {
-            continue;
-        }
-        std::string ascii;
-        for (std::size_t at = 2; at + 1 < bytes.size() && ascii.size() < line.size() + 2; at += 2) {
-            const char high = bytes[big_endian ? at : at + 1];
-            const char low = bytes[big_endian ? at + 1 : at];
-            if (high != '\0' || (low & 0x80) != 0) {
-                break;
-            }
-            ascii += low;
-        }
-        return begins_with_line(ascii);
-    }
-    return begins_with_line(bytes);
-}
-
 // Refuses a description read in the place of the data file `name`.
 // `written`, where not null, is the stream written so far: it is flushed
 // before the message, so that what it holds comes out first.
 int refuse_description(const Invocation& invocation, const char* name, std::string_view bytes,
                        TextStream* written) {
-    if (!begins_as_description(bytes)) {
+    if (description_encoding(bytes) == DescriptionEncoding::kNone) {
         return 0;
     }
     if (written != nullptr) {
@@ -96,6 +60,20 @@ int refuse_input_as_output(const Invocation& invocation, const char* name,
 }
 
 }  // namespace
+
+bool have_cp932(const Cp932& cp, const Invocation& invocation) {
+    if (!cp.ready()) {
+        report(invocation.err, invocation.texts.text(kNoCp932));
+        return false;
+    }
+    return true;
+}
+
+std::string named_in_data(const Invocation& invocation, const char* name, bool as_data) {
+    return is_standard_stream(name) && !as_data
+               ? std::string(invocation.texts.text(kStandardInput))
+               : std::string(name);
+}
 
 bool is_standard_stream(const char* name) {
     return name != nullptr && std::strcmp(name, "-") == 0;

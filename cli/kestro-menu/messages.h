@@ -46,6 +46,7 @@ inline constexpr char kUsageOptions[] =
        "      --indent=S      list: the text written once per level (default: a tab)\n"
        "      --format=F      list: text, csv or json; check: text or json\n"
        "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
+       "      --graph         html: Graphviz's drawing of the menus under the tree\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
 
@@ -66,6 +67,9 @@ inline constexpr char kCheckSummary[] =
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
+inline constexpr char kHtmlSynopsis[] = "html [--graph] [-o PAGE|DIR] MENU.DAT...";
+inline constexpr char kHtmlSummary[] =
+    N_("write the menus of MENU.DAT as an HTML page, or many pages into DIR");
 
 // After a usage error's message, in place of the whole usage text.
 inline constexpr char kTryHelp[] = N_("Try 'kestro-menu --help' for more information.\n");
@@ -88,6 +92,9 @@ inline constexpr char kNotForFormat[] = N_("option '%s' does not apply to --form
 inline constexpr char kOptionNotUtf8[] = N_("option '%s' takes UTF-8 text");
 // TRANSLATORS: the kind given, then the known kinds, separated by ", ".
 inline constexpr char kUnknownKind[] = N_("unknown kind '%s' for --ignore; the kinds are %s");
+// TRANSLATORS: the command.
+inline constexpr char kNeedsDirectory[] =
+    N_("%s needs -o DIR for more than one file: a page for each and an index");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 
@@ -134,81 +141,110 @@ inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
 inline constexpr char kOutputHoldsNul[] =
     N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
+// html -o DIR: the name is that of a file, not of a directory.
+inline constexpr char kOutputNotDirectory[] =
+    N_("refused: it is a file, not a directory for the pages");
+// html --graph, where Graphviz's dot cannot draw the graph.
+inline constexpr char kNoDot[] =
+    N_("cannot run Graphviz's dot; the page is written without the drawing");
+// TRANSLATORS: the first line of what dot said.
+inline constexpr char kDotFailed[] =
+    N_("Graphviz's dot failed (%s); the page is written without the drawing");
 inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
-// A description, after "kestro-menu: FILE:LINE: ", indexed by
-// DescriptionIssue.
-inline constexpr const char* kIssueTexts[kIssueCount] = {
-    // kIssueMissingField
-    N_("missing field: %s (a record line is menu | menu name | jump name | level | "
-     "function | board | sub-menus)"),
-    // kIssueMissingOldField
-    N_("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
-     "jump name | level | function | board - 1 | sub-menus)"),
-    N_("%s: no number"),                                          // kIssueEmptyNumber
-    N_("%s: '%s' is not a number (decimal, or hex after 0x)"),    // kIssueNotANumber
-    N_("%s: %s is out of range (%s to %s)"),                      // kIssueOutOfRange
-    N_("menu %s is given twice (first on line %s)"),              // kIssueMenuTwice
-    N_("%s: control character %s; write it as %s"),               // kIssueControlInName
-    N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)"),             // kIssueBadEscape
-    N_("%s: not UTF-8 (byte 0x%s)"),                              // kIssueInvalidUtf8
-    N_("%s: code page 932 has no %s '%s'"),                       // kIssueNotInCp932
-    N_("%s: %s bytes once encoded; the field holds %s"),          // kIssueNameTooLong
-    N_("board: no number; a message board (function 2) needs one"),  // kIssueBoardMissing
-    // kIssueNegativeBoard
-    N_("board: '%s' is not a number; a board that the listing shows as -N is written as "
-       "65536-N, here %s"),
-    N_("sub-menus: %s given; a record holds 15"),                 // kIssueTooManySubMenus
-    // kIssueSubMenuZero
-    N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place"),
-    // kIssueOldSubMenuZero
-    N_("sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
-       "1 to 255); write - for an empty place"),
-    // kIssueSubMenuTop
-    N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
-     "and 0 there means no entry)"),
-    // kIssueBadSubMenu
-    N_("sub-menus: '%s' is not a number or - (jump names need 'format 2')"),
-    // kIssueSubMenuNotNumber
-    N_("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
-     "as its menu number)"),
-    N_("sub-menus: %s is out of range (%s to %s)"),               // kIssueSubMenuOutOfRange
-    N_("sub-menus: no menu has the jump name '%s'"),              // kIssueNoSuchJumpName
-    // kIssueNameOnEmptyMenu
-    N_("sub-menus: only menu %s, which is empty (function 0), has the jump name '%s'"),
-    // kIssueNameOnEmptyMenus
-    N_("sub-menus: only empty menus (function 0) have the jump name '%s', the first menu %s"),
-    // kIssueSharedJumpName
-    N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number"),
-    // kIssueNamePastReference
-    N_("sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)"),
-    // kIssueUnknownField
-    N_("unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)"),
-    N_("%s is given twice"),                                      // kIssueFieldTwice
-    N_("'%s' is given twice (first on line %s)"),                 // kIssueDirectiveTwice
-    N_("format: '%s' is no form that kestro-menu reads; write 'format 2'"),  // kIssueUnknownFormat
-    N_("'format 2' must be the first line that is no comment, before line %s"),  // kIssueFormatLate
-    N_("'records' takes one number: the count of whole records"), // kIssueRecordsArguments
-    N_("'partial' takes 1 to 63 bytes, not %s"),                  // kIssuePartialLength
-    N_("partial: '%s' is not a byte of two hex digits"),          // kIssueBadPartialByte
-    // kIssueFileTooLarge
-    N_("the data file would be %s bytes, more than the %s that a menu file may have"),
-    // kIssueNothingDescribed
-    N_("describes no record; for an empty data file, write 'records 0'"),
-    // kIssueNotText
-    N_("a NUL byte: this is no description (a menu data file?)"),
-    // kIssueUtf16
-    N_("this is UTF-16 text; save the description as UTF-8"),
-    // kIssueUtf32
-    N_("this is UTF-32 text; save the description as UTF-8"),
-    N_("%s more errors not shown"),                                  // kIssueMoreErrors
-    N_("warning: menu %s has function 0: the host never shows it"),  // kIssueFunctionZero
-    N_("warning: %s records: the host reads only the first 240"),    // kIssuePastHostLimit
-    // kIssueOldForm
-    N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
-     "counted from 0; dump writes the new form"),
-    // kIssueNewFormLine
-    N_("note: this line has the form that dump writes; no 'format 2' line?"),
+// A description's problems, after "kestro-menu: FILE:LINE: ": a row for
+// each issue, in the order of DescriptionIssue, so that an issue's text is
+// the row in its place.
+struct IssueText {
+    DescriptionIssue issue;
+    const char* text;
 };
+
+inline constexpr IssueText kIssueTexts[] = {
+    {DescriptionIssue::kMissingField,
+     N_("missing field: %s (a record line is menu | menu name | jump name | level | "
+       "function | board | sub-menus)")},
+    {DescriptionIssue::kMissingOldField,
+     N_("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
+       "jump name | level | function | board - 1 | sub-menus)")},
+    {DescriptionIssue::kEmptyNumber, N_("%s: no number")},
+    {DescriptionIssue::kNotANumber, N_("%s: '%s' is not a number (decimal, or hex after 0x)")},
+    {DescriptionIssue::kOutOfRange, N_("%s: %s is out of range (%s to %s)")},
+    {DescriptionIssue::kMenuTwice, N_("menu %s is given twice (first on line %s)")},
+    {DescriptionIssue::kControlInName, N_("%s: control character %s; write it as %s")},
+    {DescriptionIssue::kBadEscape, N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)")},
+    {DescriptionIssue::kInvalidUtf8, N_("%s: not UTF-8 (byte 0x%s)")},
+    {DescriptionIssue::kNotInCp932, N_("%s: code page 932 has no %s '%s'")},
+    {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
+    {DescriptionIssue::kBoardMissing,
+     N_("board: no number; a message board (function 2) needs one")},
+    {DescriptionIssue::kNegativeBoard,
+     N_("board: '%s' is not a number; a board that the listing shows as -N is written as "
+       "65536-N, here %s")},
+    {DescriptionIssue::kTooManySubMenus, N_("sub-menus: %s given; a record holds 15")},
+    {DescriptionIssue::kSubMenuZero,
+     N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place")},
+    {DescriptionIssue::kOldSubMenuZero,
+     N_("sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+       "1 to 255); write - for an empty place")},
+    {DescriptionIssue::kSubMenuTop,
+     N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+       "and 0 there means no entry)")},
+    {DescriptionIssue::kBadSubMenu,
+     N_("sub-menus: '%s' is not a number or - (jump names need 'format 2')")},
+    {DescriptionIssue::kSubMenuNotNumber,
+     N_("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
+       "as its menu number)")},
+    {DescriptionIssue::kSubMenuOutOfRange, N_("sub-menus: %s is out of range (%s to %s)")},
+    {DescriptionIssue::kNoSuchJumpName, N_("sub-menus: no menu has the jump name '%s'")},
+    {DescriptionIssue::kNameOnEmptyMenu,
+     N_("sub-menus: only menu %s, which is empty (function 0), has the jump name '%s'")},
+    {DescriptionIssue::kNameOnEmptyMenus,
+     N_("sub-menus: only empty menus (function 0) have the jump name '%s', the first menu %s")},
+    {DescriptionIssue::kSharedJumpName,
+     N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number")},
+    {DescriptionIssue::kNamePastReference,
+     N_("sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)")},
+    {DescriptionIssue::kUnknownField,
+     N_("unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)")},
+    {DescriptionIssue::kFieldTwice, N_("%s is given twice")},
+    {DescriptionIssue::kDirectiveTwice, N_("'%s' is given twice (first on line %s)")},
+    {DescriptionIssue::kUnknownFormat,
+     N_("format: '%s' is no form that kestro-menu reads; write 'format 2'")},
+    {DescriptionIssue::kFormatLate,
+     N_("'format 2' must be the first line that is no comment, before line %s")},
+    {DescriptionIssue::kRecordsArguments,
+     N_("'records' takes one number: the count of whole records")},
+    {DescriptionIssue::kPartialLength, N_("'partial' takes 1 to 63 bytes, not %s")},
+    {DescriptionIssue::kBadPartialByte, N_("partial: '%s' is not a byte of two hex digits")},
+    {DescriptionIssue::kFileTooLarge,
+     N_("the data file would be %s bytes, more than the %s that a menu file may have")},
+    {DescriptionIssue::kNothingDescribed,
+     N_("describes no record; for an empty data file, write 'records 0'")},
+    {DescriptionIssue::kNotText, N_("a NUL byte: this is no description (a menu data file?)")},
+    {DescriptionIssue::kUtf16, N_("this is UTF-16 text; save the description as UTF-8")},
+    {DescriptionIssue::kUtf32, N_("this is UTF-32 text; save the description as UTF-8")},
+    {DescriptionIssue::kMoreErrors, N_("%s more errors not shown")},
+    {DescriptionIssue::kFunctionZero,
+     N_("warning: menu %s has function 0: the host never shows it")},
+    {DescriptionIssue::kPastHostLimit,
+     N_("warning: %s records: the host reads only the first 240")},
+    {DescriptionIssue::kOldForm,
+     N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
+       "counted from 0; dump writes the new form")},
+    {DescriptionIssue::kNewFormLine,
+     N_("note: this line has the form that dump writes; no 'format 2' line?")},
+};
+
+constexpr bool rows_in_issue_order() {
+    int k = 0;
+    for (const IssueText& row : kIssueTexts) {
+        if (row.issue != static_cast<DescriptionIssue>(k++)) {
+            return false;
+        }
+    }
+    return k == static_cast<int>(DescriptionIssue::kCount);
+}
+static_assert(rows_in_issue_order(), "kIssueTexts: one row for each issue, in its order");
 
 }  // namespace kestro::kestro_menu

@@ -26,6 +26,7 @@ const char kUsageJa[] =
     "        kestro-menu list [OPTION]... MENU.DAT...\n"
     "        kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "        kestro-menu graph [-o DOT] MENU.DAT\n"
+    "        kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
     "        kestro-menu --help | --version\n"
     "BBS ホストのメニューデータファイルを、読み、編集し、差分を取るための\n"
     "UTF-8 のテキスト(記述)として書き出し、記述からファイルを 1 バイトも\n"
@@ -37,6 +38,7 @@ const char kUsageJa[] =
     "  list    各 MENU.DAT のメニューを kestro と同じ一覧にする (UTF-8、CSV、JSON)\n"
     "  check   MENU.DAT のうちホストが正しく扱えないものを一件一行で報告する\n"
     "  graph   MENU.DAT のメニューを Graphviz の DOT 形式のグラフとして書く\n"
+    "  html    MENU.DAT のメニューを HTML のページとして書く。多くは DIR へ\n"
     "オプション:\n"
     "  -o, --output FILE   書き込むファイル。すべて書き終えてから置き換える\n"
     "      --numeric       dump: サブメニューをすべてメニュー番号で書く\n"
@@ -46,6 +48,7 @@ const char kUsageJa[] =
     "      --indent=S      list: 一段ごとの字下げの文字列 (既定はタブ)\n"
     "      --format=F      list: text、csv か json。check: text か json\n"
     "      --ignore=KINDS  check: これらの種類の指摘を出さない (a,b,...)\n"
+    "      --graph         html: 木の下に Graphviz によるメニューの図\n"
     "  -h, --help          この説明を表示して終わる\n"
     "  -V, --version       バージョンを表示して終わる\n";
 

@@ -31,6 +31,7 @@ const char kUsage[] =
     "       kestro-menu list [OPTION]... MENU.DAT...\n"
     "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "       kestro-menu graph [-o DOT] MENU.DAT\n"
+    "       kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
     "       kestro-menu --help | --version\n"
     "Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
     "for reading, editing and diffs, and builds the file back from it, byte\n"
@@ -42,6 +43,7 @@ const char kUsage[] =
     "  list    list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON\n"
     "  check   report what the host would mishandle in MENU.DAT, one finding a line\n"
     "  graph   write the menus of MENU.DAT as a Graphviz DOT graph\n"
+    "  html    write the menus of MENU.DAT as an HTML page, or many pages into DIR\n"
     "options:\n"
     "  -o, --output FILE   the file to write, replaced only once it is complete\n"
     "      --numeric       dump: write every sub-menu as its menu number\n"
@@ -51,6 +53,7 @@ const char kUsage[] =
     "      --indent=S      list: the text written once per level (default: a tab)\n"
     "      --format=F      list: text, csv or json; check: text or json\n"
     "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
+    "      --graph         html: Graphviz's drawing of the menus under the tree\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
 

@@ -60,8 +60,9 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check dump graph list" kestro-menu ''
+expect "build check dump graph html list" kestro-menu ''
 expect "check" kestro-menu ch
+expect "--graph --help --output= --version -V -h -o" kestro-menu html -
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
 expect "--format= --help --ignore= --version -V -h" kestro-menu check -
@@ -112,6 +113,7 @@ if command -v zsh >/dev/null 2>&1 && zsh -fc 'zmodload zsh/zpty' 2>/dev/null; th
         "kestro -ih -o host.|kestro -ih -o host.txt "
         "kestro -p ho|kestro -p hosts/"
         "kestro-menu gr|kestro-menu graph "
+        "kestro-menu ht|kestro-menu html "
         "kestro-menu dump --num|kestro-menu dump --numeric "
         "kestro-menu list --format=cs|kestro-menu list --format=csv "
         "kestro-menu check --ignore=empty-top,partial|kestro-menu check --ignore=empty-top,partial-record,"

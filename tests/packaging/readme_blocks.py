@@ -64,7 +64,7 @@ def main():
             os.symlink(installed, os.path.join(home, ".local"))
         shutil.copytree(os.path.join(source, "examples"), os.path.join(scratch, "examples"))
         shutil.copy(os.path.join(source, ".gitignore"), scratch)
-        for host in ("a", "b"):
+        for host in ("alpha", "beta"):
             os.makedirs(os.path.join(scratch, "hosts", host))
             shutil.copy(os.path.join(source, "examples", "MENU.DAT"),
                         os.path.join(scratch, "hosts", host))
