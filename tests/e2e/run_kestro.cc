@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
 #include "tests/support/test_support.h"
 
@@ -285,28 +285,6 @@ int spawn(const std::string& binary, std::vector<std::string> words,
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
-// A copy of the binary that nobody may run, in a directory of its own under
-// the temporary directory, made once for each binary and kept for the
-// whole test process: the checkout's own may be out of that user's reach.
-std::string reachable_copy(const std::string& binary) {
-    static std::map<std::string, std::string> copies;
-    static TempDir place;
-    const auto found = copies.find(binary);
-    if (found != copies.end()) {
-        return found->second;
-    }
-    const std::string copy = place.file(std::to_string(copies.size()) + "-" +
-                                        std::filesystem::path(binary).filename().string());
-    std::error_code error;
-    std::filesystem::copy_file(binary, copy, error);
-    if (error || chmod(place.path().c_str(), 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
-        ADD_FAILURE() << "cannot copy " << binary << " where another user may run it";
-        return binary;
-    }
-    copies[binary] = copy;
-    return copy;
-}
-
 #endif
 
 }  // namespace
@@ -331,14 +309,26 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     const std::string err_path =
         options.stderr_path.empty() ? capture.file("stderr") : options.stderr_path;
     std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
-#ifndef _WIN32
-    if (options.as_another_user && runs_as_another_user()) {
-        binary = reachable_copy(binary);
-    }
-#endif
 
     std::vector<std::string> words;
     words.push_back(options.argv0.value_or(binary));
+#ifndef _WIN32
+    // The build tree may lie where nobody may enter (a checkout in root's
+    // home, or in a directory made by mktemp -d): the other user runs a copy
+    // in a directory of its own that anyone may enter, beside the tests'
+    // temporary directories. Element 0 stays the binary's own path.
+    TempDir reachable;
+    if (options.as_another_user && runs_as_another_user()) {
+        const std::string copy = reachable.file(std::filesystem::path(binary).filename().string());
+        std::error_code error;
+        std::filesystem::copy_file(binary, copy, error);
+        if (error || chmod(copy.c_str(), 0755) != 0 ||
+            chmod(reachable.path().c_str(), 0755) != 0) {
+            ADD_FAILURE() << "cannot copy " << binary << " for another user";
+        }
+        binary = copy;
+    }
+#endif
     words.insert(words.end(), args.begin(), args.end());
 
     RunResult result;
