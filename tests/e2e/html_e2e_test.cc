@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -125,6 +126,7 @@ TEST_F(HtmlRun, RefusalsSayWhy) {
     put("MENU.DAT", sample_bytes());
     put("OTHER.DAT", sample_bytes());
     put("file", "not a directory\n");
+    put("EMPTY.TXT", "format 2\nrecords 0\n");
     // A data file where the index would be.
     put("site/index.html", sample_bytes());
     const struct {
@@ -149,7 +151,25 @@ TEST_F(HtmlRun, RefusalsSayWhy) {
         {{"html", "-o", "site", "MENU.DAT", "site/index.html"},
          1,
          "kestro-menu: site/index.html: refused: it names the input file site/index.html\n"},
+        // Standard input once, not a second time as a page of nothing.
+        {{"html", "-o", "pages", "-", "MENU.DAT", "-"},
+         2,
+         "kestro-menu: html reads standard input once: '-' is given more than once\n"},
+#ifndef _WIN32
+        // A link to nothing is told as build tells it, not as a file.
+        {{"html", "-o", "dangling", "MENU.DAT", "OTHER.DAT"},
+         1,
+         "kestro-menu: dangling: cannot write: no such file or directory: the symbolic link "
+         "names nowhere/pages, which does not exist\n"},
+        {{"build", "-o", "dangling", "EMPTY.TXT"},
+         1,
+         "kestro-menu: dangling: cannot write: no such file or directory: the symbolic link "
+         "names nowhere/pages, which does not exist\n"},
+#endif
     };
+#ifndef _WIN32
+    fs::create_symlink("nowhere/pages", dir_.file("dangling"));
+#endif
     for (const auto& c : cases) {
         const auto before = snapshot(dir_.path());
         const RunResult r = menu(c.args);
@@ -174,9 +194,55 @@ TEST_F(HtmlRun, ManyHostsIntoADirectoryAndNowhereElse) {
     put("work/site/hosts_alpha.html", "an old page\n");
     const std::string absolute = dir_.file("far/MENU.DAT");
     const std::string cwd = dir_.file("work");
-    const RunResult r = menu({"html", "-o", "site", "hosts/alpha/MENU.DAT", "hosts/beta/MENU.DAT",
-                              "../up/MENU.DAT", absolute, "hosts/missing/MENU.DAT"},
-                             cwd);
+    const std::vector<std::string> args = {
+        "html", "-o", "site", "hosts/alpha/MENU.DAT", "hosts/beta/MENU.DAT", "../up/MENU.DAT",
+        absolute, "hosts/missing/MENU.DAT"};
+    // Where a page would go there is a data file, or a link that leads out
+    // of the directory, to a data file or to any file: refused before any
+    // page is written or any file read.
+    put("KEEP.DAT", sample_bytes());
+    put("victim.txt", "not a page\n");
+    const struct {
+        std::string page;
+        std::string bytes;  // what is put there; empty: a link to `link`
+        std::string link;
+        std::string err;
+    } planted[] = {
+        {"hosts_beta.html", sample_bytes(), "",
+         "kestro-menu: site/hosts_beta.html: refused: it holds a NUL byte, as no text file does "
+         "(a menu data file?)\n"},
+        {"hosts_beta.html", "", "../../KEEP.DAT",
+         "kestro-menu: site/hosts_beta.html: refused: it is a symbolic link; a page replaces "
+         "only a file of the directory's own\n"},
+        {"up.html", "", "../../victim.txt",
+         "kestro-menu: site/up.html: refused: it is a symbolic link; a page replaces only a "
+         "file of the directory's own\n"},
+    };
+    for (const auto& c : planted) {
+        const std::string at = dir_.file("work/site/" + c.page);
+        if (c.link.empty()) {
+            put("work/site/" + c.page, c.bytes);
+        } else {
+            std::error_code error;
+            fs::create_symlink(c.link, at, error);
+            if (error) {
+                // Windows gives only some users links.
+                std::printf("no symbolic link to %s here: %s\n", c.link.c_str(),
+                            error.message().c_str());
+                continue;
+            }
+        }
+        const auto before = snapshot(dir_.path());
+        const RunResult refused = menu(args, cwd);
+        EXPECT_EQ(refused.status, 1) << c.page << " " << c.link;
+        EXPECT_BYTES("", refused.out);
+        EXPECT_BYTES(c.err, refused.err);
+        EXPECT_TRUE(before == snapshot(dir_.path())) << c.page << " " << c.link << ": files changed";
+        fs::remove(at);
+    }
+    fs::remove(dir_.file("KEEP.DAT"));
+    fs::remove(dir_.file("victim.txt"));
+    const RunResult r = menu(args, cwd);
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("", r.out);
     EXPECT_BYTES("kestro-menu: hosts/missing/MENU.DAT: cannot read: no such file or directory\n",
