@@ -408,6 +408,11 @@ TEST(PageNames, FromThePathsWithinTheDirectory) {
         {{".hidden/M", "con/M"}, {"_.hidden.html", "_con.html"}},
         {{"a b/M", "c:d*e?/M"}, {"a_b.html", "c_d_e_.html"}},
         {{"ホスト/MENU.DAT", "掲示板/MENU.DAT"}, {"ホスト.html", "掲示板.html"}},
+        // Bytes that are no UTF-8 (a directory named in Shift-JIS, a cut
+        // sequence, an overlong one, a surrogate) are no part of a name.
+        {{"\x83\x7A\x83\x58\x83\x67/MENU.DAT", "a\xE3\x81/MENU.DAT"},
+         {"_z_X_g.html", "a__.html"}},
+        {{"\xC0\xAF\xED\xA0\x80x/M", "\xFF\xFE/M"}, {"_____x.html", "__.html"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(page_names(c.files), c.names) << c.files[0];
