@@ -284,6 +284,57 @@ TEST_F(HtmlRun, ManyHostsIntoADirectoryAndNowhereElse) {
     EXPECT_EQ(index.find("missing"), std::string::npos);
 }
 
+// Where dot cannot be run, or fails, or gives no drawing, html --graph
+// says so and ends with status 1, and the page is written all the same,
+// the page without --graph. On Windows no dot is ever started.
+TEST_F(HtmlRun, WithoutADrawingFromDotThePageIsWrittenWithoutIt) {
+    put("MENU.DAT", sample_bytes());
+    const std::string plain = menu({"html", "MENU.DAT"}).out;
+    const std::string no_dot =
+        "kestro-menu: cannot run Graphviz's dot; the page is written without the drawing\n";
+    const struct {
+        std::string script;  // the fake dot; empty: none on PATH
+        std::string err;
+    } cases[] = {
+        {"", no_dot},
+        {"echo 'Error: <stdin>: syntax error in line 1' >&2\necho more >&2\nexit 1\n",
+         "kestro-menu: Graphviz's dot failed (Error: <stdin>: syntax error in line 1); the page "
+         "is written without the drawing\n"},
+        {"exit 3\n",
+         "kestro-menu: Graphviz's dot failed with exit status 3 and said nothing; the page is "
+         "written without the drawing\n"},
+        {"echo '<p>no drawing</p>'\n",
+         "kestro-menu: Graphviz's dot gave no drawing and said nothing; the page is written "
+         "without the drawing\n"},
+        {"kill -9 $$\n",
+         "kestro-menu: Graphviz's dot gave no drawing and said nothing; the page is written "
+         "without the drawing\n"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const std::string bin = "bin" + std::to_string(k++);
+        fs::create_directories(dir_.file(bin));
+        if (!c.script.empty()) {
+            put(bin + "/dot", "#!/bin/sh\n" + c.script);
+            fs::permissions(dir_.file(bin + "/dot"), fs::perms::owner_all);
+        }
+        RunOptions options;
+        options.cwd = dir_.path().string();
+        options.argv0 = "kestro-menu";
+        options.binary = KESTRO_MENU_BINARY;
+        options.environment = {"PATH=" + dir_.file(bin)};
+        const RunResult r = run_kestro({"html", "--graph", "-o", "page.html", "MENU.DAT"}, options);
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_BYTES("", r.out);
+#ifdef _WIN32
+        EXPECT_BYTES(no_dot, r.err);
+#else
+        EXPECT_BYTES(c.err, r.err);
+#endif
+        EXPECT_BYTES(plain, get("page.html"));
+    }
+}
+
 // The elements of the pages, and the test's own script: no name adds one.
 const std::set<std::string> kPageTags = {
     "html", "head", "meta", "title", "style", "body", "h1", "h2", "p", "span", "b", "section",

@@ -233,11 +233,14 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         for (const char* name : kLocaleVariables) {
             unsetenv(name);
         }
-        for (const std::string& entry : options.locale) {
-            const std::size_t equals = entry.find('=');
-            if (equals == std::string::npos ||
-                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
-                _exit(126);
+        for (const auto* entries : {&options.locale, &options.environment}) {
+            for (const std::string& entry : *entries) {
+                const std::size_t equals = entry.find('=');
+                if (equals == std::string::npos ||
+                    setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) !=
+                        0) {
+                    _exit(126);
+                }
             }
         }
         execv(binary.c_str(), argv.data());

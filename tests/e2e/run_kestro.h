@@ -43,6 +43,9 @@ struct RunOptions {
     // the others of kLocaleVariables are unset, so that a run speaks English
     // whatever the environment of the tests, unless it is given a language.
     std::vector<std::string> locale;
+    // Other variables of the run, "NAME=value" ("PATH=/some/dir"), set after
+    // the locale's (POSIX only).
+    std::vector<std::string> environment;
 };
 
 // The variables that choose a program's language and character set.
