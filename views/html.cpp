@@ -19,6 +19,8 @@ namespace t = view_texts;
 // The look of both pages. Folding needs no script: a closed entry's <details>
 // hides the list of its sub-menus that follows it, unless that list holds
 // the entry a link was followed to.
+// From the twelfth level down a list is indented no further: a chain of
+// 240 levels would leave its deepest entries a few pixels wide.
 constexpr char kStyle[] = R"(<style>
 :root { --line: #d0d7de; --muted: #57606a; --error: #b3261e; --warning: #8a5a00; --note: #0a58ca; }
 body { font-family: "Noto Sans CJK JP", "Hiragino Sans", "Yu Gothic", Meiryo, sans-serif;
@@ -31,6 +33,7 @@ h2 { font-size: 1.05rem; border-bottom: 1px solid var(--line); padding-bottom: .
 .legend span + span::before { content: " · "; }
 ul.tree, ul.tree ul { list-style: none; margin: 0; padding: 0; }
 ul.tree ul { margin-left: .5rem; padding-left: 1rem; border-left: 1px dotted var(--line); }
+ul.tree ul ul ul ul ul ul ul ul ul ul ul ul { margin-left: 0; padding-left: 0; border-left: 0; }
 summary { cursor: pointer; list-style: none; }
 summary::-webkit-details-marker { display: none; }
 .e::before { content: ""; display: inline-block; width: 1.1em; color: var(--muted); }

@@ -361,6 +361,7 @@ protected:
         std::vector<std::string> missing;
         std::vector<std::string> tags;
         std::vector<std::string> findings;
+        std::vector<std::string> wrapped;
     };
     Probe probe(const std::string& name) {
         Probe p;
@@ -381,6 +382,9 @@ protected:
                 break;
             case 'F':
                 p.findings.push_back(rest);
+                break;
+            case 'W':
+                p.wrapped.push_back(rest);
                 break;
             default:
                 ADD_FAILURE() << line;
@@ -461,6 +465,8 @@ protected:
         const Probe p = probe(page);
         EXPECT_BYTES(expected, p.lines);
         EXPECT_EQ(p.missing, std::vector<std::string>{});
+        // Every entry on a line of its own, at any depth.
+        EXPECT_EQ(p.wrapped, std::vector<std::string>{});
         for (const std::string& tag : p.tags) {
             EXPECT_TRUE(kPageTags.contains(tag)) << tag;
         }
@@ -475,10 +481,17 @@ protected:
     }
 };
 
-TEST_F(PageInBrowser, TheSampleHostAndHostileNames) {
+TEST_F(PageInBrowser, TheSampleHostHostileNamesAndTheDeepestChain) {
     put("MENU.DAT", sample_bytes());
     put("HOSTILE.DAT", hostile_host());
-    for (const char* data : {"MENU.DAT", "HOSTILE.DAT"}) {
+    // The deepest tree a host can have: 240 levels, the last back to the top.
+    std::vector<RecordSpec> chain;
+    for (int k = 0; k < 240; ++k) {
+        chain.push_back(record("C" + std::to_string(k), 1,
+                               {static_cast<std::uint8_t>((k + 1) % 240), 1}));
+    }
+    put("CHAIN.DAT", build_menu_file(chain));
+    for (const char* data : {"MENU.DAT", "HOSTILE.DAT", "CHAIN.DAT"}) {
         const std::string page = std::string(data) + ".html";
         ASSERT_EQ(menu({"html", "-o", page, data}).status, 0);
         expect_page(data, page);
