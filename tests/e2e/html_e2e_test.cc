@@ -412,6 +412,9 @@ protected:
             args.push_back("--no-sandbox");
         }
 #endif
+        // A window of a common desktop's width, where an entry is to keep
+        // its line at any depth.
+        args.push_back("--window-size=1280,900");
         args.push_back("--dump-dom");
         args.push_back("file://" + fs::absolute(dir_.file("probe.html")).generic_string());
         RunOptions options;
@@ -509,13 +512,20 @@ TEST_F(PageInBrowser, TheDrawingLinksToTheEntries) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_BYTES("", r.err);
     const std::string page = get("page.html");
-    const std::size_t graph = page.find("<section id=\"graph\">\n<h2>Graph</h2>\n<svg");
+    const std::size_t graph =
+        page.find("<section id=\"graph\">\n<h2>Graph</h2>\n<div class=\"drawing\">\n<svg");
     ASSERT_NE(graph, std::string::npos);
     const std::string drawing = page.substr(graph);
-    // Every used menu of the sample but the empty menu 7.
+    // Every used menu of the sample but the empty menu 7, by an HTML link
+    // laid over its box, after the drawing; none left in the SVG.
+    const std::size_t svg_end = drawing.find("</svg>\n");
+    ASSERT_NE(svg_end, std::string::npos);
+    EXPECT_EQ(drawing.substr(0, svg_end).find("<a "), std::string::npos);
     for (int menu = 1; menu <= 18; ++menu) {
-        const std::string link = "<a href=\"#menu-" + std::to_string(menu) + "\">";
-        EXPECT_EQ(drawing.find(link) != std::string::npos, menu != 7) << link;
+        const std::string link = "<a href=\"#menu-" + std::to_string(menu) + "\" style=\"left:";
+        EXPECT_EQ(drawing.find(link) > svg_end && drawing.find(link) != std::string::npos,
+                  menu != 7)
+            << link;
     }
     // The page is still the page without the drawing, up to it.
     const std::string plain = menu({"html", "MENU.DAT"}).out;
