@@ -100,6 +100,8 @@ enum class DescriptionIssue : int {
     kBadEscape,          // field name, the text that is no escape
     kInvalidUtf8,        // field name, the first bad byte as HH
     kNotInCp932,         // field name, U+XXXX, the character
+    kNoYenSign,          // field name (U+00A5, which code page 932 lacks)
+    kNoOverline,         // field name (U+203E, which code page 932 lacks)
     kNameTooWide,        // field name, bytes once encoded, field width
     kBoardMissing,       //
     kNegativeBoard,      // text (-N), 65536 - N
@@ -128,6 +130,7 @@ enum class DescriptionIssue : int {
     kNotText,            // (a NUL byte: no line of it is read)
     kUtf16,              // (UTF-16 text: no line of it is read)
     kUtf32,              // (UTF-32 text: no line of it is read)
+    kJapaneseEncoding,   // its name, iconv's name (Shift-JIS or EUC-JP text)
     kMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.
@@ -183,6 +186,8 @@ enum class DescriptionEncoding {
     kUtf8,
     kUtf16LittleEndian,
     kUtf16BigEndian,
+    kShiftJis,  // the first line in ASCII, and Japanese in Shift-JIS after it
+    kEucJp,     // the same in EUC-JP
 };
 
 DescriptionEncoding description_encoding(std::string_view bytes);

@@ -27,6 +27,11 @@ int hex_digit(char c);
 // surrogate, past U+10FFFF.
 std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp);
 
+// The n bytes of `text` from `at` on (fewer at its end), and those up to
+// the end of a UTF-8 character that they would cut: what a message quotes
+// of a text, in whole characters.
+std::string_view whole_characters(std::string_view text, std::size_t at, std::size_t n);
+
 // The width of the code page 932 character that starts at bytes[0]: 2 for a
 // lead byte with a possible second byte behind it, 1 otherwise.
 std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
@@ -39,5 +44,21 @@ std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
 constexpr bool is_trail_byte(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
+
+// The encoding of Japanese text that is no UTF-8, as an editor's "ANSI" on
+// a Japanese Windows (Shift-JIS) or an older Unix editor (EUC-JP) saves it.
+enum class JapaneseEncoding {
+    kNone,  // UTF-8, or neither
+    kShiftJis,
+    kEucJp,
+};
+
+// Which of the two the bytes are: at least a quarter of their bytes outside
+// ASCII fail as UTF-8, at least two characters are double-byte ones, and
+// every byte outside ASCII belongs to a character of the encoding. EUC-JP
+// is tried first: its pairs would also read as Shift-JIS's single-byte
+// katakana, while Shift-JIS's common lead bytes (0x81 to 0x9F) are no
+// EUC-JP.
+JapaneseEncoding japanese_encoding(std::string_view text);
 
 }  // namespace kestro

@@ -172,6 +172,14 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "2: jump name: 11 bytes once encoded; the field holds 10\n"},
         {f + "1 | A😀 | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+1F600 '😀'\n"},
         {f + "1 | café | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+00E9 'é'\n"},
+        // JIS X 0201's yen sign and overline: what code page 932 has instead.
+        {f + "1 | 100¥ | | 1 | 1 | 1 |\n",
+         "2: menu name: code page 932 has no U+00A5 '¥'; write the full-width '￥' (U+FFE5), or "
+         "\\\\ for the byte 0x5C, which Japanese fonts show as ¥ and which is also the "
+         "backslash\n"},
+        {f + "1 | A | ‾ | 1 | 1 | 1 |\n",
+         "2: jump name: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ "
+         "for the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾\n"},
         // What Windows alone maps the undefined bytes 0x80 and 0xA0 to.
         {f + "1 | \xC2\x80 | | 1 | 1 | 1 |\n",
          "2: menu name: code page 932 has no U+0080 '\\xC2\\x80'\n"},
@@ -183,6 +191,12 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
         {f + "1 | a\\qb | | 1 | 1 | 1 |\n",
          "2: menu name: '\\qb' is no escape (\\\\, \\| or \\xHH)\n"},
         {f + "1 | A | a\\ | 1 | 1 | 1 |\n", "2: jump name: '\\' is no escape (\\\\, \\| or \\xHH)\n"},
+        // Whole characters are quoted, and a byte order mark by its name.
+        {f + "1 | \\~あい | | 1 | 1 | 1 |\n",
+         "2: menu name: '\\~あ' is no escape (\\\\, \\| or \\xHH)\n"},
+        {r + "A\\😀\n", "2: sub-menus: '\\😀' is no escape (\\\\, \\| or \\xHH)\n"},
+        {f + "1 | \uFEFFTOP | | 1 | 1 | 1 |\n",
+         "2: menu name: code page 932 has no U+FEFF 'U+FEFF'\n"},
         {r + "2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
          "2: sub-menus: 16 given; a record holds 15\n"},
         {r + "2 0\n",
@@ -357,6 +371,40 @@ TEST_F(Description, AnUtf16DescriptionIsToldToBeSavedAsUtf8) {
     }
 }
 
+TEST_F(Description, AShiftJisOrEucJpDescriptionIsToldInOneMessage) {
+    // What an editor's "ANSI" writes on a Japanese Windows, or an old Unix
+    // editor: every line has Japanese that is no UTF-8.
+    const std::string text =
+        "# 私のホスト\nformat 2\n1 | メインメニュー | MAIN | 0x00FF | 1 |  | 掲示板\n"
+        "2 | 掲示板 | 掲示板 | 0x00FF | 1 |  |\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problems;
+    } cases[] = {
+        {"Shift-JIS", test::sj(text),
+         "this is Shift-JIS text; save the description as UTF-8, or convert it with iconv -f "
+         "CP932 -t UTF-8\n"},
+        {"Shift-JIS after a UTF-8 mark", "\xEF\xBB\xBF" + test::sj(text),
+         "this is Shift-JIS text; save the description as UTF-8, or convert it with iconv -f "
+         "CP932 -t UTF-8\n"},
+#ifndef _WIN32
+        {"EUC-JP", test::euc_jp(text),
+         "this is EUC-JP text; save the description as UTF-8, or convert it with iconv -f "
+         "EUC-JP -t UTF-8\n"},
+#endif
+        // One stray byte in UTF-8 is an error of its line.
+        {"UTF-8 with a stray byte", "format 2\n1 | メイン\x82 | | 1 | 1 | 1 |\n",
+         "2: menu name: not UTF-8 (byte 0x82)\n"},
+    };
+    for (const auto& c : cases) {
+        std::string built;
+        std::string problems;
+        EXPECT_EQ(build(c.bytes, built, problems), -1) << c.what;
+        EXPECT_BYTES(c.problems, problems) << c.what;
+    }
+}
+
 TEST(DescriptionEncoding, IsToldByTheFirstLineOfADump) {
     const std::string header = kDescriptionHeader;
     const std::string line = header.substr(0, header.find('\n'));
@@ -386,6 +434,10 @@ TEST(DescriptionEncoding, IsToldByTheFirstLineOfADump) {
         {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + line + "\n", E::kUtf8},
         {"UTF-16LE after its mark", utf16(line + "\r\n", false), E::kUtf16LittleEndian},
         {"UTF-16BE after its mark", utf16(line + "\n# more", true), E::kUtf16BigEndian},
+        {"Shift-JIS after it", line + "\n" + test::sj("# 私の\n1 | 掲示板 |\n"), E::kShiftJis},
+#ifndef _WIN32
+        {"EUC-JP after it", line + "\n" + test::euc_jp("# 私の\n1 | 掲示板 |\n"), E::kEucJp},
+#endif
         {"no line end", line, E::kNone},
         {"a line that goes on", line + " and more\n", E::kNone},
         {"a CR alone", line + "\r", E::kNone},
@@ -570,6 +622,8 @@ TEST(Printable, KeepsCharactersThatPrintAndEscapesTheRest) {
     EXPECT_EQ(kestro_menu::printable("C:\\dat\\x"), "C:\\dat\\x");
     EXPECT_EQ(kestro_menu::printable(std::string(10, 'a'), 4), "aaaa...");
     EXPECT_EQ(kestro_menu::printable("ああああ", 4), "ああ...");
+    // A byte order mark prints as nothing: it is named.
+    EXPECT_EQ(kestro_menu::printable("a\uFEFFb"), "aU+FEFFb");
 }
 
 }  // namespace

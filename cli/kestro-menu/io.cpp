@@ -30,14 +30,21 @@ FileResult read_named(const char* name, std::size_t limit, std::string& bytes,
 // before the message, so that what it holds comes out first.
 int refuse_description(const Invocation& invocation, const char* name, std::string_view bytes,
                        TextStream* written) {
-    if (description_encoding(bytes) == DescriptionEncoding::kNone) {
+    const DescriptionEncoding encoding = description_encoding(bytes);
+    if (encoding == DescriptionEncoding::kNone) {
         return 0;
     }
     if (written != nullptr) {
         (void)stream_flush(*written);
     }
-    report(invocation.err,
-           shown_name(invocation.texts, name) + ": " + invocation.texts.text(kInputIsDescription));
+    const Catalog& texts = invocation.texts;
+    const std::string what =
+        encoding == DescriptionEncoding::kShiftJis
+            ? compose(texts.text(kInputIsJapaneseDescription), {"Shift-JIS", "CP932"})
+        : encoding == DescriptionEncoding::kEucJp
+            ? compose(texts.text(kInputIsJapaneseDescription), {"EUC-JP", "EUC-JP"})
+            : std::string(texts.text(kInputIsDescription));
+    report(invocation.err, shown_name(texts, name) + ": " + what);
     return -1;
 }
 

@@ -56,13 +56,17 @@ inline constexpr char kDumpSummary[] =
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
 inline constexpr char kBuildSummary[] =
     N_("write the menu data file that the description TEXT stands for");
-inline constexpr char kListSynopsis[] =
-    "list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] MENU.DAT...";
+// The options of list stand in the options below: its full synopsis would
+// take more than a line of 80 columns.
+inline constexpr char kListSynopsis[] = "list [OPTION]... MENU.DAT...";
 inline constexpr char kListSummary[] =
     N_("list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON");
 inline constexpr char kCheckSynopsis[] = "check [--format=F] [--ignore=KINDS] MENU.DAT...";
 inline constexpr char kCheckSummary[] =
     N_("report what the host would mishandle in MENU.DAT, one finding a line");
+inline constexpr char kEditSynopsis[] = "edit MENU.DAT";
+inline constexpr char kEditSummary[] =
+    N_("change MENU.DAT in an editor; it is written once the text builds");
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
@@ -70,7 +74,10 @@ inline constexpr char kHtmlSynopsis[] = "html [--graph] [-o PAGE|DIR] MENU.DAT..
 inline constexpr char kHtmlSummary[] =
     N_("write the menus of MENU.DAT as an HTML page, or many pages into DIR");
 
-// The command line; each is followed by the usage text.
+// After a usage error's message, in place of the whole usage text.
+inline constexpr char kTryHelp[] = N_("Try 'kestro-menu --help' for more information.\n");
+
+// The command line; each is followed by kTryHelp.
 inline constexpr char kMissingCommand[] = N_("missing command");
 inline constexpr char kUnknownCommand[] = N_("unknown command '%s'");
 inline constexpr char kOutputTwice[] = N_("option '-o' is given twice");
@@ -105,6 +112,9 @@ inline constexpr char kUnknownName[] = N_("%s: unknown option '%s'\n");
 inline constexpr char kNameNeedsArgument[] = N_("%s: option '%s' requires an argument\n");
 inline constexpr char kNameTakesNoArgument[] =
     N_("%s: option '%s' doesn't allow an argument\n");
+// TRANSLATORS: the program, the option as given, then the options that it
+// may be, as "'--header' '--help'".
+inline constexpr char kAmbiguousName[] = N_("%s: option '%s' is ambiguous; possibilities: %s\n");
 
 // Files, after "kestro-menu: FILE: ".
 inline constexpr char kCannotRead[] = N_("cannot read: %s");
@@ -135,8 +145,45 @@ inline constexpr char kReasonInUse[] = N_("the file is held open by another prog
 // of dump or graph would replace a data file.
 inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
+// TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
+inline constexpr char kInputIsJapaneseDescription[] =
+    N_("this is a description in %s; saved as UTF-8 (iconv -f %s -t UTF-8), build makes a "
+       "data file of it");
 inline constexpr char kOutputHoldsNul[] =
     N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
+// edit, after "kestro-menu: ". The data file is written only once its
+// edited text builds and the file is still as it was dumped; every other
+// end keeps the text the user wrote.
+inline constexpr char kEditTakesAFile[] = N_("edit takes a data file, not standard input");
+inline constexpr char kEditUnchanged[] = N_("%s: the text is unchanged; nothing is written");
+inline constexpr char kEditSameMenus[] =
+    N_("%s: the text changed, its menus did not; nothing is written");
+inline constexpr char kEditWritten[] = N_("%s: written");
+inline constexpr char kEditHasErrors[] = N_("%s: not written: the text has errors");
+inline constexpr char kEditChangedOnDisk[] =
+    N_("%s: not written: the file changed on disk while it was edited");
+// TRANSLATORS: the data file, the editor's command, its exit status.
+inline constexpr char kEditorFailed[] = N_("%s: not written: the editor '%s' ended with status %s");
+// TRANSLATORS: the data file, the editor's command.
+inline constexpr char kEditorNotFound[] =
+    N_("%s: not written: no editor '%s' was found (VISUAL or EDITOR names it)");
+inline constexpr char kEditorCannotRun[] = N_("%s: not written: the editor '%s' cannot be run");
+// TRANSLATORS: the data file, the editor's command, the signal's number.
+inline constexpr char kEditorSignal[] =
+    N_("%s: not written: the editor '%s' was ended by signal %s");
+inline constexpr char kEditTextKept[] = N_("the edited text is kept in %s");
+inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit: %s");
+// Asked on standard error, the answer read from the terminal; an answer
+// other than these asks again, and the end of the input quits.
+inline constexpr char kEditPrompt[] = N_("edit again (e) or quit and keep the text (q)? ");
+// The comment lines at the top of a text with errors, taken out again
+// before it is read: each begins with kEditMark. The first says so; then
+// one a message, after "line N: " where it has a line.
+inline constexpr char kEditMark[] = "#! ";
+inline constexpr char kEditMarkedHead[] =
+    N_("kestro-menu: not built; these lines that begin with #! are taken out again.");
+// TRANSLATORS: the line number, then the message.
+inline constexpr char kEditMarkedLine[] = N_("line %s: %s");
 // html -o DIR: the name is that of a file, not of a directory.
 inline constexpr char kOutputNotDirectory[] =
     N_("refused: it is a file, not a directory for the pages");
@@ -182,6 +229,12 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kBadEscape, N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)")},
     {DescriptionIssue::kInvalidUtf8, N_("%s: not UTF-8 (byte 0x%s)")},
     {DescriptionIssue::kNotInCp932, N_("%s: code page 932 has no %s '%s'")},
+    {DescriptionIssue::kNoYenSign,
+     N_("%s: code page 932 has no U+00A5 '¥'; write the full-width '￥' (U+FFE5), or \\\\ "
+        "for the byte 0x5C, which Japanese fonts show as ¥ and which is also the backslash")},
+    {DescriptionIssue::kNoOverline,
+     N_("%s: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ for "
+        "the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾")},
     {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
     {DescriptionIssue::kBoardMissing,
      N_("board: no number; a message board (function 2) needs one")},
@@ -231,6 +284,10 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kNotText, N_("a NUL byte: this is no description (a menu data file?)")},
     {DescriptionIssue::kUtf16, N_("this is UTF-16 text; save the description as UTF-8")},
     {DescriptionIssue::kUtf32, N_("this is UTF-32 text; save the description as UTF-8")},
+    // TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
+    {DescriptionIssue::kJapaneseEncoding,
+     N_("this is %s text; save the description as UTF-8, or convert it with "
+        "iconv -f %s -t UTF-8")},
     {DescriptionIssue::kMoreErrors, N_("%s more errors not shown")},
     {DescriptionIssue::kFunctionZero,
      N_("warning: menu %s has function 0: the host never shows it")},

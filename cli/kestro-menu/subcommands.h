@@ -21,6 +21,10 @@ int run_list(const Invocation& invocation);
 // check: the findings of each file in turn, as text or JSON.
 int run_check(const Invocation& invocation);
 
+// edit: the data file's description in the user's editor, and the file
+// replaced by what the edited text builds (cli/kestro-menu/edit.cpp).
+int run_edit(const Invocation& invocation);
+
 // graph: the menus of the data file as a Graphviz graph.
 int run_graph(const Invocation& invocation);
 

@@ -67,6 +67,14 @@ bool LineParser::not_cp932(std::string_view run, const char* field) {
             return fail(Issue::kInvalidUtf8, field, hex_text(static_cast<unsigned char>(run[at])));
         }
         std::string ignored;
+        // JIS X 0201's two characters that code page 932 puts at the
+        // backslash and the tilde: the message says what to write.
+        if (code == 0xA5) {
+            return fail(Issue::kNoYenSign, field);
+        }
+        if (code == 0x203E) {
+            return fail(Issue::kNoOverline, field);
+        }
         if (!cp.utf8_to_cp932(run.substr(at, n), ignored)) {
             return fail(Issue::kNotInCp932, field, code_point_text(code),
                         std::string(run.substr(at, n)));

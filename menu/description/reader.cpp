@@ -110,6 +110,17 @@ bool take_text(std::string_view& text, ProblemLog& log) {
     if (mark.mark == Mark::kUtf8) {
         text.remove_prefix(mark.bytes.size());
     }
+    // Japanese saved in another encoding would give one "not UTF-8" a line.
+    switch (japanese_encoding(text)) {
+    case JapaneseEncoding::kNone:
+        return true;
+    case JapaneseEncoding::kShiftJis:
+        log.add(Issue::kJapaneseEncoding, 0, "Shift-JIS", "CP932");
+        return false;
+    case JapaneseEncoding::kEucJp:
+        log.add(Issue::kJapaneseEncoding, 0, "EUC-JP", "EUC-JP");
+        return false;
+    }
     return true;
 }
 
@@ -549,6 +560,24 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
     return 0;
 }
 
+namespace {
+
+// The encoding of a description whose first line is ASCII: UTF-8, or the
+// Japanese encoding that the rest of it is in.
+DescriptionEncoding eight_bit_encoding(std::string_view bytes) {
+    switch (japanese_encoding(bytes)) {
+    case JapaneseEncoding::kShiftJis:
+        return DescriptionEncoding::kShiftJis;
+    case JapaneseEncoding::kEucJp:
+        return DescriptionEncoding::kEucJp;
+    case JapaneseEncoding::kNone:
+        break;
+    }
+    return DescriptionEncoding::kUtf8;
+}
+
+}  // namespace
+
 DescriptionEncoding description_encoding(std::string_view bytes) {
     // Each view asks this of every file it reads, and a data file seldom
     // begins with the byte that the dump's line or a mark of UTF-8 or
@@ -560,11 +589,11 @@ DescriptionEncoding description_encoding(std::string_view bytes) {
     const MarkBytes mark = byte_order_mark(bytes);
     switch (mark.mark) {
     case Mark::kNone:
-        return begins_with_dump_line(bytes) ? DescriptionEncoding::kUtf8
+        return begins_with_dump_line(bytes) ? eight_bit_encoding(bytes)
                                             : DescriptionEncoding::kNone;
     case Mark::kUtf8:
         return begins_with_dump_line(bytes.substr(mark.bytes.size()))
-                   ? DescriptionEncoding::kUtf8
+                   ? eight_bit_encoding(bytes.substr(mark.bytes.size()))
                    : DescriptionEncoding::kNone;
     case Mark::kUtf16LittleEndian:
         return begins_with_dump_line(utf16_ascii(bytes.substr(mark.bytes.size()), false))

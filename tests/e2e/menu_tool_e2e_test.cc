@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 const char kUsage[] =
     "usage: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "       kestro-menu build -o MENU.DAT TEXT\n"
-    "       kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
-    "MENU.DAT...\n"
+    "       kestro-menu edit MENU.DAT\n"
+    "       kestro-menu list [OPTION]... MENU.DAT...\n"
     "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "       kestro-menu graph [-o DOT] MENU.DAT\n"
     "       kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
@@ -41,6 +41,7 @@ const char kUsage[] =
     "commands:\n"
     "  dump    write the description of MENU.DAT to standard output or to TEXT\n"
     "  build   write the menu data file that the description TEXT stands for\n"
+    "  edit    change MENU.DAT in an editor; it is written once the text builds\n"
     "  list    list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON\n"
     "  check   report what the host would mishandle in MENU.DAT, one finding a line\n"
     "  graph   write the menus of MENU.DAT as a Graphviz DOT graph\n"
@@ -57,6 +58,9 @@ const char kUsage[] =
     "      --graph         html: Graphviz's drawing of the menus under the tree\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
+
+// What follows the message of a usage error.
+const char kTryHelp[] = "Try 'kestro-menu --help' for more information.\n";
 
 const char kVersion[] =
     "kestro-menu 1.2\n"
@@ -132,7 +136,7 @@ TEST_F(MenuTool, HelpAndVersionGoToStandardOutput) {
     }
 }
 
-TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
+TEST_F(MenuTool, UsageErrorsGiveStatus2AndWhereToReadMore) {
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -159,8 +163,11 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "M.DAT", "-o"}, "option '-o' requires an argument"},
         {{"dump", "M.DAT", "--output"}, "option '--output' requires an argument"},
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
-        // An abbreviation of two options is none of them.
-        {{"--he", "list", "M.DAT"}, "unknown option '--he'"},
+        // An abbreviation of two options is none of them; they are named.
+        {{"--he", "list", "M.DAT"},
+         "option '--he' is ambiguous; possibilities: '--help' '--header'"},
+        {{"check", "--i=x", "M.DAT"},
+         "option '--i' is ambiguous; possibilities: '--indent' '--ignore'"},
         {{"build", "-o", "a", "-o", "b", "t.txt"}, "option '-o' is given twice"},
         {{"build", "--numeric", "-o", "a", "t.txt"}, "build takes no --numeric"},
         {{"check", "--numeric", "M.DAT"}, "check takes no --numeric"},
@@ -171,7 +178,7 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         const RunResult r = run(c.args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.out, "");
-        EXPECT_BYTES("kestro-menu: " + c.message + "\n" + kUsage, r.err);
+        EXPECT_BYTES("kestro-menu: " + c.message + "\n" + kTryHelp, r.err);
     }
     EXPECT_FALSE(fs::exists(file("a")));
 }
@@ -186,6 +193,38 @@ TEST_F(MenuTool, DumpOfTheSampleIsTheSampleDescription) {
     EXPECT_EQ(to_file.status, 0);
     EXPECT_EQ(to_file.out, "");
     EXPECT_BYTES(sample("sample-host.txt"), get("host.txt"));
+}
+
+TEST_F(MenuTool, TheJisFormsBuildToTheirCodesAndDumpAsTheCodePagesOwn) {
+    // As a Japanese input method on Linux or macOS types them, each with the
+    // code that the host shows for it.
+    const struct {
+        const char* typed;
+        const char* bytes;
+        const char* dumped;
+    } cases[] = {
+        {"〜", "\x81\x60", "～"}, {"‖", "\x81\x61", "∥"}, {"−", "\x81\x7C", "－"},
+        {"—", "\x81\x5C", "―"}, {"¢", "\x81\x91", "￠"}, {"£", "\x81\x92", "￡"},
+        {"¬", "\x81\xCA", "￢"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        put("t.txt", std::string("format 2\n1 | A") + c.typed + "B | | 0x00FF | 1 |  |\n");
+        const RunResult built = run({"build", "-o", "M.DAT", "t.txt"});
+        EXPECT_EQ(built.status, 0);
+        EXPECT_BYTES("", built.err);
+        EXPECT_BYTES(build_menu_file({RecordSpec{std::string("A") + c.bytes + "B", 0xFF, 1, {},
+                                                 0, "", 0, ""}}),
+                     get("M.DAT"));
+        const RunResult dumped = run({"dump", "M.DAT"});
+        EXPECT_EQ(dumped.status, 0);
+        const std::string line = std::string("\n1 | A") + c.dumped + "B |  | 0x00FF | 1 |  |\n";
+        EXPECT_NE(dumped.out.find(line), std::string::npos) << dumped.out;
+        // What dump wrote builds the same bytes again.
+        put("again.txt", dumped.out);
+        EXPECT_EQ(run({"build", "-o", "AGAIN.DAT", "again.txt"}).status, 0);
+        EXPECT_BYTES(get("M.DAT"), get("AGAIN.DAT"));
+    }
 }
 
 TEST_F(MenuTool, DumpNumericWritesEverySubMenuAsItsNumber) {
@@ -336,6 +375,58 @@ TEST_F(MenuTool, InputThatIsNoDescriptionIsToldApartByItsCause) {
         EXPECT_BYTES(c.err, r.err);
     }
     EXPECT_FALSE(fs::exists(file("NEW.DAT")));
+}
+
+TEST_F(MenuTool, AJapaneseDescriptionInAnotherEncodingGetsOneMessage) {
+    // The sample's description as an editor's "ANSI" on a Japanese Windows
+    // saves it, and as an old Unix editor does: each command says so in one
+    // line, with the way to UTF-8.
+    put("MENU.DAT", sample("MENU.DAT"));
+    struct Saved {
+        const char* file;
+        std::string bytes;
+        const char* encoding;
+        const char* iconv_name;
+    };
+    std::vector<Saved> saved = {{"sjis.txt", sj(sample("sample-host.txt")), "Shift-JIS", "CP932"}};
+#ifndef _WIN32
+    saved.push_back({"euc.txt", euc_jp(sample("sample-host.txt")), "EUC-JP", "EUC-JP"});
+#endif
+    for (const Saved& s : saved) {
+        SCOPED_TRACE(s.file);
+        put(s.file, s.bytes);
+        const std::string name = s.file;
+        const std::string as_text = "kestro-menu: " + name + ": this is " + s.encoding +
+                                    " text; save the description as UTF-8, or convert it with "
+                                    "iconv -f " + s.iconv_name + " -t UTF-8\n";
+        const std::string as_data = "kestro-menu: " + name + ": this is a description in " +
+                                    s.encoding + "; saved as UTF-8 (iconv -f " + s.iconv_name +
+                                    " -t UTF-8), build makes a data file of it\n";
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::string err;
+        } cases[] = {
+            {{"build", "-o", "MENU.DAT", name}, 1, as_text},
+            {{"dump", name}, 1, as_data},
+            {{"graph", name}, 1, as_data},
+            {{"check", name}, 2, as_data},
+            {{"list", name}, 1, as_data},
+        };
+        for (const auto& c : cases) {
+            const RunResult r = run(c.args);
+            EXPECT_EQ(r.status, c.status) << c.args[0];
+            EXPECT_EQ(r.out, "") << c.args[0];
+            EXPECT_BYTES(c.err, r.err);
+        }
+        // Converted as the message says, it builds the sample again.
+        std::string utf8;
+        ASSERT_TRUE(utf8_of_sj(sj(sample("sample-host.txt")), utf8));
+        put("converted.txt", utf8);
+        EXPECT_EQ(run({"build", "-o", "again.dat", "converted.txt"}).status, 0);
+        EXPECT_BYTES(sample("MENU.DAT"), get("again.dat"));
+    }
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
 }
 
 TEST_F(MenuTool, ALargeBadDescriptionGetsAHundredErrorsInBoundedMemory) {
@@ -560,11 +651,11 @@ TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
          "partial.dat:1: warning: the file ends in a partial record of 3 bytes (menu 1), "
          "which the host ignores [partial-record]\n",
          ""},
-        {{"check"}, 2, "", "kestro-menu: missing operand\n" + std::string(kUsage)},
+        {{"check"}, 2, "", "kestro-menu: missing operand\n" + std::string(kTryHelp)},
         {{"check", "none.dat"}, 2, "",
          "kestro-menu: none.dat: cannot read: no such file or directory\n"},
         {{"check", "-o", "x", "clean.dat"}, 2, "",
-         "kestro-menu: check takes no -o\n" + std::string(kUsage)},
+         "kestro-menu: check takes no -o\n" + std::string(kTryHelp)},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args);
@@ -1062,6 +1153,9 @@ TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
     // Run as another user where the test runs as root, whom the directory's
     // permissions do not bind.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    if (const std::string reason = closed_to_nobody(dir_.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     put("t.txt", sample("sample-host.txt"));
     fs::create_directory(file("ro"));
     put("ro/MENU.DAT", "old");

@@ -8,12 +8,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/support/test_support.h"
 
@@ -26,6 +28,12 @@ namespace {
 // Whether `entry` ("NAME=value") sets one of kLocaleVariables.
 bool is_locale_entry(const char* entry) {
     for (const char* name : kLocaleVariables) {
+        const std::size_t n = std::strlen(name);
+        if (_strnicmp(entry, name, n) == 0 && entry[n] == '=') {
+            return true;
+        }
+    }
+    for (const char* name : kEditorVariables) {
         const std::size_t n = std::strlen(name);
         if (_strnicmp(entry, name, n) == 0 && entry[n] == '=') {
             return true;
@@ -115,15 +123,29 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     // The environment without its locale variables, then those of the run;
     // a block of NUL-terminated entries that ends in an empty one.
     std::string environment;
+    // A variable of the run's own replaces the one inherited: Windows takes
+    // the first of a name.
+    const auto given = [&](const char* entry) {
+        for (const std::string& own : options.environment) {
+            const std::size_t n = own.find('=') + 1;
+            if (n > 0 && _strnicmp(entry, own.c_str(), n) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     if (char* const all = GetEnvironmentStringsA(); all != nullptr) {
         for (const char* e = all; *e != '\0'; e += std::strlen(e) + 1) {
-            if (!is_locale_entry(e)) {
+            if (!is_locale_entry(e) && !given(e)) {
                 environment.append(e, std::strlen(e) + 1);
             }
         }
         FreeEnvironmentStringsA(all);
     }
     for (const std::string& entry : options.locale) {
+        environment.append(entry.c_str(), entry.size() + 1);
+    }
+    for (const std::string& entry : options.environment) {
         environment.append(entry.c_str(), entry.size() + 1);
     }
     environment += '\0';
@@ -233,14 +255,16 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         for (const char* name : kLocaleVariables) {
             unsetenv(name);
         }
-        for (const auto* entries : {&options.locale, &options.environment}) {
-            for (const std::string& entry : *entries) {
-                const std::size_t equals = entry.find('=');
-                if (equals == std::string::npos ||
-                    setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) !=
-                        0) {
-                    _exit(126);
-                }
+        for (const char* name : kEditorVariables) {
+            unsetenv(name);
+        }
+        std::vector<std::string> entries = options.locale;
+        entries.insert(entries.end(), options.environment.begin(), options.environment.end());
+        for (const std::string& entry : entries) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos ||
+                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
+                _exit(126);
             }
         }
         execv(binary.c_str(), argv.data());
@@ -278,10 +302,27 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path =
         options.stderr_path.empty() ? capture.file("stderr") : options.stderr_path;
-    const std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
+    std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
 
     std::vector<std::string> words;
     words.push_back(options.argv0.value_or(binary));
+#ifndef _WIN32
+    // The build tree may lie where nobody may enter (a checkout in root's
+    // home, or in a directory made by mktemp -d): the other user runs a copy
+    // in a directory of its own that anyone may enter, beside the tests'
+    // temporary directories. Element 0 stays the binary's own path.
+    TempDir reachable;
+    if (options.as_another_user && runs_as_another_user()) {
+        const std::string copy = reachable.file(std::filesystem::path(binary).filename().string());
+        std::error_code error;
+        std::filesystem::copy_file(binary, copy, error);
+        if (error || chmod(copy.c_str(), 0755) != 0 ||
+            chmod(reachable.path().c_str(), 0755) != 0) {
+            ADD_FAILURE() << "cannot copy " << binary << " for another user";
+        }
+        binary = copy;
+    }
+#endif
     words.insert(words.end(), args.begin(), args.end());
 
     RunResult result;

@@ -60,13 +60,15 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check dump graph html list" kestro-menu ''
+expect "build check dump edit graph html list" kestro-menu ''
 expect "check" kestro-menu ch
 expect "--graph --help --output= --version -V -h -o" kestro-menu html -
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
 expect "--format= --help --ignore= --version -V -h" kestro-menu check -
 expect "--numeric" kestro-menu dump --nu
+expect "--help --version -V -h" kestro-menu edit -
+expect "MENU.DAT" kestro-menu edit M
 expect "MENU.DAT" kestro-menu dump M
 expect "two words.dat" kestro-menu check tw
 expect "host.txt hosts" kestro-menu build -o MENU.DAT ho
@@ -113,6 +115,8 @@ if command -v zsh >/dev/null 2>&1 && zsh -fc 'zmodload zsh/zpty' 2>/dev/null; th
         "kestro -ih -o host.|kestro -ih -o host.txt "
         "kestro -p ho|kestro -p hosts/"
         "kestro-menu gr|kestro-menu graph "
+        "kestro-menu ed|kestro-menu edit "
+        "kestro-menu edit MENU.|kestro-menu edit MENU.DAT "
         "kestro-menu ht|kestro-menu html "
         "kestro-menu dump --num|kestro-menu dump --numeric "
         "kestro-menu list --format=cs|kestro-menu list --format=csv "

@@ -4,7 +4,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <grp.h>
 #include <iconv.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #include <sstream>
@@ -45,8 +47,8 @@ bool convert(bool to_sjis, const std::string& in, std::string& out) {
 
 #else
 
-bool convert(bool to_sjis, const std::string& in, std::string& out) {
-    iconv_t cd = to_sjis ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+bool convert_by(const char* to, const char* from, const std::string& in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
     }
@@ -66,6 +68,10 @@ bool convert(bool to_sjis, const std::string& in, std::string& out) {
     return true;
 }
 
+bool convert(bool to_sjis, const std::string& in, std::string& out) {
+    return to_sjis ? convert_by("CP932", "UTF-8", in, out) : convert_by("UTF-8", "CP932", in, out);
+}
+
 #endif
 
 bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
@@ -83,6 +89,16 @@ bool utf8_of_sj(const std::string& sjis, std::string& utf8) {
     utf8.clear();
     return sjis.empty() || convert(false, sjis, utf8);
 }
+
+#ifndef _WIN32
+std::string euc_jp(const std::string& utf8) {
+    std::string bytes;
+    if (!convert_by("EUC-JP", "UTF-8", utf8, bytes)) {
+        ADD_FAILURE() << "iconv has no EUC-JP for: " << utf8;
+    }
+    return bytes;
+}
+#endif
 
 std::string sj(const std::string& utf8) {
     std::string out;
@@ -159,6 +175,33 @@ TempDir::TempDir() {
         ADD_FAILURE() << "cannot make a temporary directory";
     }
     path_ = pattern;
+#endif
+}
+
+std::string closed_to_nobody(const std::filesystem::path& dir) {
+#ifdef _WIN32
+    (void)dir;
+    return "";
+#else
+    if (geteuid() != 0) {
+        return "";
+    }
+    constexpr uid_t kNobody = 65534;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const bool enters = setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
+                            setuid(kNobody) == 0 && access(dir.c_str(), X_OK) == 0;
+        _exit(enters ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        return "no process could be started to look whether nobody can enter " + dir.string();
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return "";
+    }
+    return "the user nobody cannot enter " + dir.string() +
+           " (a directory above it is closed to others): set TMPDIR to one that it can";
 #endif
 }
 

@@ -19,6 +19,12 @@ namespace kestro::test {
 // own conversion.
 std::string sj(const std::string& utf8);
 
+#ifndef _WIN32
+// The EUC-JP bytes of a UTF-8 text, by iconv(3): a Japanese text as an old
+// Unix editor saves it.
+std::string euc_jp(const std::string& utf8);
+#endif
+
 // The UTF-8 of Shift-JIS bytes as `iconv -f CP932 -t UTF-8` converts them
 // (on Windows, by the system's code page tables); false where a byte is no
 // text, where iconv would stop.
@@ -34,6 +40,13 @@ std::string crlf(const std::string& text);
 
 #define EXPECT_BYTES(expected, actual) \
     EXPECT_TRUE(::kestro::test::same_bytes((expected), (actual)))
+
+// Where the test runs as root and the user nobody (65534), whom the
+// permission tests run as, cannot enter `dir` because a directory above it
+// is closed to others (TMPDIR in a home of mode 0700): the reason, for the
+// test to skip with. Empty where nobody can enter it, where the test runs
+// as another user than root, and on Windows.
+std::string closed_to_nobody(const std::filesystem::path& dir);
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
