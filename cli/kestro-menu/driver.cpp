@@ -285,7 +285,7 @@ int check_command_line(const Command& command, const GivenOptions& given,
     // A second "-" would read an input that the first has read to its end.
     if (std::count_if(operands.begin() + 1, operands.end(),
                       [](const char* name) { return is_standard_stream(name); }) > 1) {
-        return usage_error(err, texts, texts.text(kStandardInputTwice));
+        return usage_error(err, texts, compose(texts.text(kStandardInputTwice), {command.name}));
     }
     return -1;
 }

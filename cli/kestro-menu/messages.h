@@ -103,8 +103,6 @@ inline constexpr char kStandardInputTwice[] =
     N_("%s reads standard input once: '-' is given more than once");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
-// Standard input can be read once only.
-inline constexpr char kStandardInputTwice[] = N_("'-' (standard input) given more than once");
 
 // The option scanner's, whole lines: %s is the program, then the option,
 // '-%c' a letter, '%s' a long option as given.

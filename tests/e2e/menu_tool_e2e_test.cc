@@ -174,9 +174,10 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndWhereToReadMore) {
         {{"graph", "M.DAT", "--num"}, "graph takes no --numeric"},
         {{"dump", "--numeric=yes", "M.DAT"}, "option '--numeric' doesn't allow an argument"},
         // Standard input is read once: a second '-' would read nothing.
-        {{"check", "-", "-"}, "'-' (standard input) given more than once"},
-        {{"list", "-", "-"}, "'-' (standard input) given more than once"},
-        {{"list", "M.DAT", "-", "M.DAT", "-"}, "'-' (standard input) given more than once"},
+        {{"check", "-", "-"}, "check reads standard input once: '-' is given more than once"},
+        {{"list", "-", "-"}, "list reads standard input once: '-' is given more than once"},
+        {{"list", "M.DAT", "-", "M.DAT", "-"},
+         "list reads standard input once: '-' is given more than once"},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args);
