@@ -408,12 +408,16 @@ std::string format_findings(const std::vector<Finding>& findings, std::string_vi
     return out;
 }
 
-std::string format_findings_json(const std::vector<Finding>& findings,
-                                 std::string_view file_label) {
+std::string format_findings_json(const std::vector<Finding>& findings, std::string_view file) {
+    std::string text;
+    std::string bytes;
+    if (!put_utf8_or_replaced(text, file)) {
+        put_hex_bytes(bytes, file);
+    }
     std::string out;
     for (const Finding& f : findings) {
         out += "{\"file\":";
-        put_json_string(out, file_label);
+        put_json_string(out, text);
         out += ",\"menu\":";
         out += number(f.menu);
         out += ",\"severity\":";
@@ -422,6 +426,11 @@ std::string format_findings_json(const std::vector<Finding>& findings,
         put_json_string(out, f.name);
         out += ",\"message\":";
         put_json_string(out, f.message);
+        if (!bytes.empty()) {
+            out += ",\"file_bytes\":\"";
+            out += bytes;
+            out += '"';
+        }
         out += "}\n";
     }
     return out;

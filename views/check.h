@@ -63,10 +63,12 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file,
 std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
                             const Catalog& texts = Catalog());
 
-// The findings as JSON Lines, one object a line: "file" (file_label, UTF-8
-// text), "menu", "severity", "kind" and "message".
-std::string format_findings_json(const std::vector<Finding>& findings,
-                                 std::string_view file_label);
+// The findings as JSON Lines, one object a line: "file" (the bytes of
+// `file` as text, each byte that is no UTF-8 as U+FFFD), "menu",
+// "severity", "kind" and "message", and after them, only where the text of
+// the file does not give its bytes back, "file_bytes": the bytes in
+// upper-case hex.
+std::string format_findings_json(const std::vector<Finding>& findings, std::string_view file);
 
 // Whether any finding is a warning or an error: the check then fails.
 bool findings_fail(const std::vector<Finding>& findings);

@@ -24,9 +24,6 @@ namespace kestro::kestro_menu {
 
 namespace {
 
-// No limit: a file name as the data names it.
-constexpr std::size_t kWhole = std::string::npos;
-
 // The conversion the names need; without it every name outside ASCII would
 // read as bytes that are no text.
 bool have_cp932(const Cp932& cp, const Invocation& invocation) {
@@ -243,7 +240,7 @@ int run_check(const Invocation& invocation) {
         const std::string shown = named_in_data(invocation, name, format == ListFormat::kJson);
         const std::string lines =
             format == ListFormat::kJson
-                ? format_findings_json(findings, printable(shown, kWhole))
+                ? format_findings_json(findings, shown)
                 : format_findings(findings, shown, invocation.texts);
         if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
             return kCheckExitCannot;
@@ -282,8 +279,10 @@ int run_list(const Invocation& invocation) {
             status = kExitFailed;
             continue;
         }
+        // The data hold the name's very bytes; the header line shows it.
         const bool as_data = options.format != ListFormat::kText;
-        lister.list(printable(named_in_data(invocation, name, as_data), kWhole),
+        const std::string named = named_in_data(invocation, name, as_data);
+        lister.list(as_data ? named : printable_name(named),
                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         if (out.result != FileResult::kOk) {
             break;
