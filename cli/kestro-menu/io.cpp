@@ -125,11 +125,14 @@ int read_menu_data(const Invocation& invocation, const char* name, MenuFile& fil
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
                    std::string& bytes) {
     FileIdentity identity;
-    const FileResult result = read_named(name, kMenuFileLimit, bytes, identity);
+    // The records that kestro reads, of a file of any size; no more of it.
+    const FileResult result =
+        is_standard_stream(name)
+            ? read_standard_input_start(kFileBufferSize, bytes, identity, nullptr)
+            : read_file_start(name, kFileBufferSize, bytes, identity, nullptr);
     if (result != FileResult::kOk) {
         (void)stream_flush(invocation.out);
-        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead,
-                    kMenuFileLimit);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead);
         return Listed::kSkipped;
     }
     if (refuse_input_as_output(invocation, name, identity, out) != 0) {

@@ -38,9 +38,9 @@ enum class Listed {
     kRefused,  // it is standard output: the run stops
 };
 
-// Reads one of list's data files whole, as read_menu_data does, beside the
-// listing on standard output (`out` its identity): what was listed before
-// comes out before a message.
+// Reads the first 240 records of one of list's data files, of any size, as
+// kestro reads them, beside the listing on standard output (`out` its
+// identity): what was listed before comes out before a message.
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
                    std::string& bytes);
 

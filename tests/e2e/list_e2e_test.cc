@@ -478,6 +478,41 @@ TEST_F(ListRun, TwoFileNamesNeverLookAlike) {
 #endif
 }
 
+// list reads what kestro reads, the first 240 records, of a file of any
+// size, from a file and from standard input; dump keeps its limit.
+TEST_F(ListRun, ListsTheFirstRecordsOfAFileOfAnySize) {
+    std::vector<RecordSpec> records;
+    for (int k = 0; k < 300; ++k) {
+        records.push_back(record("M" + std::to_string(k + 1), 1));
+    }
+    std::string bytes = build_menu_file(records);
+    bytes += std::string(2 * 1024 * 1024, '\x01');
+    put("BIG.DAT", bytes);
+    const RunResult k = kestro({"-p", dir_.path().string(), "-d", "BIG.DAT"});
+    ASSERT_EQ(k.status, 0);
+    bool whole = false;
+    const std::string expected = converted(k.out, whole);
+    ASSERT_TRUE(whole);
+    const RunResult r = menu({"list", "BIG.DAT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(expected, r.out);
+    EXPECT_EQ(r.err, "");
+
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro-menu";
+    options.binary = KESTRO_MENU_BINARY;
+    options.utf8_arguments = true;
+    options.stdin_path = dir_.file("BIG.DAT");
+    const RunResult piped = run_kestro({"list", "-"}, options);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_BYTES(expected, piped.out);
+
+    const RunResult dump = menu({"dump", "BIG.DAT"});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_BYTES("kestro-menu: BIG.DAT: cannot read: larger than 1048576 bytes\n", dump.err);
+}
+
 TEST_F(ListRun, UsageErrors) {
     put("M.DAT", small_host());
     struct Case {
