@@ -64,6 +64,7 @@ constexpr Command kCommands[] = {
      run_list},
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
+    {"info", kInfoSynopsis, kInfoSummary, Output::kNone, kTakesFiles | kTakesFormat, run_info},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
 };
 

@@ -123,13 +123,11 @@ int read_menu_data(const Invocation& invocation, const char* name, MenuFile& fil
 }
 
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
-                   std::string& bytes) {
+                   std::string& bytes, std::size_t keep, PieceSink* all) {
     FileIdentity identity;
-    // The records that kestro reads, of a file of any size; no more of it.
-    const FileResult result =
-        is_standard_stream(name)
-            ? read_standard_input_start(kFileBufferSize, bytes, identity, nullptr)
-            : read_file_start(name, kFileBufferSize, bytes, identity, nullptr);
+    const FileResult result = is_standard_stream(name)
+                                  ? read_standard_input_start(keep, bytes, identity, all)
+                                  : read_file_start(name, keep, bytes, identity, all);
     if (result != FileResult::kOk) {
         (void)stream_flush(invocation.out);
         report_file(invocation.err, invocation.texts, name, result, FileUse::kRead);

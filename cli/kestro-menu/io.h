@@ -13,6 +13,7 @@
 #include "menu/menu_file.h"
 #include "platform/catalog.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "platform/text_stream.h"
 
 namespace kestro::kestro_menu {
@@ -38,11 +39,14 @@ enum class Listed {
     kRefused,  // it is standard output: the run stops
 };
 
-// Reads the first 240 records of one of list's data files, of any size, as
-// kestro reads them, beside the listing on standard output (`out` its
-// identity): what was listed before comes out before a message.
+// Reads the first `keep` bytes of one of list's or info's data files, of
+// any size (by default the 240 records that kestro reads, and no more of
+// the file), and with `all` the whole file through it (platform/files.h),
+// beside the output on standard output (`out` its identity): what was
+// written before comes out before a message.
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
-                   std::string& bytes);
+                   std::string& bytes, std::size_t keep = kFileBufferSize,
+                   PieceSink* all = nullptr);
 
 // Writes the whole text to standard output and hands it to the system; a
 // write that fails is reported by its reason.

@@ -44,7 +44,7 @@ inline constexpr char kUsageOptions[] =
        "      --header        list: the header row before each listing\n"
        "      --separator=S   list: the text between two columns (default: a tab)\n"
        "      --indent=S      list: the text written once per level (default: a tab)\n"
-       "      --format=F      list: text, csv or json; check: text or json\n"
+       "      --format=F      list, info: text, csv or json; check: text or json\n"
        "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
@@ -62,6 +62,9 @@ inline constexpr char kListSummary[] =
 inline constexpr char kCheckSynopsis[] = "check [--format=F] [--ignore=KINDS] MENU.DAT...";
 inline constexpr char kCheckSummary[] =
     N_("report what the host would mishandle in MENU.DAT, one finding a line");
+inline constexpr char kInfoSynopsis[] = "info [--format=F] MENU.DAT...";
+inline constexpr char kInfoSummary[] =
+    N_("inventory each MENU.DAT: size, SHA-256, records, top menu, findings");
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");

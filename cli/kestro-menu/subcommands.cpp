@@ -13,12 +13,15 @@
 #include "menu/menu_file.h"
 #include "platform/cp932.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
 #include "views/check.h"
 #include "views/data_text.h"
 #include "views/graph.h"
+#include "views/info.h"
 #include "views/list.h"
+#include "views/sha256.h"
 
 namespace kestro::kestro_menu {
 
@@ -284,6 +287,77 @@ int run_list(const Invocation& invocation) {
         const std::string named = named_in_data(invocation, name, as_data);
         lister.list(as_data ? named : printable_name(named),
                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (out.result != FileResult::kOk) {
+            break;
+        }
+    }
+    if (stream_flush(out) != 0) {
+        report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                    out.result, FileUse::kWrite);
+        return kExitFailed;
+    }
+    return status;
+}
+
+namespace {
+
+// What info learns of every byte of a file as it is read: its size and its
+// digest.
+class Digesting final : public PieceSink {
+public:
+    void take(const char* bytes, std::size_t n) override {
+        sha_.update(reinterpret_cast<const unsigned char*>(bytes), n);
+        size_ += n;
+    }
+    std::uint64_t size() const { return size_; }
+    std::string digest() { return sha_.finish(); }
+
+private:
+    Sha256 sha_;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+// info: the inventory record of each file in turn. A file that cannot be
+// read is named in its message and the others still go on; the status is
+// then 1. Findings do not change it: they are counted, not judged.
+int run_info(const Invocation& invocation) {
+    ListFormat format = ListFormat::kText;
+    if (view_format(invocation, true, format) != 0) {
+        return kRunUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+        return kExitFailed;
+    }
+    TextStream& out = invocation.out;
+    const FileIdentity out_identity = identity_of_stream(out.file);
+    InfoWriter writer(cp, format, out);
+    writer.begin();
+    int status = kExitOk;
+    for (const char* name : invocation.inputs) {
+        // The check's part: as much as check takes, one byte more to tell
+        // a file too large for it.
+        std::string bytes;
+        Digesting all;
+        const Listed read =
+            read_listed(invocation, name, out_identity, bytes, kMenuFileLimit + 1, &all);
+        if (read == Listed::kRefused) {
+            return kExitFailed;
+        }
+        if (read == Listed::kSkipped) {
+            status = kExitFailed;
+            continue;
+        }
+        const bool checked = bytes.size() <= kMenuFileLimit;
+        const FileInfo info =
+            describe_file(cp, all.size(), all.digest(),
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          std::min(bytes.size(), kMenuFileLimit), checked);
+        const bool as_data = format != ListFormat::kText;
+        const std::string named = named_in_data(invocation, name, as_data);
+        writer.write(as_data ? named : printable_name(named), info);
         if (out.result != FileResult::kOk) {
             break;
         }

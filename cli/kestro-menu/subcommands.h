@@ -21,6 +21,9 @@ int run_list(const Invocation& invocation);
 // check: the findings of each file in turn, as text or JSON.
 int run_check(const Invocation& invocation);
 
+// info: the inventory record of each file in turn, as text, CSV or JSON.
+int run_info(const Invocation& invocation);
+
 // graph: the menus of the data file as a Graphviz graph.
 int run_graph(const Invocation& invocation);
 

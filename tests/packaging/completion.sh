@@ -60,7 +60,9 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check dump graph list" kestro-menu ''
+expect "build check dump graph info list" kestro-menu ''
+expect "csv json text" kestro-menu info --format =
+expect "--format= --help --version -V -h" kestro-menu info -
 expect "check" kestro-menu ch
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
