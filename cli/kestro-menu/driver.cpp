@@ -30,6 +30,12 @@ constexpr int kTakesSeparator = 1 << 4;
 constexpr int kTakesIndent = 1 << 5;
 constexpr int kTakesFormat = 1 << 6;
 constexpr int kTakesIgnore = 1 << 7;
+constexpr int kTakesFilesFrom = 1 << 8;
+constexpr int kTakesNull = 1 << 9;
+constexpr int kTakesRecursive = 1 << 10;
+constexpr int kTakesName = 1 << 11;
+// The inputs of an archive: the commands that take many files take them all.
+constexpr int kTakesInputs = kTakesFilesFrom | kTakesNull | kTakesRecursive | kTakesName;
 
 // Whether a subcommand takes -o.
 enum class Output {
@@ -60,16 +66,18 @@ constexpr Command kCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, kTakesNumeric, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, 0, run_build},
     {"list", kListSynopsis, kListSummary, Output::kNone,
-     kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat,
+     kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat |
+         kTakesInputs,
      run_list},
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
-     kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
-    {"info", kInfoSynopsis, kInfoSummary, Output::kNone, kTakesFiles | kTakesFormat, run_info},
+     kTakesFiles | kTakesFormat | kTakesIgnore | kTakesInputs, run_check},
+    {"info", kInfoSynopsis, kInfoSummary, Output::kNone,
+     kTakesFiles | kTakesFormat | kTakesInputs, run_info},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
 };
 
 // Options of every subcommand; each checks the ones it takes.
-constexpr char kShortOptions[] = "o:hV";
+constexpr char kShortOptions[] = "o:hV0r";
 // The options without a letter have these codes.
 constexpr int kOptionTree = 0x100;
 constexpr int kOptionHeader = 0x101;
@@ -77,6 +85,8 @@ constexpr int kOptionSeparator = 0x102;
 constexpr int kOptionIndent = 0x103;
 constexpr int kOptionFormat = 0x104;
 constexpr int kOptionIgnore = 0x105;
+constexpr int kOptionFilesFrom = 0x106;
+constexpr int kOptionName = 0x107;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
@@ -88,6 +98,10 @@ constexpr LongOption kLongOptions[] = {
     {"indent", true, kOptionIndent},
     {"format", true, kOptionFormat},
     {"ignore", true, kOptionIgnore},
+    {"files-from", true, kOptionFilesFrom},
+    {"null", false, '0'},
+    {"recursive", false, 'r'},
+    {"name", true, kOptionName},
 };
 
 // The options other than -o by their kTakes bits, for the messages.
@@ -98,7 +112,8 @@ struct TakenOption {
 constexpr TakenOption kTakenOptions[] = {
     {kTakesNumeric, "--numeric"}, {kTakesTree, "--tree"},     {kTakesHeader, "--header"},
     {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
-    {kTakesIgnore, "--ignore"},
+    {kTakesIgnore, "--ignore"}, {kTakesFilesFrom, "--files-from"}, {kTakesNull, "--null"},
+    {kTakesRecursive, "--recursive"}, {kTakesName, "--name"},
 };
 
 // Stores one of the views' options and returns its kTakes bit; 0 for any
@@ -123,6 +138,18 @@ int take_view_option(int c, const char* argument, ViewOptions& view) {
     case kOptionIgnore:
         view.ignore.push_back(argument);
         return kTakesIgnore;
+    case kOptionFilesFrom:
+        view.files_from = argument;
+        return kTakesFilesFrom;
+    case '0':
+        view.null = true;
+        return kTakesNull;
+    case 'r':
+        view.recursive = true;
+        return kTakesRecursive;
+    case kOptionName:
+        view.name = argument;
+        return kTakesName;
     default:
         return 0;
     }
@@ -266,7 +293,8 @@ int check_command_line(const Command& command, const GivenOptions& given,
     if (given.output == nullptr && command.output == Output::kRequired) {
         return usage_error(err, texts, compose(texts.text(kOutputMissing), {command.name}));
     }
-    if (operands.size() < 2) {
+    // A list of names stands for the files.
+    if (operands.size() < 2 && given.view.files_from == nullptr) {
         return usage_error(err, texts, texts.text(kMissingOperand));
     }
     if (operands.size() > 2 && (command.takes & kTakesFiles) == 0) {
@@ -312,8 +340,15 @@ int run(int argc, char** argv_as_given) {
         status >= 0) {
         return status;
     }
-    const Invocation invocation{command->name, given.output, operands[1], operands.subspan(1),
-                                out, err, given.numeric, given.view, texts};
+    const Invocation invocation{command->name,
+                                given.output,
+                                operands.size() > 1 ? operands[1] : given.view.files_from,
+                                operands.subspan(1),
+                                out,
+                                err,
+                                given.numeric,
+                                given.view,
+                                texts};
     const int status = command->run(invocation);
     // After the command's message of an option that does not fit.
     return status == kRunUsage ? usage_error(err, texts) : status;

@@ -33,13 +33,18 @@ struct ViewOptions {
     const char* indent = nullptr;
     const char* format = nullptr;
     std::vector<const char*> ignore;  // each --ignore's list, in order
+    // The inputs at the scale of an archive (cli/kestro-menu/inputs.h).
+    const char* files_from = nullptr;  // the list of names, "-" standard input
+    bool null = false;                 // its names each end in a NUL
+    bool recursive = false;            // operands that are directories are walked
+    const char* name = nullptr;        // the walk's pattern; null for MENU.DAT
 };
 
 // What a subcommand was given and where it writes.
 struct Invocation {
     const char* command;
     const char* output;  // the -o file, or null
-    const char* input;   // the first operand
+    const char* input;   // the first operand, or the --files-from list where there is none
     std::span<char* const> inputs;  // every operand; one but for a command that takes files
     TextStream& out;
     TextStream& err;

@@ -46,6 +46,10 @@ inline constexpr char kUsageOptions[] =
        "      --indent=S      list: the text written once per level (default: a tab)\n"
        "      --format=F      list, info: text, csv or json; check: text or json\n"
        "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
+       "  -r, --recursive     list, check, info: every MENU.DAT below the directories\n"
+       "      --name=GLOB     -r: the file names to take instead, in any case\n"
+       "      --files-from=F  list, check, info: the files that F names, a line each\n"
+       "  -0, --null          --files-from: the names each end in a NUL\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/kestro-menu/inputs.h"
 #include "cli/kestro-menu/io.h"
 #include "cli/kestro-menu/messages.h"
 #include "cli/kestro-menu/report.h"
@@ -208,7 +209,10 @@ int list_options(const Invocation& invocation, ListOptions& options) {
     options.header = view.header;
     options.separator = view.separator != nullptr ? view.separator : "\t";
     options.indent = view.indent != nullptr ? view.indent : "\t";
-    options.file_headers = invocation.inputs.size() > 1;
+    // A walk or a list may give any number of files: each is named, as
+    // grep -r names them.
+    options.file_headers = invocation.inputs.size() > 1 || view.recursive ||
+                           view.files_from != nullptr;
     return 0;
 }
 
@@ -227,12 +231,13 @@ int run_check(const Invocation& invocation) {
         return kCheckExitCannot;
     }
     int status = kExitOk;
-    for (const char* name : invocation.inputs) {
+    bool written = true;
+    const bool whole = for_each_input(invocation, [&](const char* name) {
         MenuFile file;
         FileIdentity identity;
         if (read_menu_data(invocation, name, file, identity) != 0) {
             status = kCheckExitCannot;
-            continue;
+            return true;
         }
         std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
         std::erase_if(findings, [&](const Finding& f) {
@@ -246,13 +251,15 @@ int run_check(const Invocation& invocation) {
                 ? format_findings_json(findings, shown)
                 : format_findings(findings, shown, invocation.texts);
         if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
-            return kCheckExitCannot;
+            written = false;
+            return false;
         }
         if (findings_fail(findings)) {
             status = std::max(status, kExitFailed);
         }
-    }
-    return status;
+        return true;
+    });
+    return !written || !whole ? kCheckExitCannot : status;
 }
 
 // list: the listing of each file in turn. A file that cannot be read is
@@ -272,24 +279,30 @@ int run_list(const Invocation& invocation) {
     MenuLister lister(cp, options, out);
     lister.begin();
     int status = kExitOk;
-    for (const char* name : invocation.inputs) {
+    bool refused = false;
+    const bool whole = for_each_input(invocation, [&](const char* name) {
         std::string bytes;
         const Listed read = read_listed(invocation, name, out_identity, bytes);
         if (read == Listed::kRefused) {
-            return kExitFailed;
+            refused = true;
+            return false;
         }
         if (read == Listed::kSkipped) {
             status = kExitFailed;
-            continue;
+            return true;
         }
         // The data hold the name's very bytes; the header line shows it.
         const bool as_data = options.format != ListFormat::kText;
         const std::string named = named_in_data(invocation, name, as_data);
         lister.list(as_data ? named : printable_name(named),
                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        if (out.result != FileResult::kOk) {
-            break;
-        }
+        return out.result == FileResult::kOk;
+    });
+    if (refused) {
+        return kExitFailed;
+    }
+    if (!whole) {
+        status = kExitFailed;
     }
     if (stream_flush(out) != 0) {
         report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
@@ -336,7 +349,8 @@ int run_info(const Invocation& invocation) {
     InfoWriter writer(cp, format, out);
     writer.begin();
     int status = kExitOk;
-    for (const char* name : invocation.inputs) {
+    bool refused = false;
+    const bool whole = for_each_input(invocation, [&](const char* name) {
         // The check's part: as much as check takes, one byte more to tell
         // a file too large for it.
         std::string bytes;
@@ -344,11 +358,12 @@ int run_info(const Invocation& invocation) {
         const Listed read =
             read_listed(invocation, name, out_identity, bytes, kMenuFileLimit + 1, &all);
         if (read == Listed::kRefused) {
-            return kExitFailed;
+            refused = true;
+            return false;
         }
         if (read == Listed::kSkipped) {
             status = kExitFailed;
-            continue;
+            return true;
         }
         const bool checked = bytes.size() <= kMenuFileLimit;
         const FileInfo info =
@@ -358,9 +373,13 @@ int run_info(const Invocation& invocation) {
         const bool as_data = format != ListFormat::kText;
         const std::string named = named_in_data(invocation, name, as_data);
         writer.write(as_data ? named : printable_name(named), info);
-        if (out.result != FileResult::kOk) {
-            break;
-        }
+        return out.result == FileResult::kOk;
+    });
+    if (refused) {
+        return kExitFailed;
+    }
+    if (!whole) {
+        status = kExitFailed;
     }
     if (stream_flush(out) != 0) {
         report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),

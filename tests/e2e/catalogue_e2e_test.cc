@@ -48,6 +48,10 @@ const char kUsageJa[] =
     "      --indent=S      list: 一段ごとの字下げの文字列 (既定はタブ)\n"
     "      --format=F      list、info: text、csv か json。check: text か json\n"
     "      --ignore=KINDS  check: これらの種類の指摘を出さない (a,b,...)\n"
+    "  -r, --recursive     list、check、info: ディレクトリの下のすべての MENU.DAT\n"
+    "      --name=GLOB     -r: 代わりに取るファイル名 (大文字と小文字を問わない)\n"
+    "      --files-from=F  list、check、info: F が一行に一つずつ挙げるファイル\n"
+    "  -0, --null          --files-from: 名前はそれぞれ NUL で終わる\n"
     "  -h, --help          この説明を表示して終わる\n"
     "  -V, --version       バージョンを表示して終わる\n";
 

@@ -62,11 +62,12 @@ expect "" kestro -s,
 expect "" kestro -- -
 expect "build check dump graph info list" kestro-menu ''
 expect "csv json text" kestro-menu info --format =
-expect "--format= --help --version -V -h" kestro-menu info -
+expect "--files-from= --format= --help --name= --null --recursive --version -0 -V -h -r" kestro-menu info -
+expect "host.txt hosts" kestro-menu list --files-from = ho
 expect "check" kestro-menu ch
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
-expect "--format= --help --ignore= --version -V -h" kestro-menu check -
+expect "--files-from= --format= --help --ignore= --name= --null --recursive --version -0 -V -h -r" kestro-menu check -
 expect "--numeric" kestro-menu dump --nu
 expect "MENU.DAT" kestro-menu dump M
 expect "two words.dat" kestro-menu check tw
