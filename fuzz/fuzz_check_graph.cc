@@ -1,6 +1,8 @@
-// Fuzz target: a whole menu file through the check and the graph, checking
-// what their users rely on: the check's lines are one finding each, in menu
-// order, and the graph's text is DOT whose strings all end on their line.
+// Fuzz target: a whole menu file through the check, the graph and the page,
+// checking what their users rely on: the check's lines are one finding
+// each, in menu order, the graph's text is DOT whose strings all end on
+// their line, and the page is UTF-8 whose lists all close, with no name
+// made markup.
 //
 // Input: the menu file's bytes, at most the 1 MiB that is taken whole.
 #include <cstddef>
@@ -10,6 +12,8 @@
 
 #include "views/check.h"
 #include "views/graph.h"
+#include "views/html.h"
+#include "views/list.h"
 #include "menu/menu_file.h"
 #include "menu/names.h"
 
@@ -100,6 +104,16 @@ void check_dot(const std::string& dot) {
     check(!in_string && depth == 0);
 }
 
+// How often `piece` stands in `text`.
+std::size_t count(const std::string& text, const char* piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -127,5 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string dot = kestro::menu_graph(cp, file);
     check(is_clean_utf8(dot));
     check_dot(dot);
+
+    kestro::ListedNames names(cp);
+    const std::string page = kestro::host_page(names, kestro::HostPage{file, "F", findings});
+    check(is_clean_utf8(page));
+    check(count(page, "<li") == count(page, "</li>"));
+    check(count(page, "<ul") == count(page, "</ul>"));
+    check(count(page, "<details") == count(page, "</details>"));
+    check(page.find("<script") == std::string::npos);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "listing/texts.h"
 #include "menu/display.h"
 #include "menu/links.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
 
 namespace kestro {
@@ -51,19 +52,15 @@ constexpr std::size_t kLineFixedBytes = decimal_digits(kMaxRecords) + kMenuNameB
                                         kJumpNameBytes + kLongestLevelName + 2 * kNumberBytes +
                                         1;
 
-// Lines up to this long are kept once composed; longer ones (a separator of
-// about 190 bytes or more) are composed anew each time.
-constexpr std::size_t kCachedLineLimit = 1024;
+// Lines up to kCachedLineLimit (platform/limits.h) long are kept once
+// composed; longer ones are composed anew each time.
 // The walk never goes deeper than the table has slots; a repeat line stands
 // one level below that.
 constexpr int kDeepest = kMaxRecords;
-// The indentation of every depth is one copy from a run of this many bytes
-// at most; a longer indent is written once per level.
-constexpr std::size_t kIndentRunLimit = 64 * 1024;
-// Each kept line stands behind as many levels of indentation as fit this
-// many bytes, so that a line at such a depth is one copy, indentation and
-// all.
-constexpr std::size_t kPrefixLimit = 64;
+// The indentation of every depth is one copy from a run of kIndentRunLimit
+// bytes at most; a longer indent is written once per level. Each kept line
+// stands behind as many levels of indentation as fit kPrefixLimit bytes, so
+// that a line at such a depth is one copy, indentation and all.
 
 std::size_t longest_of(std::span<const std::string_view> texts) {
     std::size_t longest = 0;

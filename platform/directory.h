@@ -1,7 +1,8 @@
-// The entries of a directory, for kestro-menu's walk of a tree of hosts'
-// files: each entry's name and whether it is a directory to walk into or a
-// file to take. Names are bytes as the system gives them; on Windows UTF-8
-// from the wide functions (platform/unicode.h).
+// Directories for kestro-menu: whether a name is one, making one where there
+// is none (for the pages), and the entries of one (for the walk of a tree of
+// hosts' files), each entry's name and whether it is a directory to walk
+// into or a file to take. Names are passed as files.h passes them: bytes on
+// POSIX, UTF-8 to the wide functions on Windows.
 #pragma once
 
 #include <string>
@@ -10,6 +11,14 @@
 #include "platform/file_result.h"
 
 namespace kestro {
+
+// Whether `path` names an existing directory (a link to one included).
+bool is_directory(const char* path);
+
+// Makes the directory `path`, its parent being there; an existing
+// directory is kOk and stays as it is. A file of that name that is no
+// directory is kIsGuarded: it is neither replaced nor written into.
+FileResult make_directory(const char* path);
 
 enum class EntryKind {
     kFile,       // a regular file, or a link to one
@@ -27,8 +36,5 @@ struct DirectoryEntry {
 // A path that is no directory, or one that cannot be read, gives its reason
 // and no entry.
 FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries);
-
-// Whether `path` names a directory itself (not a link to one).
-bool is_directory(const char* path);
 
 }  // namespace kestro

@@ -1,5 +1,6 @@
-// Directory entries on POSIX systems: opendir(3) and readdir(3), each
-// entry's kind from lstat(2) and, for a link, stat(2).
+// Directories on POSIX: stat and mkdir, the name's bytes as they are;
+// opendir(3) and readdir(3) for the entries, each entry's kind from lstat(2)
+// and, for a link, stat(2).
 #include "platform/directory.h"
 
 #include <dirent.h>
@@ -66,7 +67,19 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
 
 bool is_directory(const char* path) {
     struct stat st {};
-    return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileResult make_directory(const char* path) {
+    // Open to the user's umask, as a directory made by mkdir is.
+    if (mkdir(path, 0777) == 0) {
+        return FileResult::kOk;
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        return is_directory(path) ? FileResult::kOk : FileResult::kIsGuarded;
+    }
+    return write_failure(error);
 }
 
 }  // namespace kestro

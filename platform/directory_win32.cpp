@@ -1,6 +1,7 @@
-// Directory entries on Windows: FindFirstFileW and FindNextFileW, each
-// entry's kind from its attributes; a reparse point (a link, a junction)
-// to a directory is not walked.
+// Directories on Windows: the wide functions, given the UTF-8 name as
+// UTF-16; FindFirstFileW and FindNextFileW for the entries, each entry's
+// kind from its attributes, a reparse point (a link, a junction) to a
+// directory not walked.
 #include "platform/directory.h"
 
 #include <windows.h>
@@ -79,9 +80,31 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
 }
 
 bool is_directory(const char* path) {
-    const DWORD a = GetFileAttributesW(wide_name(path).c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-           (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FileResult make_directory(const char* path) {
+    if (CreateDirectoryW(wide_name(path).c_str(), nullptr)) {
+        return FileResult::kOk;
+    }
+    switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return is_directory(path) ? FileResult::kOk : FileResult::kIsGuarded;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+        return FileResult::kNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return FileResult::kDenied;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return FileResult::kPathTooLong;
+    case ERROR_DISK_FULL:
+        return FileResult::kNoSpace;
+    default:
+        return FileResult::kWriteFailed;
+    }
 }
 
 }  // namespace kestro

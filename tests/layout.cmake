@@ -2,9 +2,10 @@
 # system (no <windows.h>, <iconv.h>, <csignal>, fopen, fwrite, fflush,
 # signal( or exit( elsewhere), and there each system's code in files of its
 # own (name_posix.cpp beside name_win32.cpp and name.h, no _WIN32 in a
-# .cpp); and every #include points down the folders, cli/ -> views/ or
-# listing/ -> menu/ -> platform/, with views/ and listing/ apart (but for
-# listing/listing.h, the lines and walk of kestro's listing that
+# .cpp; MS-DOS's in platform/dos/name_dos.cpp, named nowhere else, its
+# headers its own); and every #include points down the folders, cli/ ->
+# views/ or listing/ -> menu/ -> platform/, with views/ and listing/ apart
+# (but for listing/listing.h, the lines and walk of kestro's listing that
 # kestro-menu's list writes in its own forms; listing/ never includes
 # views/) and each program's folder apart from the other's.
 # cmake -DSOURCE_DIR=... -P layout.cmake
@@ -27,6 +28,15 @@ foreach(folder platform menu listing views cli)
             if(source MATCHES "^platform/.*\\.cpp$" AND line MATCHES "_WIN32")
                 string(APPEND faults "${source}: a system's code outside a file of its own "
                        "(name_posix.cpp, name_win32.cpp): ${line}\n")
+            endif()
+            # MS-DOS adds files in platform/dos/, never branches elsewhere:
+            # its sizes come from platform/limits.h, and its own headers
+            # serve its own files alone.
+            if(NOT folder STREQUAL "platform" AND line MATCHES "KESTRO_DOS|__MSDOS__")
+                string(APPEND faults "${source}: names MS-DOS outside platform/: ${line}\n")
+            endif()
+            if(NOT source MATCHES "^platform/dos/" AND line MATCHES "#include \"platform/dos/")
+                string(APPEND faults "${source}: includes the DOS platform's own header: ${line}\n")
             endif()
             if(line MATCHES "^#include \"([a-z_-]+)/([^\"]*)\"")
                 set(to "${CMAKE_MATCH_1}")
@@ -59,6 +69,14 @@ foreach(half ${halves})
     endforeach()
     if(NOT EXISTS "${SOURCE_DIR}/${module}.h")
         string(APPEND faults "${half}: no ${module}.h, the header of its module\n")
+    endif()
+endforeach()
+# Each of MS-DOS's halves implements a module of platform/.
+file(GLOB dos_halves RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/platform/dos/*_dos.cpp")
+foreach(half ${dos_halves})
+    string(REGEX REPLACE "^platform/dos/(.*)_dos\\.cpp$" "platform/\\1.h" header "${half}")
+    if(NOT EXISTS "${SOURCE_DIR}/${header}")
+        string(APPEND faults "${half}: no ${header}, the header of its module\n")
     endif()
 endforeach()
 if(faults)

@@ -20,6 +20,10 @@ struct CheckRun {
     std::vector<bool> reached;
     const CheckKind* kind;
     std::vector<Finding> findings;
+    // Whether each code of one or two bytes is a character, looked up once
+    // for the whole check: 0 not yet, 1 no, 2 yes. By the byte, or the lead
+    // byte and the one after it.
+    std::vector<std::uint8_t> is_char = std::vector<std::uint8_t>(65536 + 256, 0);
 
     void add(std::size_t menu, std::string message) {
         findings.push_back(Finding{menu, kind->severity, kind->name, std::move(message)});
@@ -72,7 +76,7 @@ struct NameScan {
     std::size_t control_at = kNone;
 };
 
-NameScan scan_name(Cp932& cp, const NameBytes& name) {
+NameScan scan_name(CheckRun& run, const NameBytes& name) {
     const std::size_t n = shown_text(name.bytes, name.width).size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(name.bytes);
     NameScan scan;
@@ -87,7 +91,11 @@ NameScan scan_name(Cp932& cp, const NameBytes& name) {
         }
         // A duplicate code is still a character: the host shows it.
         const std::size_t w = cp932_char_width(bytes + at, n - at);
-        if (cp.is_char(name.bytes + at, w)) {
+        const std::size_t code = w == 1 ? 65536u + b : (std::size_t{b} << 8) + bytes[at + 1];
+        if (run.is_char[code] == 0) {
+            run.is_char[code] = run.cp.is_char(name.bytes + at, w) ? 2 : 1;
+        }
+        if (run.is_char[code] == 2) {
             at += w;
             continue;
         }
@@ -220,7 +228,7 @@ void check_bad_shift_jis(CheckRun& run) {
         NameBytes names[2];
         names_of(run.file.records[slot], names);
         for (const NameBytes& name : names) {
-            const std::size_t at = scan_name(run.cp, name).bad_at;
+            const std::size_t at = scan_name(run, name).bad_at;
             if (at != kNone) {
                 run.add(slot + 1,
                         compose(run.texts.text(t::kNotShiftJis),
@@ -237,7 +245,7 @@ void check_control_byte(CheckRun& run) {
         NameBytes names[2];
         names_of(run.file.records[slot], names);
         for (const NameBytes& name : names) {
-            const std::size_t at = scan_name(run.cp, name).control_at;
+            const std::size_t at = scan_name(run, name).control_at;
             if (at != kNone) {
                 const auto b = static_cast<unsigned char>(name.bytes[at]);
                 run.add(slot + 1, compose(run.texts.text(t::kControlByte),

@@ -54,7 +54,7 @@ enum class Place { kTop, kReached, kUnreachable, kIgnored };
 
 // The node statement of a used record, indented for its place.
 std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, std::size_t slot,
-                        Place place) {
+                        Place place, bool page_links) {
     const std::string name = name_to_text(cp, r.menu_name, kMenuNameWidth);
     const std::string jump = name_to_text(cp, r.jump_name, kJumpNameWidth);
     std::vector<std::string> lines;
@@ -89,6 +89,9 @@ std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, st
         lines.push_back(texts.text(t::kIgnoredMark));
         attributes = ", style=\"rounded,dashed\"";
         break;
+    }
+    if (page_links && place != Place::kIgnored) {
+        attributes += ", URL=\"#menu-" + number(slot + 1) + "\"";
     }
     const char* indent = place == Place::kTop || place == Place::kReached ? "    " : "        ";
     return indent + record_id(slot) + " [label=" + label(lines) + attributes + "];\n";
@@ -145,7 +148,7 @@ std::string dot_quote(std::string_view text) {
     return out + "\"";
 }
 
-std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts) {
+std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts, bool page_links) {
     const std::vector<bool> reached = reached_from_top(file);
     const std::size_t count = file.records.size();
 
@@ -167,7 +170,7 @@ std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts) {
 
     // The top menu first, then what it reaches, in slot order.
     if (count > 0 && is_used(file.records[0])) {
-        out += record_node(cp, texts, file.records[0], 0, Place::kTop);
+        out += record_node(cp, texts, file.records[0], 0, Place::kTop, page_links);
     } else {
         out += target_node(texts, file, 0);
     }
@@ -179,11 +182,11 @@ std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts) {
             continue;
         }
         if (slot >= static_cast<std::size_t>(kMaxRecords)) {
-            ignored += record_node(cp, texts, r, slot, Place::kIgnored);
+            ignored += record_node(cp, texts, r, slot, Place::kIgnored, page_links);
         } else if (!reached[slot]) {
-            unreachable += record_node(cp, texts, r, slot, Place::kUnreachable);
+            unreachable += record_node(cp, texts, r, slot, Place::kUnreachable, page_links);
         } else {
-            out += record_node(cp, texts, r, slot, Place::kReached);
+            out += record_node(cp, texts, r, slot, Place::kReached, page_links);
         }
     }
     out += cluster("cluster_unreachable", texts.text(t::kUnreachableCluster), unreachable);

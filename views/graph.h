@@ -25,7 +25,10 @@
 namespace kestro {
 
 // The graph of `file`, its labels worded by `texts` (English unless told).
-std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts = Catalog());
+// With `page_links`, each used record of the 240 that the host reads links
+// to its entry on the page of html ("#menu-N").
+std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts = Catalog(),
+                       bool page_links = false);
 
 // `text` as a quoted DOT string that Graphviz shows as the text itself:
 // '"' and '\' escaped, '&' as the entity "&amp;" (Graphviz would read

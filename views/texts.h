@@ -98,4 +98,26 @@ inline constexpr char kEmptyMark[] = N_("empty");
 inline constexpr char kUnreachableCluster[] = N_("not reached from the top menu");
 inline constexpr char kIgnoredCluster[] = N_("past menu 240: ignored by the host");
 
+// html: the page of a host and the index of many.
+// TRANSLATORS: the file, as named on the command line.
+inline constexpr char kPageTitle[] = N_("Menus of %s");
+inline constexpr char kRecordsLabel[] = N_("records");
+inline constexpr char kUsedLabel[] = N_("used");
+inline constexpr char kReachedLabel[] = N_("reached from the top menu");
+inline constexpr char kFindingsHeading[] = N_("Findings");
+inline constexpr char kNoFindings[] = N_("No findings.");
+inline constexpr char kTreeHeading[] = N_("Menu tree");
+inline constexpr char kTreeEmpty[] =
+    N_("The tree is empty: the file has no top menu (menu 1) that is used.");
+inline constexpr char kUnreachableHeading[] = N_("Menus not reached from the top menu");
+inline constexpr char kGraphHeading[] = N_("Graph");
+// TRANSLATORS: beside a menu that is met again in the tree; its sub-menus
+// stand where it was met first, which the entry links to.
+inline constexpr char kExpandedAbove[] = N_("expanded above");
+// TRANSLATORS: the function number.
+inline constexpr char kFunction[] = N_("function %s");
+inline constexpr char kIndexTitle[] = N_("Menus of the hosts");
+inline constexpr char kFileColumn[] = N_("file");
+inline constexpr char kFindingsColumn[] = N_("findings");
+
 }  // namespace kestro::view_texts

@@ -30,10 +30,11 @@ constexpr int kTakesSeparator = 1 << 4;
 constexpr int kTakesIndent = 1 << 5;
 constexpr int kTakesFormat = 1 << 6;
 constexpr int kTakesIgnore = 1 << 7;
-constexpr int kTakesFilesFrom = 1 << 8;
-constexpr int kTakesNull = 1 << 9;
-constexpr int kTakesRecursive = 1 << 10;
-constexpr int kTakesName = 1 << 11;
+constexpr int kTakesGraph = 1 << 8;
+constexpr int kTakesFilesFrom = 1 << 9;
+constexpr int kTakesNull = 1 << 10;
+constexpr int kTakesRecursive = 1 << 11;
+constexpr int kTakesName = 1 << 12;
 // The inputs of an archive: the commands that take many files take them all.
 constexpr int kTakesInputs = kTakesFilesFrom | kTakesNull | kTakesRecursive | kTakesName;
 
@@ -74,6 +75,7 @@ constexpr Command kCommands[] = {
     {"info", kInfoSynopsis, kInfoSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesInputs, run_info},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
+    {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles | kTakesGraph, run_html},
 };
 
 // Options of every subcommand; each checks the ones it takes.
@@ -85,8 +87,9 @@ constexpr int kOptionSeparator = 0x102;
 constexpr int kOptionIndent = 0x103;
 constexpr int kOptionFormat = 0x104;
 constexpr int kOptionIgnore = 0x105;
-constexpr int kOptionFilesFrom = 0x106;
-constexpr int kOptionName = 0x107;
+constexpr int kOptionGraph = 0x106;
+constexpr int kOptionFilesFrom = 0x107;
+constexpr int kOptionName = 0x108;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
@@ -101,6 +104,7 @@ constexpr LongOption kLongOptions[] = {
     {"files-from", true, kOptionFilesFrom},
     {"null", false, '0'},
     {"recursive", false, 'r'},
+    {"graph", false, kOptionGraph},
     {"name", true, kOptionName},
 };
 
@@ -112,8 +116,8 @@ struct TakenOption {
 constexpr TakenOption kTakenOptions[] = {
     {kTakesNumeric, "--numeric"}, {kTakesTree, "--tree"},     {kTakesHeader, "--header"},
     {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
-    {kTakesIgnore, "--ignore"}, {kTakesFilesFrom, "--files-from"}, {kTakesNull, "--null"},
-    {kTakesRecursive, "--recursive"}, {kTakesName, "--name"},
+    {kTakesIgnore, "--ignore"}, {kTakesGraph, "--graph"}, {kTakesFilesFrom, "--files-from"},
+    {kTakesNull, "--null"}, {kTakesRecursive, "--recursive"}, {kTakesName, "--name"},
 };
 
 // Stores one of the views' options and returns its kTakes bit; 0 for any
@@ -150,6 +154,9 @@ int take_view_option(int c, const char* argument, ViewOptions& view) {
     case kOptionName:
         view.name = argument;
         return kTakesName;
+    case kOptionGraph:
+        view.graph = true;
+        return kTakesGraph;
     default:
         return 0;
     }

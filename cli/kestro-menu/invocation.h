@@ -24,7 +24,7 @@ inline constexpr int kCheckExitCannot = 2;
 // apart.)
 inline constexpr int kRunUsage = -1;
 
-// The options of the views (list and check), each as given; the command
+// The options of the views (list, check, info and html), each as given; the command
 // reads those it takes.
 struct ViewOptions {
     bool tree = false;
@@ -33,6 +33,7 @@ struct ViewOptions {
     const char* indent = nullptr;
     const char* format = nullptr;
     std::vector<const char*> ignore;  // each --ignore's list, in order
+    bool graph = false;               // html --graph: dot's drawing on the page
     // The inputs at the scale of an archive (cli/kestro-menu/inputs.h).
     const char* files_from = nullptr;  // the list of names, "-" standard input
     bool null = false;                 // its names each end in a NUL

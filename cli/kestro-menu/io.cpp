@@ -97,6 +97,20 @@ int refuse_input_as_output(const Invocation& invocation, const char* name,
 
 }  // namespace
 
+bool have_cp932(const Cp932& cp, const Invocation& invocation) {
+    if (!cp.ready()) {
+        report(invocation.err, invocation.texts.text(kNoCp932));
+        return false;
+    }
+    return true;
+}
+
+std::string named_in_data(const Invocation& invocation, const char* name, bool as_data) {
+    return is_standard_stream(name) && !as_data
+               ? std::string(invocation.texts.text(kStandardInput))
+               : std::string(name);
+}
+
 bool is_standard_stream(const char* name) {
     return name != nullptr && std::strcmp(name, "-") == 0;
 }

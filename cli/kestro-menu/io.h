@@ -12,6 +12,7 @@
 #include "cli/kestro-menu/invocation.h"
 #include "menu/menu_file.h"
 #include "platform/catalog.h"
+#include "platform/cp932.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/text_stream.h"
@@ -21,6 +22,17 @@ namespace kestro::kestro_menu {
 // An operand "-" is standard input and "-o -" standard output, as with other
 // tools; a file of that name is reached as "./-".
 bool is_standard_stream(const char* name);
+
+// Whether the system has the code page 932 conversion that the names need
+// (without it every name outside ASCII would read as bytes that are no
+// text); where it has none, says so.
+bool have_cp932(const Cp932& cp, const Invocation& invocation);
+
+// A file as the findings, the listings and the pages name it: byte for byte
+// as given, or "standard input" for "-" in the user's language; in data
+// (JSON, CSV), which a program reads, "-" as given, the same in every
+// language.
+std::string named_in_data(const Invocation& invocation, const char* name, bool as_data);
 
 // Reads a file or standard input whole, up to `limit` bytes, or says why not
 // and returns -1.

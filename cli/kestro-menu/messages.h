@@ -50,6 +50,7 @@ inline constexpr char kUsageOptions[] =
        "      --name=GLOB     -r: the file names to take instead, in any case\n"
        "      --files-from=F  list, check, info: the files that F names, a line each\n"
        "  -0, --null          --files-from: the names each end in a NUL\n"
+       "      --graph         html: Graphviz's drawing of the menus under the tree\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
 
@@ -72,6 +73,9 @@ inline constexpr char kInfoSummary[] =
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
+inline constexpr char kHtmlSynopsis[] = "html [--graph] [-o PAGE|DIR] MENU.DAT...";
+inline constexpr char kHtmlSummary[] =
+    N_("write the menus of MENU.DAT as an HTML page, or many pages into DIR");
 
 // The command line; each is followed by the usage text.
 inline constexpr char kMissingCommand[] = N_("missing command");
@@ -91,6 +95,9 @@ inline constexpr char kNotForFormat[] = N_("option '%s' does not apply to --form
 inline constexpr char kOptionNotUtf8[] = N_("option '%s' takes UTF-8 text");
 // TRANSLATORS: the kind given, then the known kinds, separated by ", ".
 inline constexpr char kUnknownKind[] = N_("unknown kind '%s' for --ignore; the kinds are %s");
+// TRANSLATORS: the command.
+inline constexpr char kNeedsDirectory[] =
+    N_("%s needs -o DIR for more than one file: a page for each and an index");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 
@@ -134,6 +141,15 @@ inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
 inline constexpr char kOutputHoldsNul[] =
     N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
+// html -o DIR: the name is that of a file, not of a directory.
+inline constexpr char kOutputNotDirectory[] =
+    N_("refused: it is a file, not a directory for the pages");
+// html --graph, where Graphviz's dot cannot draw the graph.
+inline constexpr char kNoDot[] =
+    N_("cannot run Graphviz's dot; the page is written without the drawing");
+// TRANSLATORS: the first line of what dot said.
+inline constexpr char kDotFailed[] =
+    N_("Graphviz's dot failed (%s); the page is written without the drawing");
 inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
 // A description, after "kestro-menu: FILE:LINE: ", indexed by

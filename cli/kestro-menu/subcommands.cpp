@@ -28,16 +28,6 @@ namespace kestro::kestro_menu {
 
 namespace {
 
-// The conversion the names need; without it every name outside ASCII would
-// read as bytes that are no text.
-bool have_cp932(const Cp932& cp, const Invocation& invocation) {
-    if (!cp.ready()) {
-        report(invocation.err, invocation.texts.text(kNoCp932));
-        return false;
-    }
-    return true;
-}
-
 // dump and graph: the data file turned into text, written to standard
 // output or to the -o file.
 int write_text_of_data(const Invocation& invocation,
@@ -71,6 +61,11 @@ std::string dump_by_number(Cp932& cp, const MenuFile& file, const Catalog&) {
     return dump_description(cp, file, SubMenuStyle::kByNumber);
 }
 
+// The graph as graph writes it, without links to a page.
+std::string graph_text(Cp932& cp, const MenuFile& file, const Catalog& texts) {
+    return menu_graph(cp, file, texts);
+}
+
 }  // namespace
 
 int run_dump(const Invocation& invocation) {
@@ -78,7 +73,7 @@ int run_dump(const Invocation& invocation) {
 }
 
 int run_graph(const Invocation& invocation) {
-    return write_text_of_data(invocation, menu_graph);
+    return write_text_of_data(invocation, graph_text);
 }
 
 int run_build(const Invocation& invocation) {
@@ -162,15 +157,6 @@ int ignored_kinds(const Invocation& invocation, std::vector<std::string_view>& k
         }
     }
     return 0;
-}
-
-// A file as the findings and the listings name it: byte for byte as given,
-// or "standard input" for "-" in the user's language; in data (JSON, CSV),
-// which a program reads, "-" as given, the same in every language.
-std::string named_in_data(const Invocation& invocation, const char* name, bool as_data) {
-    return is_standard_stream(name) && !as_data
-               ? std::string(invocation.texts.text(kStandardInput))
-               : std::string(name);
 }
 
 // list: the options that shape the text format, checked against the

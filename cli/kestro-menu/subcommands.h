@@ -27,4 +27,9 @@ int run_info(const Invocation& invocation);
 // graph: the menus of the data file as a Graphviz graph.
 int run_graph(const Invocation& invocation);
 
+// html: the page of each data file, on standard output or in the -o file,
+// or the pages of many and their index in the -o directory
+// (cli/kestro-menu/pages.cpp).
+int run_html(const Invocation& invocation);
+
 }  // namespace kestro::kestro_menu

@@ -73,6 +73,19 @@ int finish_output(const RunSettings& settings, bool to_file) {
     return 1;
 }
 
+// One read of as much as the host reads, which closes the data file, into
+// the table. Returns 0, or -1 when the file cannot be read or holds no
+// byte. Kept out of the listing's frame: the bytes are given up before the
+// tree walk's recursion needs the stack.
+[[gnu::noinline]] int load_table(DataFile& data, MenuTable& table) {
+    unsigned char bytes[kFileBufferSize];
+    std::size_t n = 0;
+    if (read_data_file(data, bytes, sizeof bytes, n) != FileResult::kOk) {
+        return -1;
+    }
+    return load_menu_bytes(bytes, n, table);
+}
+
 // Opens the output and loads the table into the caller's objects, then
 // writes the listing. Returns the exit status.
 int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
@@ -111,11 +124,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
         settings.out = &file_out;
     }
 
-    // One read of as much as the host reads, which closes the data file.
-    unsigned char bytes[kFileBufferSize];
-    std::size_t n = 0;
-    if (read_data_file(data, bytes, sizeof bytes, n) != FileResult::kOk ||
-        load_menu_bytes(bytes, n, table) != 0) {
+    if (load_table(data, table) != 0) {
         stream_format(standard_error(), kCannotProcessData, settings.data_path);
         if (to_file) {
             // Nothing was cut yet: yesterday's listing stays as it was.

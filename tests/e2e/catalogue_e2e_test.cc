@@ -27,6 +27,7 @@ const char kUsageJa[] =
     "        kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "        kestro-menu info [--format=F] MENU.DAT...\n"
     "        kestro-menu graph [-o DOT] MENU.DAT\n"
+    "        kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
     "        kestro-menu --help | --version\n"
     "BBS ホストのメニューデータファイルを、読み、編集し、差分を取るための\n"
     "UTF-8 のテキスト(記述)として書き出し、記述からファイルを 1 バイトも\n"
@@ -39,6 +40,7 @@ const char kUsageJa[] =
     "  check   MENU.DAT のうちホストが正しく扱えないものを一件一行で報告する\n"
     "  info    それぞれの MENU.DAT の大きさ、SHA-256、レコード数、最上位のメニュー、指摘の数を一行で書く\n"
     "  graph   MENU.DAT のメニューを Graphviz の DOT 形式のグラフとして書く\n"
+    "  html    MENU.DAT のメニューを HTML のページとして書く。多くは DIR へ\n"
     "オプション:\n"
     "  -o, --output FILE   書き込むファイル。すべて書き終えてから置き換える\n"
     "      --numeric       dump: サブメニューをすべてメニュー番号で書く\n"
@@ -52,6 +54,7 @@ const char kUsageJa[] =
     "      --name=GLOB     -r: 代わりに取るファイル名 (大文字と小文字を問わない)\n"
     "      --files-from=F  list、check、info: F が一行に一つずつ挙げるファイル\n"
     "  -0, --null          --files-from: 名前はそれぞれ NUL で終わる\n"
+    "      --graph         html: 木の下に Graphviz によるメニューの図\n"
     "  -h, --help          この説明を表示して終わる\n"
     "  -V, --version       バージョンを表示して終わる\n";
 

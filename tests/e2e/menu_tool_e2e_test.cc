@@ -33,6 +33,7 @@ const char kUsage[] =
     "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "       kestro-menu info [--format=F] MENU.DAT...\n"
     "       kestro-menu graph [-o DOT] MENU.DAT\n"
+    "       kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
     "       kestro-menu --help | --version\n"
     "Writes the menu data file of a BBS host as UTF-8 text, its description,\n"
     "for reading, editing and diffs, and builds the file back from it, byte\n"
@@ -45,6 +46,7 @@ const char kUsage[] =
     "  check   report what the host would mishandle in MENU.DAT, one finding a line\n"
     "  info    inventory each MENU.DAT: size, SHA-256, records, top menu, findings\n"
     "  graph   write the menus of MENU.DAT as a Graphviz DOT graph\n"
+    "  html    write the menus of MENU.DAT as an HTML page, or many pages into DIR\n"
     "options:\n"
     "  -o, --output FILE   the file to write, replaced only once it is complete\n"
     "      --numeric       dump: write every sub-menu as its menu number\n"
@@ -58,6 +60,7 @@ const char kUsage[] =
     "      --name=GLOB     -r: the file names to take instead, in any case\n"
     "      --files-from=F  list, check, info: the files that F names, a line each\n"
     "  -0, --null          --files-from: the names each end in a NUL\n"
+    "      --graph         html: Graphviz's drawing of the menus under the tree\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
 

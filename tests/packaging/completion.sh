@@ -60,11 +60,12 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check dump graph info list" kestro-menu ''
+expect "build check dump graph html info list" kestro-menu ''
 expect "csv json text" kestro-menu info --format =
 expect "--files-from= --format= --help --name= --null --recursive --version -0 -V -h -r" kestro-menu info -
 expect "host.txt hosts" kestro-menu list --files-from = ho
 expect "check" kestro-menu ch
+expect "--graph --help --output= --version -V -h -o" kestro-menu html -
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
 expect "--files-from= --format= --help --ignore= --name= --null --recursive --version -0 -V -h -r" kestro-menu check -
@@ -115,6 +116,7 @@ if command -v zsh >/dev/null 2>&1 && zsh -fc 'zmodload zsh/zpty' 2>/dev/null; th
         "kestro -ih -o host.|kestro -ih -o host.txt "
         "kestro -p ho|kestro -p hosts/"
         "kestro-menu gr|kestro-menu graph "
+        "kestro-menu ht|kestro-menu html "
         "kestro-menu dump --num|kestro-menu dump --numeric "
         "kestro-menu list --format=cs|kestro-menu list --format=csv "
         "kestro-menu check --ignore=empty-top,partial|kestro-menu check --ignore=empty-top,partial-record,"

@@ -1,0 +1,449 @@
+// KESTRO.EXE under DOSBox against the Linux build: one table of cases, run in
+// one DOSBox session by RUNNER.EXE, each case's standard output, standard
+// error, exit status and output file compared byte for byte with what the
+// Linux kestro gives for the same words in a directory of the same files.
+// Element 0 is the one DOS gives ("C:\KESTRO.EXE"), and the Linux run is
+// given the same; every DOS spelling of a name that the cases use stands on
+// the Linux side as a symbolic link to the file that DOS takes it for, so
+// that even the messages that name it are the same bytes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace kestro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kElementZero[] = "C:\\KESTRO.EXE";
+// The longest tail that DOS passes on; the runner cuts nothing shorter.
+constexpr std::size_t kLongestTail = 126;
+// What the deepest run must leave of its stack.
+constexpr long kStackReserve = 4096;
+
+struct DosCase {
+    const char* name;  // at most 8 letters: the names of its files under DOS
+    // The words as UTF-8 (the Shift-JIS bytes are given), joined into the
+    // tail with a space, a word with a space in double quotes.
+    std::vector<std::string> words;
+    // The tail as typed, where it is not the words joined: quotes and
+    // patterns that the start-up code takes away.
+    const char* tail = nullptr;
+    const char* stdout_to = nullptr;  // appended to, as ">>" does; null: captured
+    const char* output = nullptr;     // the -o file to compare; null: none
+};
+
+std::string tail_of(const DosCase& c) {
+    if (c.tail != nullptr) {
+        return sj(c.tail);
+    }
+    std::string tail;
+    for (const std::string& word : c.words) {
+        const std::string bytes = sj(word);
+        if (!tail.empty()) {
+            tail += ' ';
+        }
+        tail += bytes.find(' ') == std::string::npos ? bytes : "\"" + bytes + "\"";
+    }
+    return tail;
+}
+
+std::vector<DosCase> cases() {
+    const std::string dashes(120, '-');
+    return {
+        {"NOARGS", {}},
+        {"FLAT", {"-d", "MENU.DAT"}},
+        {"TREE", {"-h"}},
+        {"HEADER", {"-i", "-h"}},
+        {"CLUSTER", {"-ih", "-s", "|", "-r", ".."}},
+        {"SJIS", {"-i", "-h", "-s", "＜区切り＞", "-r", "　字下げ"}},
+        {"LONGSEP", {"-h", "-s", std::string(100, '='), "-r", std::string(8, '>')}},
+        {"TAIL126", {"-h", "-s", dashes}},
+        {"QUOTED", {"-s", "a b", "-i"}},
+        {"BSQUOTE", {"-s", "\"x\"", "-r", "\\\\", "-h"}, "-s \\\"x\\\" -r \\\\ -h"},
+        {"PATTERN", {"-h", "-d", "DEEP.DAT"}, "-h -d DEE*.DAT"},
+        {"NOPATT", {"-d", "DEE*.DAT"}, "-d \"DEE*.DAT\""},
+        {"OUTFILE", {"-o", "OUT.TXT", "-h", "-i"}, nullptr, nullptr, "OUT.TXT"},
+        {"ATTACHED", {"-oOUT2.TXT", "-i"}, nullptr, nullptr, "OUT2.TXT"},
+        {"KEEPOLD", {"-o", "OLD.TXT", "-d", "EMPTY.DAT"}, nullptr, nullptr, "OLD.TXT"},
+        {"DEVICE", {"-o", "NUL", "-h"}},
+        {"PBACK", {"-p", "DAT\\SUB", "-h"}},
+        {"PSLASH", {"-p", "DAT/SUB/", "-h"}},
+        {"PDRIVE", {"-p", "C:\\DAT\\SUB"}},
+        {"PDRIVE2", {"-p", "C:DAT/SUB", "-i"}},
+        {"PMISSING", {"-p", "NODIR"}},
+        {"DFILE", {"-d", "OTHER.DAT"}},
+        {"VERSION", {"-V"}},
+        {"VERLATE", {"-h", "-V", "-x"}},
+        {"UNKNOWN", {"-x"}},
+        {"NOARG", {"-h", "-o"}},
+        {"NOARG2", {"-s"}},
+        {"OPERAND", {"-h", "EXTRA"}},
+        {"DASHES", {"-h", "--"}},
+        {"MISSING", {"-d", "NONE.DAT"}},
+        {"EMPTY", {"-d", "EMPTY.DAT"}},
+        {"SHORT", {"-d", "SHORT.DAT", "-h"}},
+        {"BIG", {"-d", "BIG.DAT"}},
+        {"DEEP", {"-h", "-d", "DEEP.DAT", "-r", "  "}},
+        {"DEEPOUT", {"-h", "-d", "DEEP.DAT", "-o", "DEEP.TXT"}, nullptr, nullptr, "DEEP.TXT"},
+        {"FULL", {"-h", "-d", "FULL.DAT"}},
+        {"GUARD1", {"-o", "MENU.DAT"}},
+        {"GUARD2", {"-o", "menu.dat", "-h"}},
+        {"GUARD3", {"-o", ".\\MENU.DAT"}},
+        {"GUARD4", {"-o", "C:MENU.DAT"}},
+        {"GUARD5", {"-o", "C:\\MENU.DAT"}},
+        {"GUARD6", {"-o", "C:/MENU.DAT"}},
+        {"GUARD7", {"-p", "DAT\\SUB", "-o", "DAT\\SUB\\..\\SUB\\MENU.DAT"}},
+        {"GUARD8", {"-p", "C:DAT/SUB", "-o", "c:\\dat\\sub\\menu.dat"}},
+        {"APPEND", {"-h"}, nullptr, "MENU.DAT"},
+        {"APPEND2", {"-d", "OTHER.DAT"}, nullptr, "OTHER.DAT"},
+        {"TWIN", {"-d", "MENU.DAT"}, nullptr, "TWIN.DAT"},
+        // Drive A: is a 360 KB floppy image with little room and a
+        // read-only file.
+        {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
+        {"READONLY", {"-o", "A:\\RO.TXT", "-h"}},
+        // DOS's own: the names that a pattern finds fill the heap.
+        {"ABNORMAL", {}, "-d MANY\\*.DAT"},
+    };
+}
+
+RecordSpec spec(const std::string& name, std::uint16_t level, std::uint16_t function,
+                std::vector<std::uint8_t> children, std::uint16_t bbs, const std::string& jump) {
+    RecordSpec r;
+    r.name = name;
+    r.level = level;
+    r.function = function;
+    r.children = std::move(children);
+    r.bbs = bbs;
+    r.jump = jump;
+    return r;
+}
+
+std::string top_menu() {
+    std::vector<RecordSpec> records;
+    RecordSpec top = spec(sj("メインメニュー"), 0x00FF, 1, {2, 3, 9}, 0, "MAIN");
+    RecordSpec boards = spec(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
+    RecordSpec mail = spec("MAIL", 0xF000, 3, {}, 0, "MAIL");
+    RecordSpec board1 = spec(sj("雑談"), 0x00FF, 2, {}, 0, "ZATSU");
+    RecordSpec board2 = spec(sj("お知らせ"), 0x4000, 2, {2}, 65535, "NEWS");
+    records = {top, boards, mail, board1, board2};
+    records.push_back(RecordSpec{});
+    records.push_back(spec("ORPHAN", 0x1234, 0x8000, {}, 7, "X"));
+    return build_menu_file(records);
+}
+
+std::string chain(int n) {
+    std::vector<RecordSpec> records;
+    for (int k = 0; k < n; ++k) {
+        std::vector<std::uint8_t> next;
+        if (k + 1 < n) {
+            next.push_back(static_cast<std::uint8_t>(k + 1));
+        }
+        records.push_back(spec("M" + std::to_string(k), 0x00FF, 1, next, 0, "J"));
+    }
+    return build_menu_file(records);
+}
+
+std::string full_table() {
+    std::vector<RecordSpec> records;
+    for (int k = 0; k < 240; ++k) {
+        std::vector<std::uint8_t> children;
+        for (int j = 0; j < 15; ++j) {
+            children.push_back(static_cast<std::uint8_t>((k * 7 + j * 13) % 239 + 1));
+        }
+        records.push_back(spec(sj("全") + std::to_string(k), 0x00FC,
+                                     static_cast<std::uint16_t>(k % 3 + 1), children,
+                                     static_cast<std::uint16_t>(k), "F"));
+    }
+    return build_menu_file(records);
+}
+
+// More names than the heap holds: each takes 12 bytes and a pointer.
+constexpr int kManyFiles = 300;
+
+constexpr char kReadOnlyText[] = "kept as it is\r\n";
+constexpr std::size_t kSector = 512;
+constexpr std::size_t kFloppySectors = 720;
+constexpr std::size_t kFirstDataSector = 12;
+
+void put16(std::string& image, std::size_t at, unsigned value) {
+    image[at] = static_cast<char>(value & 0xFF);
+    image[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+}
+
+// A 360 KB FAT12 floppy with one file, RO.TXT, read-only, in its first
+// cluster: a drive whose 353 free clusters a long listing fills, and whose
+// read-only attribute DOSBox keeps (on its drives of host directories, run as
+// root, it would not).
+std::string floppy_image() {
+    std::string image(kFloppySectors * kSector, '\0');
+    const std::string boot = "\xEB\x3C\x90KESTRO  ";
+    image.replace(0, boot.size(), boot);
+    put16(image, 11, kSector);
+    image[13] = 2;                      // sectors per cluster
+    put16(image, 14, 1);                // reserved sectors
+    image[16] = 2;                      // FATs
+    put16(image, 17, 112);              // root directory entries
+    put16(image, 19, kFloppySectors);   // sectors
+    image[21] = '\xFD';                 // media: 360 KB
+    put16(image, 22, 2);                // sectors per FAT
+    put16(image, 24, 9);                // sectors per track
+    put16(image, 26, 2);                // heads
+    image[510] = '\x55';
+    image[511] = '\xAA';
+    for (std::size_t fat : {1U, 3U}) {
+        // Media byte, the end mark of entry 1, and cluster 2 as the whole
+        // of RO.TXT.
+        const std::string entries = "\xFD\xFF\xFF\xFF\x0F";
+        image.replace(fat * kSector, entries.size(), entries);
+    }
+    const std::size_t entry = 5 * kSector;
+    image.replace(entry, 11, "RO      TXT");
+    image[entry + 11] = '\x21';         // read-only, archive
+    put16(image, entry + 22, 0x6000);   // 12:00
+    put16(image, entry + 24, 0x5421);   // 2022-01-01
+    put16(image, entry + 26, 2);
+    put16(image, entry + 28, sizeof kReadOnlyText - 1);
+    image.replace(kFirstDataSector * kSector, sizeof kReadOnlyText - 1, kReadOnlyText);
+    return image;
+}
+
+// The files of every case, on both sides.
+void write_fixtures(const fs::path& dir) {
+    fs::create_directories(dir / "DAT" / "SUB");
+    write_file_at(dir / "MENU.DAT", top_menu());
+    write_file_at(dir / "DAT" / "SUB" / "MENU.DAT",
+                  build_menu_file({record("SUB", 1, {2}), record(sj("下位"), 2)}));
+    write_file_at(dir / "OTHER.DAT", build_menu_file({record("OTHER", 4)}));
+    write_file_at(dir / "EMPTY.DAT", "");
+    write_file_at(dir / "SHORT.DAT", build_record(record("SHORT")) + std::string(36, 'x'));
+    write_file_at(dir / "DEEP.DAT", chain(240));
+    write_file_at(dir / "BIG.DAT", chain(300));
+    write_file_at(dir / "FULL.DAT", full_table());
+    write_file_at(dir / "OLD.TXT", "yesterday's listing\r\n");
+    // A copy with the data file's date and time: what DOS cannot tell from
+    // it through a handle.
+    write_file_at(dir / "TWIN.DAT", top_menu());
+    // Older than any file a run makes: DOS tells files apart through a
+    // handle by their size, date and time, to two seconds.
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        fs::last_write_time(entry.path(), past);
+    }
+}
+
+// The names by which DOS reaches a file, as links on the Linux side.
+void link_dos_spellings(const fs::path& dir) {
+    const std::map<std::string, std::string> links = {
+        {"menu.dat", "MENU.DAT"},
+        {".\\MENU.DAT", "MENU.DAT"},
+        {"C:MENU.DAT", "MENU.DAT"},
+        {"C:\\MENU.DAT", "MENU.DAT"},
+        {"C:DAT", "DAT"},
+        {"DAT\\SUB\\..\\SUB\\MENU.DAT", "DAT/SUB/MENU.DAT"},
+        {"c:\\dat\\sub\\menu.dat", "DAT/SUB/MENU.DAT"},
+    };
+    for (const auto& [name, target] : links) {
+        fs::create_symlink(target, dir / name);
+    }
+    fs::create_symlink("/dev/null", dir / "NUL");
+    // Drive A: on Linux: a device that is always full, and a name that
+    // cannot be opened for writing.
+    fs::create_symlink("/dev/full", dir / "A:\\FULL.TXT");
+    fs::create_directory(dir / "A:\\RO.TXT");
+    fs::create_directory(dir / "C:");
+    fs::create_symlink("../MENU.DAT", dir / "C:" / "MENU.DAT");
+    fs::create_symlink("../DAT", dir / "C:" / "DAT");
+}
+
+struct DosResult {
+    int status = -1;
+    int kind = -1;
+    long free_stack = -1;
+};
+
+class DosBox : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::string(KESTRO_DOS_MISSING).empty() == false) {
+            return;
+        }
+        dir_ = new TempDir;
+        const fs::path dos = dir_->path() / "dos";
+        fs::create_directories(dos);
+        write_fixtures(dos);
+        fs::copy_file(fs::path(KESTRO_DOS_DIR) / "KESTRO.EXE", dos / "KESTRO.EXE");
+        fs::copy_file(fs::path(KESTRO_DOS_DIR) / "RUNNER.EXE", dos / "RUNNER.EXE");
+        std::string table;
+        for (const DosCase& c : cases()) {
+            table += std::string(c.name) + "\t" +
+                     (c.stdout_to == nullptr ? std::string("-") : ">" + std::string(c.stdout_to)) +
+                     "\t" + tail_of(c) + "\r\n";
+        }
+        write_file_at(dos / "CASES.TXT", table);
+        fs::create_directory(dos / "MANY");
+        for (int k = 0; k < kManyFiles; ++k) {
+            write_file_at(dos / "MANY" / ("F" + std::to_string(1000 + k) + ".DAT"), "");
+        }
+        write_file_at(dir_->path() / "FLOPPY.IMG", floppy_image());
+        write_file_at(dir_->path() / "dosbox.conf",
+                      "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=4\n[cpu]\ncore=normal\n"
+                      "cputype=386\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
+                      "pcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
+                      "[midi]\nmpu401=none\n[dos]\nxms=false\nems=false\numb=false\n");
+        // One session for the whole table; its own home, so that DOSBox
+        // writes its settings nowhere else.
+        const std::string command =
+            "cd '" + dir_->path().string() + "' && HOME='" + dir_->path().string() +
+            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" KESTRO_DOSBOX
+            "' -conf dosbox.conf -c 'mount c dos' -c 'imgmount a FLOPPY.IMG -t floppy' -c 'c:'"
+            " -c 'RUNNER.EXE' -c exit"
+            " >dosbox.log 2>&1";
+        session_status_ = std::system(command.c_str());
+        std::istringstream lines(read_file_at(dos / "STATUS.TXT"));
+        std::string name;
+        DosResult r;
+        while (lines >> name >> r.status >> r.kind >> r.free_stack) {
+            (*results_)[name] = r;
+        }
+    }
+
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!std::string(KESTRO_DOS_MISSING).empty()) {
+            GTEST_SKIP() << KESTRO_DOS_MISSING;
+        }
+    }
+
+    static fs::path dos_dir() { return dir_->path() / "dos"; }
+
+    static TempDir* dir_;
+    static int session_status_;
+    static std::map<std::string, DosResult>* results_;
+};
+
+TempDir* DosBox::dir_ = nullptr;
+int DosBox::session_status_ = -1;
+std::map<std::string, DosResult>* DosBox::results_ = new std::map<std::string, DosResult>;
+
+TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
+    ASSERT_EQ(session_status_, 0) << read_file_at(dir_->path() / "dosbox.log");
+    const fs::path linux_dir = dir_->path() / "linux";
+    fs::create_directories(linux_dir);
+    write_fixtures(linux_dir);
+    link_dos_spellings(linux_dir);
+    const std::string data_before = read_file_at(linux_dir / "MENU.DAT");
+    const std::string other_before = read_file_at(linux_dir / "OTHER.DAT");
+
+    for (const DosCase& c : cases()) {
+        if (std::string(c.name) == "TWIN" || std::string(c.name) == "ABNORMAL") {
+            continue;  // DOS's own: the tests below
+        }
+        SCOPED_TRACE(std::string(c.name) + ": kestro " + tail_of(c));
+        std::vector<std::string> words;
+        for (const std::string& word : c.words) {
+            words.push_back(sj(word));
+        }
+        ASSERT_LE(tail_of(c).size(), kLongestTail);
+        RunOptions options;
+        options.cwd = linux_dir.string();
+        options.argv0 = kElementZero;
+        if (c.stdout_to != nullptr) {
+            options.stdout_path = (linux_dir / c.stdout_to).string();
+            options.append_stdout = true;
+        }
+        const RunResult expected = run_kestro(words, options);
+
+        ASSERT_EQ(results_->count(c.name), 1U) << "no status from DOS";
+        const DosResult& got = results_->at(c.name);
+        EXPECT_EQ(got.kind, 0) << "DOS ended the run other than by its exit";
+        EXPECT_EQ(got.status, expected.status);
+        const std::string name = c.name;
+        if (c.stdout_to == nullptr) {
+            EXPECT_BYTES(expected.out, read_file_at(dos_dir() / (name + ".OUT")));
+        }
+        EXPECT_BYTES(expected.err, read_file_at(dos_dir() / (name + ".ERR")));
+        if (c.output != nullptr) {
+            EXPECT_BYTES(read_file_at(linux_dir / c.output), read_file_at(dos_dir() / c.output));
+        }
+    }
+    // No case wrote to a data file, by any name.
+    EXPECT_BYTES(data_before, read_file_at(dos_dir() / "MENU.DAT"));
+    EXPECT_BYTES(data_before, read_file_at(linux_dir / "MENU.DAT"));
+    EXPECT_BYTES(other_before, read_file_at(dos_dir() / "OTHER.DAT"));
+    EXPECT_BYTES(build_menu_file({record("SUB", 1, {2}), record(sj("下位"), 2)}),
+                 read_file_at(dos_dir() / "DAT" / "SUB" / "MENU.DAT"));
+    // The read-only file on the floppy as it was; the full one took all
+    // there was room for.
+    const std::string image = read_file_at(dir_->path() / "FLOPPY.IMG");
+    EXPECT_BYTES(kReadOnlyText, image.substr(kFirstDataSector * kSector, sizeof kReadOnlyText - 1));
+}
+
+// A standard output that agrees with the data file in drive, size, date and
+// time is taken for it, and gets nothing: DOS tells no more of a handle, and
+// the rule fails closed. (Linux tells the copy apart and writes to it.)
+TEST_F(DosBox, TheDataFilesTwinIsTakenForIt) {
+    ASSERT_EQ(session_status_, 0);
+    ASSERT_EQ(results_->count("TWIN"), 1U);
+    EXPECT_EQ(results_->at("TWIN").status, 1);
+    EXPECT_BYTES(sj("kestro: Error: 標準出力に書き込めません\r\n"),
+                 read_file_at(dos_dir() / "TWIN.ERR"));
+    EXPECT_BYTES(top_menu(), read_file_at(dos_dir() / "TWIN.DAT"));
+}
+
+// Memory that runs out ends the run abnormally: the message straight to
+// handle 2, status 3, nothing else written. Under DOS the heap is fixed,
+// and a pattern that finds hundreds of files fills it before main begins.
+TEST_F(DosBox, AFullHeapEndsTheRunAbnormally) {
+    ASSERT_EQ(session_status_, 0);
+    ASSERT_EQ(results_->count("ABNORMAL"), 1U);
+    EXPECT_EQ(results_->at("ABNORMAL").status, 3);
+    EXPECT_EQ(results_->at("ABNORMAL").kind, 0);
+    EXPECT_BYTES("\r\nAbnormal program termination\r\n",
+                 read_file_at(dos_dir() / "ABNORMAL.ERR"));
+    EXPECT_BYTES("", read_file_at(dos_dir() / "ABNORMAL.OUT"));
+}
+
+TEST_F(DosBox, TheTailOfTheLongestCaseIsAllThatDosPasses) {
+    for (const DosCase& c : cases()) {
+        if (std::string(c.name) == "TAIL126") {
+            EXPECT_EQ(tail_of(c).size(), kLongestTail);
+        }
+    }
+}
+
+// The deepest runs, the 240-deep chain listed to standard output and to a
+// file, leave at least 4 KB of the stack untouched.
+TEST_F(DosBox, TheDeepestRunLeavesStackToSpare) {
+    ASSERT_EQ(session_status_, 0);
+    long least = -1;
+    for (const auto& [name, result] : *results_) {
+        if (least < 0 || result.free_stack < least) {
+            least = result.free_stack;
+        }
+    }
+    for (const char* name : {"DEEP", "DEEPOUT", "FULL"}) {
+        ASSERT_EQ(results_->count(name), 1U) << name;
+        EXPECT_GE(results_->at(name).free_stack, kStackReserve) << name;
+    }
+    EXPECT_GE(least, kStackReserve);
+    RecordProperty("least_free_stack", static_cast<int>(least));
+    std::printf("least stack left untouched by any case: %ld bytes\n", least);
+}
+
+}  // namespace
+}  // namespace kestro::test
