@@ -35,6 +35,8 @@ constexpr int kTakesFilesFrom = 1 << 9;
 constexpr int kTakesNull = 1 << 10;
 constexpr int kTakesRecursive = 1 << 11;
 constexpr int kTakesName = 1 << 12;
+constexpr int kTakesBaseline = 1 << 13;
+constexpr int kTakesCount = 1 << 14;
 // The inputs of an archive: the commands that take many files take them all.
 constexpr int kTakesInputs = kTakesFilesFrom | kTakesNull | kTakesRecursive | kTakesName;
 
@@ -71,7 +73,8 @@ constexpr Command kCommands[] = {
          kTakesInputs,
      run_list},
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
-     kTakesFiles | kTakesFormat | kTakesIgnore | kTakesInputs, run_check},
+     kTakesFiles | kTakesFormat | kTakesIgnore | kTakesInputs | kTakesBaseline | kTakesCount,
+     run_check},
     {"info", kInfoSynopsis, kInfoSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesInputs, run_info},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
@@ -90,6 +93,8 @@ constexpr int kOptionIgnore = 0x105;
 constexpr int kOptionGraph = 0x106;
 constexpr int kOptionFilesFrom = 0x107;
 constexpr int kOptionName = 0x108;
+constexpr int kOptionBaseline = 0x109;
+constexpr int kOptionCount = 0x10A;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
@@ -106,6 +111,8 @@ constexpr LongOption kLongOptions[] = {
     {"recursive", false, 'r'},
     {"graph", false, kOptionGraph},
     {"name", true, kOptionName},
+    {"baseline", true, kOptionBaseline},
+    {"count", false, kOptionCount},
 };
 
 // The options other than -o by their kTakes bits, for the messages.
@@ -118,6 +125,7 @@ constexpr TakenOption kTakenOptions[] = {
     {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
     {kTakesIgnore, "--ignore"}, {kTakesGraph, "--graph"}, {kTakesFilesFrom, "--files-from"},
     {kTakesNull, "--null"}, {kTakesRecursive, "--recursive"}, {kTakesName, "--name"},
+    {kTakesBaseline, "--baseline"}, {kTakesCount, "--count"},
 };
 
 // Stores one of the views' options and returns its kTakes bit; 0 for any
@@ -154,6 +162,12 @@ int take_view_option(int c, const char* argument, ViewOptions& view) {
     case kOptionName:
         view.name = argument;
         return kTakesName;
+    case kOptionBaseline:
+        view.baseline = argument;
+        return kTakesBaseline;
+    case kOptionCount:
+        view.count = true;
+        return kTakesCount;
     case kOptionGraph:
         view.graph = true;
         return kTakesGraph;

@@ -39,6 +39,8 @@ struct ViewOptions {
     bool null = false;                 // its names each end in a NUL
     bool recursive = false;            // operands that are directories are walked
     const char* name = nullptr;        // the walk's pattern; null for MENU.DAT
+    const char* baseline = nullptr;    // check: the earlier findings to leave out
+    bool count = false;                // check: the counts a file, not the findings
 };
 
 // What a subcommand was given and where it writes.

@@ -50,6 +50,8 @@ inline constexpr char kUsageOptions[] =
        "      --name=GLOB     -r: the file names to take instead, in any case\n"
        "      --files-from=F  list, check, info: the files that F names, a line each\n"
        "  -0, --null          --files-from: the names each end in a NUL\n"
+       "      --baseline=F    check: leave out the findings in F, a check's JSON output\n"
+       "      --count         check: the findings' counts by severity, a line a file\n"
        "      --graph         html: Graphviz's drawing of the menus under the tree\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
@@ -137,6 +139,11 @@ inline constexpr char kReasonLinkLoop[] = N_("too many levels of symbolic links"
 inline constexpr char kReasonInUse[] = N_("the file is held open by another program");
 // A slip of the command: the input of dump is a description, or the output
 // of dump or graph would replace a data file.
+// TRANSLATORS: after "kestro-menu: FILE:LINE: ", of a --baseline file.
+inline constexpr char kNoFindingLine[] = N_("this is no finding of check --format=json");
+// TRANSLATORS: check --count: the file, then the numbers of errors,
+// warnings and notes.
+inline constexpr char kCountLine[] = N_("%s: errors %s, warnings %s, notes %s");
 inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
 inline constexpr char kOutputHoldsNul[] =

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
+#include "views/baseline.h"
 #include "views/check.h"
 #include "views/data_text.h"
 #include "views/graph.h"
@@ -204,8 +205,37 @@ int list_options(const Invocation& invocation, ListOptions& options) {
 
 }  // namespace
 
+namespace {
+
+// The largest baseline read: some hundred bytes a finding, for many
+// thousands of hosts.
+constexpr std::size_t kBaselineLimit = 256 * 1024 * 1024;
+
+// Reads the --baseline file, an earlier check --format=json, where one is
+// given. Says why not and returns -1 for a file that cannot be read or is
+// no such output.
+int read_baseline(const Invocation& invocation, Baseline& baseline) {
+    const char* name = invocation.view.baseline;
+    if (name == nullptr) {
+        return 0;
+    }
+    std::string text;
+    FileIdentity identity;
+    if (read_input(invocation, name, kBaselineLimit, text, identity) != 0) {
+        return -1;
+    }
+    if (const std::size_t bad = baseline.read(text); bad != 0) {
+        report(invocation.err, shown_name(invocation.texts, name) + ":" + std::to_string(bad) +
+                                   ": " + invocation.texts.text(kNoFindingLine));
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 // check: the findings of each file in turn; the status is the worst of the
-// files'.
+// files'. Those of --baseline and --ignore are left out of both.
 int run_check(const Invocation& invocation) {
     ListFormat format = ListFormat::kText;
     std::vector<std::string_view> ignored;
@@ -213,7 +243,9 @@ int run_check(const Invocation& invocation) {
         return kRunUsage;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+    Baseline baseline;
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0 ||
+        read_baseline(invocation, baseline) != 0) {
         return kCheckExitCannot;
     }
     int status = kExitOk;
@@ -226,16 +258,21 @@ int run_check(const Invocation& invocation) {
             return true;
         }
         std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
+        // The baseline keys a file as the data name it.
+        const std::string key_file = named_in_data(invocation, name, true);
         std::erase_if(findings, [&](const Finding& f) {
-            return std::find(ignored.begin(), ignored.end(), f.name) != ignored.end();
+            return std::find(ignored.begin(), ignored.end(), f.name) != ignored.end() ||
+                   baseline.take(finding_key(key_file, f.name, f.menu, f.jump));
         });
         // The file stands in each line as it was named, as a compiler's
         // does; JSON takes it as text.
-        const std::string shown = named_in_data(invocation, name, format == ListFormat::kJson);
+        const bool json = format == ListFormat::kJson;
+        const std::string shown = named_in_data(invocation, name, json);
         const std::string lines =
-            format == ListFormat::kJson
-                ? format_findings_json(findings, shown)
-                : format_findings(findings, shown, invocation.texts);
+            invocation.view.count
+                ? format_counts(findings, shown, json, invocation.texts.text(kCountLine))
+            : json ? format_findings_json(cp, findings, shown)
+                   : format_findings(findings, shown, invocation.texts);
         if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
             written = false;
             return false;

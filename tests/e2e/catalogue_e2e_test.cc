@@ -54,6 +54,8 @@ const char kUsageJa[] =
     "      --name=GLOB     -r: 代わりに取るファイル名 (大文字と小文字を問わない)\n"
     "      --files-from=F  list、check、info: F が一行に一つずつ挙げるファイル\n"
     "  -0, --null          --files-from: 名前はそれぞれ NUL で終わる\n"
+    "      --baseline=F    check: 前の --format=json の F にある指摘を出さない\n"
+    "      --count         check: 指摘の数を重さごとに、ファイルごとに一行で\n"
     "      --graph         html: 木の下に Graphviz によるメニューの図\n"
     "  -h, --help          この説明を表示して終わる\n"
     "  -V, --version       バージョンを表示して終わる\n";

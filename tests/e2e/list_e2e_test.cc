@@ -470,7 +470,7 @@ TEST_F(ListRun, TwoFileNamesNeverLookAlike) {
     put(bytes_name, build_menu_file({record("TOP"), record("LOST")}));
     const RunResult check = menu({"check", "--format=json", "--ignore=unnamed-level", bytes_name});
     EXPECT_EQ(check.status, 1);
-    EXPECT_BYTES("{\"file\":\"x\uFFFDy.dat\",\"menu\":2,\"severity\":\"warning\","
+    EXPECT_BYTES("{\"file\":\"x\uFFFDy.dat\",\"menu\":2,\"jump\":null,\"severity\":\"warning\","
                  "\"kind\":\"unreachable\",\"message\":\"menu 2 (LOST) is not reached by any "
                  "chain of references from the top menu; the tree listing leaves it out\","
                  "\"file_bytes\":\"7881792E646174\"}\n",
@@ -821,7 +821,8 @@ TEST_F(ListRun, CheckOfManyFiles) {
          ""},
         {{"check", "--format=json", "lost.dat"},
          1,
-         "{\"file\":\"lost.dat\",\"menu\":2,\"severity\":\"warning\",\"kind\":\"unreachable\","
+         "{\"file\":\"lost.dat\",\"menu\":2,\"jump\":null,\"severity\":\"warning\","
+         "\"kind\":\"unreachable\","
          "\"message\":\"menu 2 (LOST) is not reached by any chain of references from the top "
          "menu; the tree listing leaves it out\"}\n",
          ""},

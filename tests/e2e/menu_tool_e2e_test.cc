@@ -60,6 +60,8 @@ const char kUsage[] =
     "      --name=GLOB     -r: the file names to take instead, in any case\n"
     "      --files-from=F  list, check, info: the files that F names, a line each\n"
     "  -0, --null          --files-from: the names each end in a NUL\n"
+    "      --baseline=F    check: leave out the findings in F, a check's JSON output\n"
+    "      --count         check: the findings' counts by severity, a line a file\n"
     "      --graph         html: Graphviz's drawing of the menus under the tree\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";

@@ -23,7 +23,7 @@ import sys
 
 LIST_FIELDS = ["file", "menu", "name", "jump", "level", "level_name", "function", "board"]
 TREE_FIELDS = ["depth", "repeat"]
-CHECK_FIELDS = ["file", "menu", "severity", "kind", "message"]
+CHECK_FIELDS = ["file", "menu", "jump", "severity", "kind", "message"]
 BYTES_FIELDS = ["file_bytes", "name_bytes", "jump_bytes"]
 
 
@@ -145,8 +145,9 @@ def list_csv(text):
 
 def check_json(text):
     for number, keys, o in json_objects(text):
-        expect(keys in (CHECK_FIELDS, CHECK_FIELDS + ["file_bytes"]),
-               "line %d: fields %s" % (number, keys))
+        extra = [k for k in ("file_bytes", "jump_bytes") if k in o]
+        expect(keys == CHECK_FIELDS + extra, "line %d: fields %s" % (number, keys))
+        expect(o["jump"] is None or type(o["jump"]) is str, "line %d: jump" % number)
         expect(type(o["file"]) is str, "line %d: file" % number)
         expect(is_int(o["menu"], 1, 1 << 20), "line %d: menu" % number)
         expect(o["severity"] in ("note", "warning", "error"), "line %d: severity" % number)

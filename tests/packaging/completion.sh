@@ -68,7 +68,7 @@ expect "check" kestro-menu ch
 expect "--graph --help --output= --version -V -h -o" kestro-menu html -
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
-expect "--files-from= --format= --help --ignore= --name= --null --recursive --version -0 -V -h -r" kestro-menu check -
+expect "--baseline= --count --files-from= --format= --help --ignore= --name= --null --recursive --version -0 -V -h -r" kestro-menu check -
 expect "--numeric" kestro-menu dump --nu
 expect "MENU.DAT" kestro-menu dump M
 expect "two words.dat" kestro-menu check tw
