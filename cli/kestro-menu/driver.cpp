@@ -37,6 +37,7 @@ constexpr int kTakesRecursive = 1 << 11;
 constexpr int kTakesName = 1 << 12;
 constexpr int kTakesBaseline = 1 << 13;
 constexpr int kTakesCount = 1 << 14;
+constexpr int kTakesTwoFiles = 1 << 15;  // exactly two operands
 // The inputs of an archive: the commands that take many files take them all.
 constexpr int kTakesInputs = kTakesFilesFrom | kTakesNull | kTakesRecursive | kTakesName;
 
@@ -77,6 +78,8 @@ constexpr Command kCommands[] = {
      run_check},
     {"info", kInfoSynopsis, kInfoSummary, Output::kNone,
      kTakesFiles | kTakesFormat | kTakesInputs, run_info},
+    {"diff", kDiffSynopsis, kDiffSummary, Output::kNone, kTakesTwoFiles | kTakesFormat,
+     run_diff},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
     {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles | kTakesGraph, run_html},
 };
@@ -318,9 +321,13 @@ int check_command_line(const Command& command, const GivenOptions& given,
     if (operands.size() < 2 && given.view.files_from == nullptr) {
         return usage_error(err, texts, texts.text(kMissingOperand));
     }
-    if (operands.size() > 2 && (command.takes & kTakesFiles) == 0) {
+    if ((command.takes & kTakesTwoFiles) != 0 && operands.size() < 3) {
+        return usage_error(err, texts, texts.text(kMissingOperand));
+    }
+    const std::size_t most = (command.takes & kTakesTwoFiles) != 0 ? 3 : 2;
+    if (operands.size() > most && (command.takes & kTakesFiles) == 0) {
         return usage_error(
-            err, texts, compose(texts.text(kExtraOperand), {printable(operands[2], kEchoLimit)}));
+            err, texts, compose(texts.text(kExtraOperand), {printable(operands[most], kEchoLimit)}));
     }
     return -1;
 }

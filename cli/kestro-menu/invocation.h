@@ -18,6 +18,9 @@ inline constexpr int kExitUsage = 2;   // the usage text follows the message
 // check's own exit status for a file it cannot look at: 1 means findings.
 inline constexpr int kCheckExitCannot = 2;
 
+// diff's, as diff(1)'s: 1 means the files differ.
+inline constexpr int kDiffExitTrouble = 2;
+
 // What a subcommand returns for an option that does not fit, after its
 // message: the driver writes the usage text after it, and the status is
 // kExitUsage. (It is no status, so that check's kCheckExitCannot stays

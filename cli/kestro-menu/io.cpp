@@ -136,6 +136,28 @@ int read_menu_data(const Invocation& invocation, const char* name, MenuFile& fil
     return 0;
 }
 
+int read_data_or_description(const Invocation& invocation, const char* name, Cp932& cp,
+                             MenuFile& file) {
+    std::string bytes;
+    FileIdentity identity;
+    if (read_input(invocation, name, kDescriptionLimit, bytes, identity) != 0) {
+        return -1;
+    }
+    if (begins_as_description(bytes)) {
+        std::vector<DescriptionProblem> problems;
+        const int parsed = parse_description(cp, bytes, file, problems);
+        report_problems(invocation.err, invocation.texts, name, problems);
+        return parsed == 0 ? 0 : -1;
+    }
+    if (bytes.size() > kMenuFileLimit) {
+        report_file(invocation.err, invocation.texts, name, FileResult::kTooLarge, FileUse::kRead,
+                    kMenuFileLimit);
+        return -1;
+    }
+    decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
+    return 0;
+}
+
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
                    std::string& bytes, std::size_t keep, PieceSink* all) {
     FileIdentity identity;

@@ -44,6 +44,12 @@ int read_input(const Invocation& invocation, const char* name, std::size_t limit
 int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
                    FileIdentity& identity);
 
+// Reads `name` as diff does: a description is built in memory (its
+// problems reported as build reports them), anything else is a data file of
+// up to kMenuFileLimit bytes. Says why not and returns -1.
+int read_data_or_description(const Invocation& invocation, const char* name, Cp932& cp,
+                             MenuFile& file);
+
 // What became of one of list's files.
 enum class Listed {
     kRead,     // its bytes are there to list

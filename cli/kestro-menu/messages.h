@@ -44,7 +44,7 @@ inline constexpr char kUsageOptions[] =
        "      --header        list: the header row before each listing\n"
        "      --separator=S   list: the text between two columns (default: a tab)\n"
        "      --indent=S      list: the text written once per level (default: a tab)\n"
-       "      --format=F      list, info: text, csv or json; check: text or json\n"
+       "      --format=F      list, info: text, csv or json; check, diff: text or json\n"
        "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
        "  -r, --recursive     list, check, info: every MENU.DAT below the directories\n"
        "      --name=GLOB     -r: the file names to take instead, in any case\n"
@@ -72,6 +72,9 @@ inline constexpr char kCheckSummary[] =
 inline constexpr char kInfoSynopsis[] = "info [--format=F] MENU.DAT...";
 inline constexpr char kInfoSummary[] =
     N_("inventory each MENU.DAT: size, SHA-256, records, top menu, findings");
+inline constexpr char kDiffSynopsis[] = "diff [--format=F] OLD NEW";
+inline constexpr char kDiffSummary[] =
+    N_("write the changes from OLD to NEW, data files or descriptions alike");
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");

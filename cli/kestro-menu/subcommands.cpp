@@ -20,6 +20,7 @@
 #include "views/baseline.h"
 #include "views/check.h"
 #include "views/data_text.h"
+#include "views/diff.h"
 #include "views/graph.h"
 #include "views/info.h"
 #include "views/list.h"
@@ -410,6 +411,33 @@ int run_info(const Invocation& invocation) {
         return kExitFailed;
     }
     return status;
+}
+
+// diff: the changes from the first file to the second, data files or
+// descriptions alike; the status as diff(1) gives it.
+int run_diff(const Invocation& invocation) {
+    ListFormat format = ListFormat::kText;
+    if (view_format(invocation, false, format) != 0) {
+        return kRunUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation)) {
+        return kDiffExitTrouble;
+    }
+    MenuFile before;
+    MenuFile after;
+    if (read_data_or_description(invocation, invocation.inputs[0], cp, before) != 0 ||
+        read_data_or_description(invocation, invocation.inputs[1], cp, after) != 0) {
+        return kDiffExitTrouble;
+    }
+    const std::vector<MenuChange> changes = diff_menu_files(before, after);
+    const std::string text = format == ListFormat::kJson
+                                 ? format_changes_json(cp, changes)
+                                 : format_changes(cp, changes, invocation.texts);
+    if (write_standard_output(invocation.out, invocation.err, invocation.texts, text) != 0) {
+        return kDiffExitTrouble;
+    }
+    return changes.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace kestro::kestro_menu

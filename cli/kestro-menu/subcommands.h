@@ -24,6 +24,10 @@ int run_check(const Invocation& invocation);
 // info: the inventory record of each file in turn, as text, CSV or JSON.
 int run_info(const Invocation& invocation);
 
+// diff: the changes from one version of a host's menus to another, as
+// text or JSON; 0 the same, 1 different, 2 trouble.
+int run_diff(const Invocation& invocation);
+
 // graph: the menus of the data file as a Graphviz graph.
 int run_graph(const Invocation& invocation);
 

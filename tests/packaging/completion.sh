@@ -60,7 +60,8 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check dump graph html info list" kestro-menu ''
+expect "build check diff dump graph html info list" kestro-menu ''
+expect "json text" kestro-menu diff --format =
 expect "csv json text" kestro-menu info --format =
 expect "--files-from= --format= --help --name= --null --recursive --version -0 -V -h -r" kestro-menu info -
 expect "host.txt hosts" kestro-menu list --files-from = ho
