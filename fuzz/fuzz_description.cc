@@ -30,7 +30,7 @@ void require(bool holds) {
 
 bool has_error(const std::vector<kestro::DescriptionProblem>& problems) {
     for (const kestro::DescriptionProblem& p : problems) {
-        if (p.issue < kestro::kFirstWarningIssue) {
+        if (kestro::is_error(p.issue)) {
             return true;
         }
     }
@@ -41,11 +41,12 @@ void require_well_told(const std::vector<kestro::DescriptionProblem>& problems) 
     int errors = 0;
     for (std::size_t k = 0; k < problems.size(); ++k) {
         const kestro::DescriptionProblem& p = problems[k];
-        require(p.issue >= 0 && p.issue < kestro::kIssueCount);
+        require(p.issue >= kestro::DescriptionIssue::kMissingField &&
+                p.issue < kestro::DescriptionIssue::kCount);
         // The count of the errors left out comes last, and only then.
-        require(p.issue != kestro::kIssueMoreErrors ||
+        require(p.issue != kestro::DescriptionIssue::kMoreErrors ||
                 (k + 1 == problems.size() && errors == kestro::kMaxReportedErrors));
-        if (p.issue < kestro::kFirstWarningIssue && p.issue != kestro::kIssueMoreErrors) {
+        if (kestro::is_error(p.issue) && p.issue != kestro::DescriptionIssue::kMoreErrors) {
             ++errors;
         }
         for (const char c : kestro::kestro_menu::problem_text(kestro::Catalog(), p)) {

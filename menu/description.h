@@ -86,62 +86,69 @@ inline constexpr char kDescriptionHeader[] =
 inline constexpr char kFormatLine[] = "format 2\n";
 
 // What can be wrong with a description. The texts that say so belong to the
-// command line; `args` of a DescriptionProblem are their particulars.
-enum DescriptionIssue : int {
+// command line, a row for each issue in this order; `args` of a
+// DescriptionProblem are their particulars.
+enum class DescriptionIssue : int {
     // Errors: nothing is built.
-    kIssueMissingField,       // field name (the fields of `format 2`)
-    kIssueMissingOldField,    // field name (the fields of kestro-menu 1.1)
-    kIssueEmptyNumber,        // field name
-    kIssueNotANumber,         // field name, text
-    kIssueOutOfRange,         // field name, text, smallest, largest
-    kIssueMenuTwice,          // menu number, line of its first use
-    kIssueControlInName,      // field name, U+XXXX, its escape
-    kIssueBadEscape,          // field name, the text that is no escape
-    kIssueInvalidUtf8,        // field name, the first bad byte as HH
-    kIssueNotInCp932,         // field name, U+XXXX, the character
-    kIssueNameTooLong,        // field name, bytes once encoded, field width
-    kIssueBoardMissing,       //
-    kIssueNegativeBoard,      // text (-N), 65536 - N
-    kIssueTooManySubMenus,    // count
-    kIssueSubMenuZero,        //
-    kIssueOldSubMenuZero,     // (a description of kestro-menu 1.1)
-    kIssueSubMenuTop,         // the text that names menu 1
-    kIssueBadSubMenu,         // text (a description of kestro-menu 1.1)
-    kIssueSubMenuNotNumber,   // text
-    kIssueSubMenuOutOfRange,  // text, smallest, largest
-    kIssueNoSuchJumpName,     // jump name
-    kIssueNameOnEmptyMenu,    // menu number of an empty record, its jump name
-    kIssueNameOnEmptyMenus,   // jump name, menu number of the first empty record
-    kIssueSharedJumpName,     // jump name, line, other line
-    kIssueNamePastReference,  // jump name, its menu number
-    kIssueUnknownField,       // text
-    kIssueFieldTwice,         // field name
-    kIssueDirectiveTwice,     // directive, line of its first use
-    kIssueUnknownFormat,      // text
-    kIssueFormatLate,         // line of the first record
-    kIssueRecordsArguments,   //
-    kIssuePartialLength,      // count
-    kIssueBadPartialByte,     // text
-    kIssueFileTooLarge,       // bytes, limit
-    kIssueNothingDescribed,   //
-    kIssueNotText,            // (a NUL byte: no line of it is read)
-    kIssueUtf16,              // (UTF-16 text: no line of it is read)
-    kIssueUtf32,              // (UTF-32 text: no line of it is read)
-    kIssueMoreErrors,         // count of the errors not reported
+    kMissingField,       // field name (the fields of `format 2`)
+    kMissingOldField,    // field name (the fields of kestro-menu 1.1)
+    kEmptyNumber,        // field name
+    kNotANumber,         // field name, text
+    kOutOfRange,         // field name, text, smallest, largest
+    kMenuTwice,          // menu number, line of its first use
+    kControlInName,      // field name, U+XXXX, its escape
+    kBadEscape,          // field name, the text that is no escape
+    kInvalidUtf8,        // field name, the first bad byte as HH
+    kNotInCp932,         // field name, U+XXXX, the character
+    kNoYenSign,          // field name (U+00A5, which code page 932 lacks)
+    kNoOverline,         // field name (U+203E, which code page 932 lacks)
+    kNameTooWide,        // field name, bytes once encoded, field width
+    kBoardMissing,       //
+    kNegativeBoard,      // text (-N), 65536 - N
+    kTooManySubMenus,    // count
+    kSubMenuZero,        //
+    kOldSubMenuZero,     // (a description of kestro-menu 1.1)
+    kSubMenuTop,         // the text that names menu 1
+    kBadSubMenu,         // text (a description of kestro-menu 1.1)
+    kSubMenuNotNumber,   // text
+    kSubMenuOutOfRange,  // text, smallest, largest
+    kNoSuchJumpName,     // jump name
+    kNameOnEmptyMenu,    // menu number of an empty record, its jump name
+    kNameOnEmptyMenus,   // jump name, menu number of the first empty record
+    kSharedJumpName,     // jump name, line, other line
+    kNamePastReference,  // jump name, its menu number
+    kUnknownField,       // text
+    kFieldTwice,         // field name
+    kDirectiveTwice,     // directive, line of its first use
+    kUnknownFormat,      // text
+    kFormatLate,         // line of the first record
+    kRecordsArguments,   //
+    kPartialLength,      // count
+    kBadPartialByte,     // text
+    kFileTooLarge,       // bytes, limit
+    kNothingDescribed,   //
+    kNotText,            // (a NUL byte: no line of it is read)
+    kUtf16,              // (UTF-16 text: no line of it is read)
+    kUtf32,              // (UTF-32 text: no line of it is read)
+    kJapaneseEncoding,   // its name, iconv's name (Shift-JIS or EUC-JP text)
+    kMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.
-    kIssueFunctionZero,       // menu number
-    kIssuePastHostLimit,      // count of records
+    kFunctionZero,       // menu number
+    kPastHostLimit,      // count of records
     // Notes: the file is built; how it was read.
-    kIssueOldForm,            //
-    kIssueNewFormLine,        // (a line with an error without `format 2`)
-    kIssueCount,
+    kOldForm,            //
+    kNewFormLine,        // (a line with an error without `format 2`)
+    kCount,
 };
 
-inline constexpr int kFirstWarningIssue = kIssueFunctionZero;
+// Whether the issue is an error, so that nothing is built.
+constexpr bool is_error(DescriptionIssue issue) {
+    return issue < DescriptionIssue::kFunctionZero;
+}
 
 struct DescriptionProblem {
-    int issue = 0;
+    DescriptionIssue issue = DescriptionIssue::kMissingField;
     int line = 0;  // from 1; 0 for the description as a whole
     // Texts from the description as they stand there, which may be any
     // bytes; whoever shows them makes them printable.
@@ -162,10 +169,27 @@ std::string dump_description(Cp932& cp, const MenuFile& file, SubMenuStyle style
 // Reads a description whole. Returns 0 and sets `file` when it has no error;
 // returns -1 and leaves `file` empty otherwise. `problems` gets the errors
 // (the first of each line, at most kMaxReportedErrors of them and then a
-// kIssueMoreErrors for the rest) and every warning and note, in line order.
+// DescriptionIssue::kMoreErrors for the rest) and every warning and note,
+// in line order.
 // A UTF-8 byte order mark at the start and a CR before each line feed are
 // taken as an editor's, not as text.
 int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
                       std::vector<DescriptionProblem>& problems);
+
+// What the first bytes of a file say of it: whether it begins as a dump
+// does, with the first line of kDescriptionHeader, and so is a description
+// and never a data file, and in which encoding an editor saved it. A byte
+// order mark and a CR before the line feed may stand there too; in UTF-16,
+// which build refuses, the line is ASCII, one code unit a character.
+enum class DescriptionEncoding {
+    kNone,  // no description
+    kUtf8,
+    kUtf16LittleEndian,
+    kUtf16BigEndian,
+    kShiftJis,  // the first line in ASCII, and Japanese in Shift-JIS after it
+    kEucJp,     // the same in EUC-JP
+};
+
+DescriptionEncoding description_encoding(std::string_view bytes);
 
 }  // namespace kestro

@@ -76,4 +76,84 @@ std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n) {
     return n >= 2 && is_lead_byte(bytes[0]) ? 2 : 1;
 }
 
+namespace {
+
+// The length of the EUC-JP character at the start of s (its first byte
+// outside ASCII), or 0 where it is none: JIS X 0208 as two bytes of 0xA1 to
+// 0xFE, single-byte katakana after 0x8E, JIS X 0212 after 0x8F.
+std::size_t euc_jp_char(std::string_view s) {
+    const auto byte = [&](std::size_t k) {
+        return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
+    };
+    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    if (in(byte(0), 0xA1, 0xFE)) {
+        return in(byte(1), 0xA1, 0xFE) ? 2 : 0;
+    }
+    if (byte(0) == 0x8E) {
+        return in(byte(1), 0xA1, 0xDF) ? 2 : 0;
+    }
+    if (byte(0) == 0x8F) {
+        return in(byte(1), 0xA1, 0xFE) && in(byte(2), 0xA1, 0xFE) ? 3 : 0;
+    }
+    return 0;
+}
+
+// The same for Shift-JIS: a lead byte and a byte that may follow it, or
+// single-byte katakana (0xA1 to 0xDF, counted as no double-byte character).
+std::size_t shift_jis_char(std::string_view s) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 >= 0xA1 && b0 <= 0xDF) {
+        return 1;
+    }
+    const bool lead = (b0 >= 0x81 && b0 <= 0x9F) || (b0 >= 0xE0 && b0 <= 0xFC);
+    return lead && s.size() > 1 && is_trail_byte(static_cast<unsigned char>(s[1])) ? 2 : 0;
+}
+
+// Whether every byte outside ASCII belongs to a character that `read`
+// takes, with at least two characters of two bytes or more.
+bool all_in(std::string_view text, std::size_t (*read)(std::string_view)) {
+    int wide = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t n = read(text.substr(at));
+        if (n == 0) {
+            return false;
+        }
+        wide += n > 1 ? 1 : 0;
+        at += n;
+    }
+    return wide >= 2;
+}
+
+}  // namespace
+
+JapaneseEncoding japanese_encoding(std::string_view text) {
+    std::size_t utf8 = 0;  // bytes outside ASCII in well-formed sequences
+    std::size_t bad = 0;   // bytes where no sequence starts
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t code = 0;
+        const std::size_t n = utf8_sequence(text.substr(at), code);
+        if (n == 0) {
+            ++bad;
+            ++at;
+        } else {
+            utf8 += n > 1 ? n : 0;
+            at += n;
+        }
+    }
+    // Japanese in either encoding forms a UTF-8 sequence now and then (EUC-JP
+    // a third of the time, as its bytes are all 0xA1 and above); UTF-8 with a
+    // stray byte has one bad byte among many good ones.
+    if (bad == 0 || bad * 3 < utf8) {
+        return JapaneseEncoding::kNone;
+    }
+    if (all_in(text, euc_jp_char)) {
+        return JapaneseEncoding::kEucJp;
+    }
+    return all_in(text, shift_jis_char) ? JapaneseEncoding::kShiftJis : JapaneseEncoding::kNone;
+}
+
 }  // namespace kestro

@@ -40,4 +40,20 @@ constexpr bool is_trail_byte(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
+// The encoding of Japanese text that is no UTF-8, as an editor's "ANSI" on
+// a Japanese Windows (Shift-JIS) or an older Unix editor (EUC-JP) saves it.
+enum class JapaneseEncoding {
+    kNone,  // UTF-8, or neither
+    kShiftJis,
+    kEucJp,
+};
+
+// Which of the two the bytes are: at least a quarter of their bytes outside
+// ASCII fail as UTF-8, at least two characters are double-byte ones, and
+// every byte outside ASCII belongs to a character of the encoding. EUC-JP
+// is tried first: its pairs would also read as Shift-JIS's single-byte
+// katakana, while Shift-JIS's common lead bytes (0x81 to 0x9F) are no
+// EUC-JP.
+JapaneseEncoding japanese_encoding(std::string_view text);
+
 }  // namespace kestro

@@ -107,7 +107,7 @@ bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& ou
     return true;
 }
 
-bool Cp932::utf8_to_cp932(std::string_view utf8, std::string& out) {
+bool Cp932::system_utf8_to_cp932(std::string_view utf8, std::string& out) {
     // iconv gives some characters the code page lacks the bytes of a
     // look-alike (the yen sign becomes a backslash): only text that comes
     // back as itself is converted.

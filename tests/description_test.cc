@@ -1,7 +1,7 @@
-// The description both ways: odd files through dump and build come back
-// byte for byte in either style of sub-menus and in the form of
-// kestro-menu 1.1, the text is what the format says, and every error and
-// warning of build is named with its line.
+// The description as build reads it: what an editor may write, every error
+// and warning named with its line, text in another encoding told apart, a
+// description of kestro-menu 1.1 built as it was, and the sample host both
+// ways.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,220 +11,23 @@
 #include "cli/kestro-menu/report.h"
 #include "fixtures/menu_builder.h"
 #include "fixtures/old_description.h"
-#include "menu/levels.h"
 #include "menu/description.h"
-#include "menu/levels.h"
 #include "menu/menu_file.h"
-#include "tests/support/odd_files.h"
+#include "tests/support/description_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace kestro {
 namespace {
 
-using test::sj;
+using test::decoded;
+using test::Description;
+using test::dump_bytes;
+using test::problems_of;
 
 // What build says of every description without `format 2` that has a line.
 constexpr char kOldFormNote[] =
     "note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards counted "
     "from 0; dump writes the new form\n";
-
-MenuFile decoded(const std::string& bytes) {
-    MenuFile file;
-    decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
-    return file;
-}
-
-std::string dump_bytes(Cp932& cp, const std::string& bytes,
-                       SubMenuStyle style = SubMenuStyle::kByName) {
-    return dump_description(cp, decoded(bytes), style);
-}
-
-// The record lines of a dump: what follows the `format 2` line.
-std::string records_of(const std::string& dump) {
-    const std::string format = std::string("\n") + kFormatLine;
-    const std::size_t at = dump.find(format);
-    return at == std::string::npos ? "no format line in:\n" + dump : dump.substr(at + format.size());
-}
-
-// The problems as build reports them after the file name: "LINE: text",
-// or the text alone for the description as a whole; one a line.
-std::string problems_of(const std::vector<DescriptionProblem>& problems) {
-    std::string out;
-    for (const DescriptionProblem& p : problems) {
-        out += (p.line > 0 ? std::to_string(p.line) + ": " : "") +
-               kestro_menu::problem_text(Catalog(), p) + "\n";
-    }
-    return out;
-}
-
-class Description : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(cp_.ready()); }
-
-    // Builds text; on success returns the file's bytes.
-    int build(const std::string& text, std::string& bytes, std::string& problems) {
-        MenuFile file;
-        std::vector<DescriptionProblem> found;
-        const int status = parse_description(cp_, text, file, found);
-        problems = problems_of(found);
-        bytes = status == 0 ? encode_menu_file(file) : std::string();
-        if (status != 0) {
-            EXPECT_TRUE(file.records.empty() && file.partial.empty()) << "a failed build left records";
-        }
-        return status;
-    }
-
-    Cp932 cp_;
-};
-
-TEST_F(Description, HeaderNamesTheTenLevelsAsTheListingDoes) {
-    const std::string header = kDescriptionHeader;
-    for (const LevelName& level : kLevelNames) {
-        char value[8];
-        std::snprintf(value, sizeof value, "0x%04X", level.level);
-        const std::size_t at = header.find(std::string("\n# ") + value + " ");
-        ASSERT_NE(at, std::string::npos) << value;
-        const std::size_t from = at + 10;
-        const std::string name = header.substr(from, header.find('\n', from) - from);
-        EXPECT_BYTES(level.name, sj(name)) << value;
-    }
-}
-
-TEST_F(Description, DumpWritesOneLineARecordAndOnlyWhatIsNeeded) {
-    RecordSpec top = test::record("TOP", 1, {1, 0, 3});
-    top.jump = "T";
-    top.level = 0x00FF;
-    RecordSpec board = test::record(sj("掲示板"), 0xFFFF);
-    board.level = 0xFFFF;
-    board.bbs = 0xFFFF;
-    board.aux_byte = 0x7F;
-    board.aux_text = std::string("A\0B", 3);
-    RecordSpec leftover = test::record("OLD", 0);
-    const std::string bytes = build_menu_file({top, board, {}, leftover, {}}) + "\x01\x02\xFF";
-    EXPECT_BYTES(std::string(kDescriptionHeader) +
-                     "format 2\n"
-                     "1 | TOP | T | 0x00FF | 1 |  | 2 - 4\n"
-                     "2 | 掲示板 |  | 0xFFFF | 65535 | 0 | | spare-byte=0x7F | "
-                     "spare-text=A\\x00B\n"
-                     "4 | OLD |  | 0x0000 | 0 |  |\n"
-                     "records 5\n"
-                     "partial 01 02 FF\n",
-                 dump_bytes(cp_, bytes));
-    EXPECT_BYTES(std::string(kDescriptionHeader) + "format 2\nrecords 0\n", dump_bytes(cp_, ""));
-}
-
-TEST_F(Description, TheBoardColumnIsTheNumberTheListingShows) {
-    const struct {
-        std::uint16_t function;
-        std::uint16_t stored;
-        const char* board;
-    } cases[] = {
-        {2, 0, "1"},          // the first board
-        {2, 4, "5"},
-        {2, 32766, "32767"},
-        {2, 32767, "32768"},  // the listing shows -32768
-        {2, 65534, "65535"},  // the listing shows -1
-        {2, 65535, "0"},      // the listing shows 0
-        {1, 0, ""},           // no board and nothing stored: nothing to show
-        {0xFFFF, 0, ""},
-        {1, 5, "6"},          // kept, though the listing shows none
-        {1, 65535, "0"},
-    };
-    for (const auto& c : cases) {
-        RecordSpec r = test::record("B", c.function);
-        r.bbs = c.stored;
-        const std::string bytes = build_menu_file({r});
-        const std::string line = "1 | B |  | 0x0000 | " + std::to_string(c.function) + " | " +
-                                 c.board + " |\n";
-        EXPECT_BYTES(line, records_of(dump_bytes(cp_, bytes))) << c.stored;
-        std::string back;
-        std::string problems;
-        ASSERT_EQ(build(std::string("format 2\n") + line, back, problems), 0) << problems;
-        EXPECT_TRUE(test::same_bytes(bytes, back)) << c.stored;
-    }
-}
-
-// A top menu that refers to menu 2, whose jump name is `jump`, with the
-// records `others` behind it: the word that dump writes for the reference.
-std::string word_for(Cp932& cp, const std::string& jump, std::vector<RecordSpec> others = {},
-                     std::uint16_t function = 1) {
-    RecordSpec target = test::record("T", function);
-    target.jump = jump;
-    std::vector<RecordSpec> records = {test::record("TOP", 1, {1}), target};
-    records.insert(records.end(), others.begin(), others.end());
-    const std::string lines = records_of(dump_bytes(cp, build_menu_file(records)));
-    const std::string first = lines.substr(0, lines.find('\n'));
-    return first.substr(first.rfind("| ") + 2);
-}
-
-TEST_F(Description, DumpWritesAJumpNameWhereItReadsBackAsTheSameMenu) {
-    RecordSpec same = test::record("S", 1);
-    same.jump = "CHAT";
-    RecordSpec deleted = test::record("D", 0);
-    deleted.jump = "CHAT";
-    const struct {
-        const char* what;
-        std::string word;
-        const char* expected;
-    } cases[] = {
-        {"a plain name", word_for(cp_, "CHAT"), "CHAT"},
-        {"Japanese", word_for(cp_, sj("雑談")), "雑談"},
-        {"signs inside", word_for(cp_, "A-1#=+"), "A-1#=+"},
-        {"no name", word_for(cp_, ""), "2"},
-        {"a leading digit", word_for(cp_, "3D"), "2"},
-        {"a leading -", word_for(cp_, "-X"), "2"},
-        {"a leading +", word_for(cp_, "+1"), "2"},
-        {"two words", word_for(cp_, "A B"), "2"},
-        {"two words by an ideographic space", word_for(cp_, sj("A　B")), "2"},
-        {"an escape", word_for(cp_, "A\\B"), "2"},
-        {"a bar", word_for(cp_, "A|B"), "2"},
-        {"a control byte", word_for(cp_, "A\tB"), "2"},
-        {"bytes that are no text", word_for(cp_, "A\x81"), "2"},
-        {"bytes behind a NUL", word_for(cp_, std::string("A\0B", 3)), "2"},
-        {"a directive's word", word_for(cp_, "records"), "2"},
-        {"format", word_for(cp_, "format"), "2"},
-        {"a name another menu has too", word_for(cp_, "CHAT", {same}), "2"},
-        {"a name an empty record has too", word_for(cp_, "CHAT", {deleted}), "CHAT"},
-        {"a target of function 0", word_for(cp_, "CHAT", {}, 0), "2"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.word, c.expected) << c.what;
-    }
-
-    // References past the end of the file, and by number where asked.
-    RecordSpec chat = test::record("C", 3);
-    chat.jump = "CHAT";
-    const std::string bytes = build_menu_file({test::record("TOP", 1, {1, 9, 255, 1}), chat});
-    EXPECT_BYTES("1 | TOP |  | 0x0000 | 1 |  | CHAT 10 256 CHAT\n2 | C | CHAT | 0x0000 | 3 |  |\n",
-                 records_of(dump_bytes(cp_, bytes)));
-    EXPECT_BYTES("1 | TOP |  | 0x0000 | 1 |  | 2 10 256 2\n2 | C | CHAT | 0x0000 | 3 |  |\n",
-                 records_of(dump_bytes(cp_, bytes, SubMenuStyle::kByNumber)));
-}
-
-TEST_F(Description, OddFilesComeBackByteForByteInEveryForm) {
-    for (const test::OddFile& c : test::odd_files()) {
-        const MenuFile file = decoded(c.bytes);
-        const struct {
-            const char* form;
-            std::string text;
-        } forms[] = {
-            {"by name", dump_description(cp_, file, SubMenuStyle::kByName)},
-            {"by number", dump_description(cp_, file, SubMenuStyle::kByNumber)},
-            {"as kestro-menu 1.1 wrote it", old_description(cp_, file)},
-        };
-        for (const auto& f : forms) {
-            for (const char ch : f.text) {
-                ASSERT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n')
-                    << c.what << ", " << f.form << ": a control byte in the text";
-            }
-            std::string bytes;
-            std::string problems;
-            ASSERT_EQ(build(f.text, bytes, problems), 0) << c.what << ", " << f.form << "\n"
-                                                         << problems;
-            EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.what << ", " << f.form;
-        }
-    }
-}
 
 TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
     RecordSpec numbers = test::record("A", 10);
@@ -369,6 +172,14 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "2: jump name: 11 bytes once encoded; the field holds 10\n"},
         {f + "1 | A😀 | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+1F600 '😀'\n"},
         {f + "1 | café | | 1 | 1 | 1 |\n", "2: menu name: code page 932 has no U+00E9 'é'\n"},
+        // JIS X 0201's yen sign and overline: what code page 932 has instead.
+        {f + "1 | 100¥ | | 1 | 1 | 1 |\n",
+         "2: menu name: code page 932 has no U+00A5 '¥'; write the full-width '￥' (U+FFE5), or "
+         "\\\\ for the byte 0x5C, which Japanese fonts show as ¥ and which is also the "
+         "backslash\n"},
+        {f + "1 | A | ‾ | 1 | 1 | 1 |\n",
+         "2: jump name: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ "
+         "for the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾\n"},
         // What Windows alone maps the undefined bytes 0x80 and 0xA0 to.
         {f + "1 | \xC2\x80 | | 1 | 1 | 1 |\n",
          "2: menu name: code page 932 has no U+0080 '\\xC2\\x80'\n"},
@@ -551,6 +362,88 @@ TEST_F(Description, AnUtf16DescriptionIsToldToBeSavedAsUtf8) {
         std::string problems;
         EXPECT_EQ(build(c.bytes, built, problems), -1) << c.what;
         EXPECT_BYTES(c.problems, problems) << c.what;
+    }
+}
+
+TEST_F(Description, AShiftJisOrEucJpDescriptionIsToldInOneMessage) {
+    // What an editor's "ANSI" writes on a Japanese Windows, or an old Unix
+    // editor: every line has Japanese that is no UTF-8.
+    const std::string text =
+        "# 私のホスト\nformat 2\n1 | メインメニュー | MAIN | 0x00FF | 1 |  | 掲示板\n"
+        "2 | 掲示板 | 掲示板 | 0x00FF | 1 |  |\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problems;
+    } cases[] = {
+        {"Shift-JIS", test::sj(text),
+         "this is Shift-JIS text; save the description as UTF-8, or convert it with iconv -f "
+         "CP932 -t UTF-8\n"},
+        {"Shift-JIS after a UTF-8 mark", "\xEF\xBB\xBF" + test::sj(text),
+         "this is Shift-JIS text; save the description as UTF-8, or convert it with iconv -f "
+         "CP932 -t UTF-8\n"},
+#ifndef _WIN32
+        {"EUC-JP", test::euc_jp(text),
+         "this is EUC-JP text; save the description as UTF-8, or convert it with iconv -f "
+         "EUC-JP -t UTF-8\n"},
+#endif
+        // One stray byte in UTF-8 is an error of its line.
+        {"UTF-8 with a stray byte", "format 2\n1 | メイン\x82 | | 1 | 1 | 1 |\n",
+         "2: menu name: not UTF-8 (byte 0x82)\n"},
+    };
+    for (const auto& c : cases) {
+        std::string built;
+        std::string problems;
+        EXPECT_EQ(build(c.bytes, built, problems), -1) << c.what;
+        EXPECT_BYTES(c.problems, problems) << c.what;
+    }
+}
+
+TEST(DescriptionEncoding, IsToldByTheFirstLineOfADump) {
+    const std::string header = kDescriptionHeader;
+    const std::string line = header.substr(0, header.find('\n'));
+    const auto utf16 = [](const std::string& ascii, bool big_endian) {
+        std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : ascii) {
+            out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return out;
+    };
+    const auto utf32le = [](const std::string& ascii) {
+        std::string out("\xFF\xFE\0\0", 4);
+        for (const char c : ascii) {
+            out += std::string{c, '\0', '\0', '\0'};
+        }
+        return out;
+    };
+    using E = DescriptionEncoding;
+    const struct {
+        const char* what;
+        std::string bytes;
+        DescriptionEncoding encoding;
+    } cases[] = {
+        {"a whole dump", header + kFormatLine, E::kUtf8},
+        {"the first line alone", line + "\n", E::kUtf8},
+        {"CR LF", line + "\r\n# more", E::kUtf8},
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + line + "\n", E::kUtf8},
+        {"UTF-16LE after its mark", utf16(line + "\r\n", false), E::kUtf16LittleEndian},
+        {"UTF-16BE after its mark", utf16(line + "\n# more", true), E::kUtf16BigEndian},
+        {"Shift-JIS after it", line + "\n" + test::sj("# 私の\n1 | 掲示板 |\n"), E::kShiftJis},
+#ifndef _WIN32
+        {"EUC-JP after it", line + "\n" + test::euc_jp("# 私の\n1 | 掲示板 |\n"), E::kEucJp},
+#endif
+        {"no line end", line, E::kNone},
+        {"a line that goes on", line + " and more\n", E::kNone},
+        {"a CR alone", line + "\r", E::kNone},
+        {"a blank before it", " " + line + "\n", E::kNone},
+        {"UTF-16 without its mark", utf16(line + "\n", false).substr(2), E::kNone},
+        {"UTF-32LE after its mark", utf32le(line + "\n"), E::kNone},
+        {"a description without the header", "format 2\n1 | A | | 1 | 1 | 1 |\n", E::kNone},
+        {"a data file", build_menu_file({test::record("A"), test::record("B")}), E::kNone},
+        {"nothing", "", E::kNone},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(description_encoding(c.bytes), c.encoding) << c.what;
     }
 }
 

@@ -7,7 +7,9 @@
 # views/ or listing/ -> menu/ -> platform/, with views/ and listing/ apart
 # (but for listing/listing.h, the lines and walk of kestro's listing that
 # kestro-menu's list writes in its own forms; listing/ never includes
-# views/) and each program's folder apart from the other's.
+# views/) and each program's folder apart from the other's. A folder inside
+# one, as menu/description/, has its folder's rank, and its headers are its
+# own: no file outside it includes them.
 # cmake -DSOURCE_DIR=... -P layout.cmake
 set(rank_platform 0)
 set(rank_menu 1)
@@ -41,6 +43,8 @@ foreach(folder platform menu listing views cli)
             if(line MATCHES "^#include \"([a-z_-]+)/([^\"]*)\"")
                 set(to "${CMAKE_MATCH_1}")
                 set(path "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+                get_filename_component(from_dir "${source}" DIRECTORY)
+                get_filename_component(to_dir "${path}" DIRECTORY)
                 if(NOT DEFINED rank_${to})
                     string(APPEND faults "${source}: includes ${path}, outside the production code\n")
                 elseif(folder STREQUAL "views" AND path STREQUAL "listing/listing.h")
@@ -52,6 +56,8 @@ foreach(folder platform menu listing views cli)
                     if(path MATCHES "^cli/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL program)
                         string(APPEND faults "${source}: includes ${path}, the other program's\n")
                     endif()
+                elseif(to_dir MATCHES "/" AND NOT from_dir STREQUAL to_dir)
+                    string(APPEND faults "${source}: includes ${path}, private to ${to_dir}/\n")
                 endif()
             endif()
         endforeach()

@@ -77,7 +77,9 @@ TEST(NameText, TextThatIsNoName) {
         // Characters the code page lacks, though iconv has look-alikes.
         {"¥", kNameNotCp932, "¥"},
         {"a‾", kNameNotCp932, "a‾"},
-        {"〜", kNameNotCp932, "〜"},
+        // The wave dash is taken as its JIS X 0208 code; the yen sign
+        // beside it still has none.
+        {"〜¥", kNameNotCp932, "〜¥"},
         {"\xFF\xFE", kNameNotCp932, "\xFF\xFE"},
     };
     for (const auto& c : cases) {
@@ -86,6 +88,29 @@ TEST(NameText, TextThatIsNoName) {
         EXPECT_EQ(text_to_name(cp, c.text, field, 10, bad), c.result) << c.text;
         EXPECT_EQ(bad, c.bad) << c.text;
         EXPECT_STREQ(field, "unchanged");
+    }
+}
+
+TEST(NameText, JisFormsAreTheCodesTheHostShows) {
+    // What an input method on Linux or macOS types: the bytes are code page
+    // 932's, and the text of them its own characters.
+    Cp932 cp;
+    ASSERT_TRUE(cp.ready());
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"10〜20", "10～20"}, {"−5", "－5"}, {"a‖b", "a∥b"}, {"—", "―"},
+        {"¢£¬", "￠￡￢"},
+    };
+    for (const auto& c : cases) {
+        char field[10];
+        std::string_view bad;
+        ASSERT_EQ(text_to_name(cp, c.typed, field, 10, bad), kNameOk) << c.typed;
+        EXPECT_EQ(name_to_text(cp, field, 10), c.shown) << c.typed;
+        char again[10];
+        ASSERT_EQ(text_to_name(cp, c.shown, again, 10, bad), kNameOk) << c.shown;
+        EXPECT_BYTES(std::string(field, 10), std::string(again, 10));
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "tests/support/test_support.h"
 
 namespace kestro {
 namespace {
@@ -97,6 +100,33 @@ TEST(Cp932Bytes, WidthAndTrailBytes) {
     };
     for (const auto& c : trails) {
         EXPECT_EQ(is_trail_byte(c.byte), c.trail) << static_cast<int>(c.byte);
+    }
+}
+
+TEST(JapaneseEncoding, TextSavedAsShiftJisOrEucJp) {
+    const std::string line = "format 2\n1 | メインメニュー | MAIN | 0x00FF | 1 |  |\n";
+    const struct {
+        std::string text;
+        JapaneseEncoding encoding;
+    } cases[] = {
+        {line, JapaneseEncoding::kNone},
+        {"format 2\n1 | MAIN | | 0 | 1 | |\n", JapaneseEncoding::kNone},
+        {test::sj(line), JapaneseEncoding::kShiftJis},
+        // Single-byte katakana are Shift-JIS's too.
+        {test::sj("1 | ﾒﾆｭｰ掲示板 |\n"), JapaneseEncoding::kShiftJis},
+        // UTF-8 with a stray byte is UTF-8 still, whose error says where.
+        {line + "\xE9x\n", JapaneseEncoding::kNone},
+        // One Japanese character alone says too little.
+        {test::sj("1 | 掲 |\n"), JapaneseEncoding::kNone},
+        // Bytes that are no Shift-JIS.
+        {test::sj("掲示板") + "\xFF\xFF", JapaneseEncoding::kNone},
+#ifndef _WIN32
+        {test::euc_jp(line), JapaneseEncoding::kEucJp},
+        {test::euc_jp("1 | 雑談 | ﾒﾆｭｰ |\n"), JapaneseEncoding::kEucJp},
+#endif
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(japanese_encoding(c.text), c.encoding) << testing::PrintToString(c.text);
     }
 }
 

@@ -69,6 +69,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"dump", kDumpSynopsis, kDumpSummary, Output::kOptional, kTakesNumeric, run_dump},
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, 0, run_build},
+    {"edit", kEditSynopsis, kEditSummary, Output::kNone, 0, run_edit},
     {"list", kListSynopsis, kListSummary, Output::kNone,
      kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat |
          kTakesInputs,

@@ -25,55 +25,26 @@ FileResult read_named(const char* name, std::size_t limit, std::string& bytes,
                                     : read_whole_file(name, limit, bytes, identity);
 }
 
-// What dump writes begins so: a text that does is a description, never a
-// data file. An editor may have added a byte order mark, ended the line in
-// CR LF, or saved the text as UTF-16 (with its mark; the line is ASCII, so
-// each of its characters is one unit).
-bool begins_as_description(std::string_view bytes) {
-    const std::string_view header = kDescriptionHeader;
-    const std::string_view line = header.substr(0, header.find('\n'));
-    const auto begins_with_line = [line](std::string_view text) {
-        if (text.substr(0, line.size()) != line) {
-            return false;
-        }
-        text.remove_prefix(line.size());
-        return text.substr(0, 1) == "\n" || text.substr(0, 2) == "\r\n";
-    };
-    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
-        return begins_with_line(bytes.substr(kUtf8Mark.size()));
-    }
-    for (const bool big_endian : {false, true}) {
-        if (bytes.substr(0, 2) != (big_endian ? "\xFE\xFF" : "\xFF\xFE")) {
-            continue;
-        }
-        std::string ascii;
-        for (std::size_t at = 2; at + 1 < bytes.size() && ascii.size() < line.size() + 2; at += 2) {
-            const char high = bytes[big_endian ? at : at + 1];
-            const char low = bytes[big_endian ? at + 1 : at];
-            if (high != '\0' || (low & 0x80) != 0) {
-                break;
-            }
-            ascii += low;
-        }
-        return begins_with_line(ascii);
-    }
-    return begins_with_line(bytes);
-}
-
 // Refuses a description read in the place of the data file `name`.
 // `written`, where not null, is the stream written so far: it is flushed
 // before the message, so that what it holds comes out first.
 int refuse_description(const Invocation& invocation, const char* name, std::string_view bytes,
                        TextStream* written) {
-    if (!begins_as_description(bytes)) {
+    const DescriptionEncoding encoding = description_encoding(bytes);
+    if (encoding == DescriptionEncoding::kNone) {
         return 0;
     }
     if (written != nullptr) {
         (void)stream_flush(*written);
     }
-    report(invocation.err,
-           shown_name(invocation.texts, name) + ": " + invocation.texts.text(kInputIsDescription));
+    const Catalog& texts = invocation.texts;
+    const std::string what =
+        encoding == DescriptionEncoding::kShiftJis
+            ? compose(texts.text(kInputIsJapaneseDescription), {"Shift-JIS", "CP932"})
+        : encoding == DescriptionEncoding::kEucJp
+            ? compose(texts.text(kInputIsJapaneseDescription), {"EUC-JP", "EUC-JP"})
+            : std::string(texts.text(kInputIsDescription));
+    report(invocation.err, shown_name(texts, name) + ": " + what);
     return -1;
 }
 
@@ -143,7 +114,12 @@ int read_data_or_description(const Invocation& invocation, const char* name, Cp9
     if (read_input(invocation, name, kDescriptionLimit, bytes, identity) != 0) {
         return -1;
     }
-    if (begins_as_description(bytes)) {
+    const DescriptionEncoding encoding = description_encoding(bytes);
+    if (encoding == DescriptionEncoding::kShiftJis || encoding == DescriptionEncoding::kEucJp) {
+        // Its message says how to make it UTF-8, which build reads.
+        return refuse_description(invocation, name, bytes, nullptr);
+    }
+    if (encoding != DescriptionEncoding::kNone) {
         std::vector<DescriptionProblem> problems;
         const int parsed = parse_description(cp, bytes, file, problems);
         report_problems(invocation.err, invocation.texts, name, problems);

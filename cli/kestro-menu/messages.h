@@ -75,6 +75,9 @@ inline constexpr char kInfoSummary[] =
 inline constexpr char kDiffSynopsis[] = "diff [--format=F] OLD NEW";
 inline constexpr char kDiffSummary[] =
     N_("write the changes from OLD to NEW, data files or descriptions alike");
+inline constexpr char kEditSynopsis[] = "edit MENU.DAT";
+inline constexpr char kEditSummary[] =
+    N_("change MENU.DAT in an editor; it is written once the text builds");
 inline constexpr char kGraphSynopsis[] = "graph [-o DOT] MENU.DAT";
 inline constexpr char kGraphSummary[] =
     N_("write the menus of MENU.DAT as a Graphviz DOT graph");
@@ -149,8 +152,45 @@ inline constexpr char kNoFindingLine[] = N_("this is no finding of check --forma
 inline constexpr char kCountLine[] = N_("%s: errors %s, warnings %s, notes %s");
 inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
+// TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
+inline constexpr char kInputIsJapaneseDescription[] =
+    N_("this is a description in %s; saved as UTF-8 (iconv -f %s -t UTF-8), build makes a "
+       "data file of it");
 inline constexpr char kOutputHoldsNul[] =
     N_("refused: it holds a NUL byte, as no text file does (a menu data file?)");
+// edit, after "kestro-menu: ". The data file is written only once its
+// edited text builds and the file is still as it was dumped; every other
+// end keeps the text the user wrote.
+inline constexpr char kEditTakesAFile[] = N_("edit takes a data file, not standard input");
+inline constexpr char kEditUnchanged[] = N_("%s: the text is unchanged; nothing is written");
+inline constexpr char kEditSameMenus[] =
+    N_("%s: the text changed, its menus did not; nothing is written");
+inline constexpr char kEditWritten[] = N_("%s: written");
+inline constexpr char kEditHasErrors[] = N_("%s: not written: the text has errors");
+inline constexpr char kEditChangedOnDisk[] =
+    N_("%s: not written: the file changed on disk while it was edited");
+// TRANSLATORS: the data file, the editor's command, its exit status.
+inline constexpr char kEditorFailed[] = N_("%s: not written: the editor '%s' ended with status %s");
+// TRANSLATORS: the data file, the editor's command.
+inline constexpr char kEditorNotFound[] =
+    N_("%s: not written: no editor '%s' was found (VISUAL or EDITOR names it)");
+inline constexpr char kEditorCannotRun[] = N_("%s: not written: the editor '%s' cannot be run");
+// TRANSLATORS: the data file, the editor's command, the signal's number.
+inline constexpr char kEditorSignal[] =
+    N_("%s: not written: the editor '%s' was ended by signal %s");
+inline constexpr char kEditTextKept[] = N_("the edited text is kept in %s");
+inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit: %s");
+// Asked on standard error, the answer read from the terminal; an answer
+// other than these asks again, and the end of the input quits.
+inline constexpr char kEditPrompt[] = N_("edit again (e) or quit and keep the text (q)? ");
+// The comment lines at the top of a text with errors, taken out again
+// before it is read: each begins with kEditMark. The first says so; then
+// one a message, after "line N: " where it has a line.
+inline constexpr char kEditMark[] = "#! ";
+inline constexpr char kEditMarkedHead[] =
+    N_("kestro-menu: not built; these lines that begin with #! are taken out again.");
+// TRANSLATORS: the line number, then the message.
+inline constexpr char kEditMarkedLine[] = N_("line %s: %s");
 // html -o DIR: the name is that of a file, not of a directory.
 inline constexpr char kOutputNotDirectory[] =
     N_("refused: it is a file, not a directory for the pages");
@@ -162,79 +202,109 @@ inline constexpr char kDotFailed[] =
     N_("Graphviz's dot failed (%s); the page is written without the drawing");
 inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
-// A description, after "kestro-menu: FILE:LINE: ", indexed by
-// DescriptionIssue.
-inline constexpr const char* kIssueTexts[kIssueCount] = {
-    // kIssueMissingField
-    N_("missing field: %s (a record line is menu | menu name | jump name | level | "
-     "function | board | sub-menus)"),
-    // kIssueMissingOldField
-    N_("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
-     "jump name | level | function | board - 1 | sub-menus)"),
-    N_("%s: no number"),                                          // kIssueEmptyNumber
-    N_("%s: '%s' is not a number (decimal, or hex after 0x)"),    // kIssueNotANumber
-    N_("%s: %s is out of range (%s to %s)"),                      // kIssueOutOfRange
-    N_("menu %s is given twice (first on line %s)"),              // kIssueMenuTwice
-    N_("%s: control character %s; write it as %s"),               // kIssueControlInName
-    N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)"),             // kIssueBadEscape
-    N_("%s: not UTF-8 (byte 0x%s)"),                              // kIssueInvalidUtf8
-    N_("%s: code page 932 has no %s '%s'"),                       // kIssueNotInCp932
-    N_("%s: %s bytes once encoded; the field holds %s"),          // kIssueNameTooLong
-    N_("board: no number; a message board (function 2) needs one"),  // kIssueBoardMissing
-    // kIssueNegativeBoard
-    N_("board: '%s' is not a number; a board that the listing shows as -N is written as "
-       "65536-N, here %s"),
-    N_("sub-menus: %s given; a record holds 15"),                 // kIssueTooManySubMenus
-    // kIssueSubMenuZero
-    N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place"),
-    // kIssueOldSubMenuZero
-    N_("sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
-       "1 to 255); write - for an empty place"),
-    // kIssueSubMenuTop
-    N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
-     "and 0 there means no entry)"),
-    // kIssueBadSubMenu
-    N_("sub-menus: '%s' is not a number or - (jump names need 'format 2')"),
-    // kIssueSubMenuNotNumber
-    N_("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
-     "as its menu number)"),
-    N_("sub-menus: %s is out of range (%s to %s)"),               // kIssueSubMenuOutOfRange
-    N_("sub-menus: no menu has the jump name '%s'"),              // kIssueNoSuchJumpName
-    // kIssueNameOnEmptyMenu
-    N_("sub-menus: only menu %s, which is empty (function 0), has the jump name '%s'"),
-    // kIssueNameOnEmptyMenus
-    N_("sub-menus: only empty menus (function 0) have the jump name '%s', the first menu %s"),
-    // kIssueSharedJumpName
-    N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number"),
-    // kIssueNamePastReference
-    N_("sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)"),
-    // kIssueUnknownField
-    N_("unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)"),
-    N_("%s is given twice"),                                      // kIssueFieldTwice
-    N_("'%s' is given twice (first on line %s)"),                 // kIssueDirectiveTwice
-    N_("format: '%s' is no form that kestro-menu reads; write 'format 2'"),  // kIssueUnknownFormat
-    N_("'format 2' must be the first line that is no comment, before line %s"),  // kIssueFormatLate
-    N_("'records' takes one number: the count of whole records"), // kIssueRecordsArguments
-    N_("'partial' takes 1 to 63 bytes, not %s"),                  // kIssuePartialLength
-    N_("partial: '%s' is not a byte of two hex digits"),          // kIssueBadPartialByte
-    // kIssueFileTooLarge
-    N_("the data file would be %s bytes, more than the %s that a menu file may have"),
-    // kIssueNothingDescribed
-    N_("describes no record; for an empty data file, write 'records 0'"),
-    // kIssueNotText
-    N_("a NUL byte: this is no description (a menu data file?)"),
-    // kIssueUtf16
-    N_("this is UTF-16 text; save the description as UTF-8"),
-    // kIssueUtf32
-    N_("this is UTF-32 text; save the description as UTF-8"),
-    N_("%s more errors not shown"),                                  // kIssueMoreErrors
-    N_("warning: menu %s has function 0: the host never shows it"),  // kIssueFunctionZero
-    N_("warning: %s records: the host reads only the first 240"),    // kIssuePastHostLimit
-    // kIssueOldForm
-    N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
-     "counted from 0; dump writes the new form"),
-    // kIssueNewFormLine
-    N_("note: this line has the form that dump writes; no 'format 2' line?"),
+// A description's problems, after "kestro-menu: FILE:LINE: ": a row for
+// each issue, in the order of DescriptionIssue, so that an issue's text is
+// the row in its place.
+struct IssueText {
+    DescriptionIssue issue;
+    const char* text;
 };
+
+inline constexpr IssueText kIssueTexts[] = {
+    {DescriptionIssue::kMissingField,
+     N_("missing field: %s (a record line is menu | menu name | jump name | level | "
+       "function | board | sub-menus)")},
+    {DescriptionIssue::kMissingOldField,
+     N_("missing field: %s (a record line without 'format 2' is menu - 1 | menu name | "
+       "jump name | level | function | board - 1 | sub-menus)")},
+    {DescriptionIssue::kEmptyNumber, N_("%s: no number")},
+    {DescriptionIssue::kNotANumber, N_("%s: '%s' is not a number (decimal, or hex after 0x)")},
+    {DescriptionIssue::kOutOfRange, N_("%s: %s is out of range (%s to %s)")},
+    {DescriptionIssue::kMenuTwice, N_("menu %s is given twice (first on line %s)")},
+    {DescriptionIssue::kControlInName, N_("%s: control character %s; write it as %s")},
+    {DescriptionIssue::kBadEscape, N_("%s: '%s' is no escape (\\\\, \\| or \\xHH)")},
+    {DescriptionIssue::kInvalidUtf8, N_("%s: not UTF-8 (byte 0x%s)")},
+    {DescriptionIssue::kNotInCp932, N_("%s: code page 932 has no %s '%s'")},
+    {DescriptionIssue::kNoYenSign,
+     N_("%s: code page 932 has no U+00A5 '¥'; write the full-width '￥' (U+FFE5), or \\\\ "
+        "for the byte 0x5C, which Japanese fonts show as ¥ and which is also the backslash")},
+    {DescriptionIssue::kNoOverline,
+     N_("%s: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ for "
+        "the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾")},
+    {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
+    {DescriptionIssue::kBoardMissing,
+     N_("board: no number; a message board (function 2) needs one")},
+    {DescriptionIssue::kNegativeBoard,
+     N_("board: '%s' is not a number; a board that the listing shows as -N is written as "
+       "65536-N, here %s")},
+    {DescriptionIssue::kTooManySubMenus, N_("sub-menus: %s given; a record holds 15")},
+    {DescriptionIssue::kSubMenuZero,
+     N_("sub-menus: 0 is no menu number (menus count from 1); write - for an empty place")},
+    {DescriptionIssue::kOldSubMenuZero,
+     N_("sub-menus: 0 means no entry (without 'format 2' a sub-menu is its menu number - 1, "
+       "1 to 255); write - for an empty place")},
+    {DescriptionIssue::kSubMenuTop,
+     N_("sub-menus: '%s' names menu 1, which can be no sub-menu (the file stores menu - 1, "
+       "and 0 there means no entry)")},
+    {DescriptionIssue::kBadSubMenu,
+     N_("sub-menus: '%s' is not a number or - (jump names need 'format 2')")},
+    {DescriptionIssue::kSubMenuNotNumber,
+     N_("sub-menus: '%s' is not a number (a jump name that starts with a digit is written "
+       "as its menu number)")},
+    {DescriptionIssue::kSubMenuOutOfRange, N_("sub-menus: %s is out of range (%s to %s)")},
+    {DescriptionIssue::kNoSuchJumpName, N_("sub-menus: no menu has the jump name '%s'")},
+    {DescriptionIssue::kNameOnEmptyMenu,
+     N_("sub-menus: only menu %s, which is empty (function 0), has the jump name '%s'")},
+    {DescriptionIssue::kNameOnEmptyMenus,
+     N_("sub-menus: only empty menus (function 0) have the jump name '%s', the first menu %s")},
+    {DescriptionIssue::kSharedJumpName,
+     N_("sub-menus: the jump name '%s' is on line %s and on line %s; write the menu number")},
+    {DescriptionIssue::kNamePastReference,
+     N_("sub-menus: '%s' is menu %s, past what a reference holds (menu 2 to 256)")},
+    {DescriptionIssue::kUnknownField,
+     N_("unknown field '%s' (after sub-menus: spare-byte=N, spare-text=TEXT)")},
+    {DescriptionIssue::kFieldTwice, N_("%s is given twice")},
+    {DescriptionIssue::kDirectiveTwice, N_("'%s' is given twice (first on line %s)")},
+    {DescriptionIssue::kUnknownFormat,
+     N_("format: '%s' is no form that kestro-menu reads; write 'format 2'")},
+    {DescriptionIssue::kFormatLate,
+     N_("'format 2' must be the first line that is no comment, before line %s")},
+    {DescriptionIssue::kRecordsArguments,
+     N_("'records' takes one number: the count of whole records")},
+    {DescriptionIssue::kPartialLength, N_("'partial' takes 1 to 63 bytes, not %s")},
+    {DescriptionIssue::kBadPartialByte, N_("partial: '%s' is not a byte of two hex digits")},
+    {DescriptionIssue::kFileTooLarge,
+     N_("the data file would be %s bytes, more than the %s that a menu file may have")},
+    {DescriptionIssue::kNothingDescribed,
+     N_("describes no record; for an empty data file, write 'records 0'")},
+    {DescriptionIssue::kNotText, N_("a NUL byte: this is no description (a menu data file?)")},
+    {DescriptionIssue::kUtf16, N_("this is UTF-16 text; save the description as UTF-8")},
+    {DescriptionIssue::kUtf32, N_("this is UTF-32 text; save the description as UTF-8")},
+    // TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
+    {DescriptionIssue::kJapaneseEncoding,
+     N_("this is %s text; save the description as UTF-8, or convert it with "
+        "iconv -f %s -t UTF-8")},
+    {DescriptionIssue::kMoreErrors, N_("%s more errors not shown")},
+    {DescriptionIssue::kFunctionZero,
+     N_("warning: menu %s has function 0: the host never shows it")},
+    {DescriptionIssue::kPastHostLimit,
+     N_("warning: %s records: the host reads only the first 240")},
+    {DescriptionIssue::kOldForm,
+     N_("note: no 'format 2' line: read in the form of kestro-menu 1.1, menus and boards "
+       "counted from 0; dump writes the new form")},
+    {DescriptionIssue::kNewFormLine,
+     N_("note: this line has the form that dump writes; no 'format 2' line?")},
+};
+
+constexpr bool rows_in_issue_order() {
+    int k = 0;
+    for (const IssueText& row : kIssueTexts) {
+        if (row.issue != static_cast<DescriptionIssue>(k++)) {
+            return false;
+        }
+    }
+    return k == static_cast<int>(DescriptionIssue::kCount);
+}
+static_assert(rows_in_issue_order(), "kIssueTexts: one row for each issue, in its order");
 
 }  // namespace kestro::kestro_menu

@@ -104,10 +104,11 @@ void report_file(TextStream& err, const Catalog& texts, std::string_view name, F
 }
 
 std::string problem_text(const Catalog& texts, const DescriptionProblem& problem) {
-    if (problem.issue < 0 || problem.issue >= kIssueCount) {
+    const auto issue = static_cast<int>(problem.issue);
+    if (issue < 0 || issue >= static_cast<int>(DescriptionIssue::kCount)) {
         return std::string();
     }
-    return compose(texts.text(kIssueTexts[problem.issue]),
+    return compose(texts.text(kIssueTexts[issue].text),
                    {printable(problem.args[0], kEchoLimit), printable(problem.args[1], kEchoLimit),
                     printable(problem.args[2], kEchoLimit), printable(problem.args[3], kEchoLimit)});
 }

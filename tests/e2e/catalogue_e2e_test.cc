@@ -4,7 +4,12 @@
 // it, writes the same bytes under both.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <clocale>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +27,7 @@ const char kInstalledKestro[] = KESTRO_INSTALLED_TREE "/bin/kestro";
 const char kUsageJa[] =
     "使い方: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "        kestro-menu build -o MENU.DAT TEXT\n"
+    "        kestro-menu edit MENU.DAT\n"
     "        kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
     "MENU.DAT...\n"
     "        kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
@@ -37,6 +43,7 @@ const char kUsageJa[] =
     "コマンド:\n"
     "  dump    MENU.DAT の記述を標準出力か TEXT に書く\n"
     "  build   記述 TEXT が表すメニューデータファイルを書く\n"
+    "  edit    MENU.DAT をエディタで変える。テキストがビルドできたときに書く\n"
     "  list    それぞれの MENU.DAT のメニューを kestro と同じく UTF-8、CSV、JSON で一覧にする\n"
     "  check   MENU.DAT のうちホストが正しく扱えないものを一件一行で報告する\n"
     "  info    それぞれの MENU.DAT の大きさ、SHA-256、レコード数、最上位のメニュー、指摘の数を一行で書く\n"
@@ -156,6 +163,8 @@ TEST_F(Catalogue, CommandLineMessagesInBothLanguages) {
          "option '--output' requires an argument"},
         {{"--help=yes"}, "オプション '--help' は引数を取らない",
          "option '--help' doesn't allow an argument"},
+        {{"edit", "-"}, "edit が取るのはデータファイルで、標準入力ではない",
+         "edit takes a data file, not standard input"},
     };
     const std::string english_usage = run({"--help"}, {"LC_ALL=C"}).out;
     ASSERT_EQ(english_usage.rfind("usage: kestro-menu dump", 0), 0u) << english_usage;
@@ -198,6 +207,54 @@ TEST_F(Catalogue, FileMessages) {
 #endif
 }
 
+#ifndef _WIN32
+// edit's messages, with editors that change nothing and that fail; the
+// marked lines at the top of a text with errors are in the user's language
+// too.
+TEST_F(Catalogue, EditSaysWhatBecameOfTheFile) {
+    put("M.DAT", build_menu_file({record("TOP")}));
+    TempDir tmp;
+    const std::string bad = dir_.file("bad.sh");
+    put("bad.sh", "#!/bin/sh\nsed 's/| TOP |/| TOP | x |/' \"$1\" > \"$1.new\"\n"
+                  "cat \"$1.new\" > \"$1\"; rm -f \"$1.new\"\n");
+    ASSERT_EQ(chmod(bad.c_str(), 0755), 0);
+    const auto with = [&](const std::vector<std::string>& locale, const std::string& editor) {
+        std::vector<std::vector<std::string>> runs;
+        runs.push_back(locale);
+        runs.back().push_back("EDITOR=" + editor);
+        runs.back().push_back("TMPDIR=" + tmp.path().string());
+        return runs;
+    };
+    RunOptions no_terminal;
+    no_terminal.stdin_path = "/dev/null";
+    expect(with({"LANG=ja_JP.UTF-8"}, "true"), {"edit", "M.DAT"}, 0, "",
+           "kestro-menu: M.DAT: テキストは変わっていない。何も書かない\n", &no_terminal);
+    expect(with({"LANG=ja_JP.UTF-8"}, "false"), {"edit", "M.DAT"}, 1, "",
+           "kestro-menu: M.DAT: 書かなかった: エディタ 'false' が終了ステータス 1 で終わった\n",
+           &no_terminal);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+    RunOptions options = no_terminal;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro-menu";
+    options.binary = kInstalledMenu;
+    options.locale = with({"LC_ALL=ja_JP.UTF-8"}, bad)[0];
+    const RunResult r = run_kestro({"edit", "M.DAT"}, options);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    const std::string kept = std::filesystem::directory_iterator(tmp.path())->path().string();
+    EXPECT_TRUE(same_bytes("kestro-menu: " + kept + ":27: level: 数がない\n"
+                           "kestro-menu: M.DAT: 書かなかった: テキストに誤りがある\n"
+                           "kestro-menu: 編集したテキストは " + kept + " に残した\n",
+                           r.err));
+    EXPECT_EQ(read_file(kept).rfind("#! kestro-menu: ビルドしなかった。#! で始まるこれらの行は"
+                                    "読む前に取り除く。\n#! 27 行: level: 数がない\n", 0),
+              0u)
+        << read_file(kept);
+}
+#endif
+
 TEST_F(Catalogue, DescriptionProblemsKeepTheirKeywords) {
     put("t.txt",
         "format 2\n"
@@ -229,6 +286,18 @@ TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
         {std::string("\xFF\xFE\0\0f\0\0\0", 8),
          "kestro-menu: t.txt: これは UTF-32 のテキストである。記述は UTF-8 で保存する\n",
          "kestro-menu: t.txt: this is UTF-32 text; save the description as UTF-8\n"},
+        {sj("format 2\n1 | 掲示板 | | 1 | 1 | |\n"),
+         "kestro-menu: t.txt: これは Shift-JIS のテキストである。記述は UTF-8 で保存するか、"
+         "iconv -f CP932 -t UTF-8 で変換する\n",
+         "kestro-menu: t.txt: this is Shift-JIS text; save the description as UTF-8, or convert "
+         "it with iconv -f CP932 -t UTF-8\n"},
+        {"format 2\n1 | 100¥ | | 1 | 1 | |\n",
+         "kestro-menu: t.txt:2: menu name: コードページ 932 に U+00A5 '¥' はない。全角の '￥' "
+         "(U+FFE5) か、バイト 0x5C の \\\\ と書く (0x5C は日本語のフォントでは ¥ と表示され、"
+         "バックスラッシュでもある)\n",
+         "kestro-menu: t.txt:2: menu name: code page 932 has no U+00A5 '¥'; write the full-width "
+         "'￥' (U+FFE5), or \\\\ for the byte 0x5C, which Japanese fonts show as ¥ and which is "
+         "also the backslash\n"},
         {"0 | A | | 1 | 1 | 0 | 0\n",
          "kestro-menu: t.txt:1: sub-menus: 0 は参照なしを表す ('format 2' がなければサブメニュー"
          "はメニュー番号 - 1 で、1 から 255)。空き位置には - と書く\n"

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 const char kUsage[] =
     "usage: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "       kestro-menu build -o MENU.DAT TEXT\n"
+    "       kestro-menu edit MENU.DAT\n"
     "       kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
     "MENU.DAT...\n"
     "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
@@ -43,6 +44,7 @@ const char kUsage[] =
     "commands:\n"
     "  dump    write the description of MENU.DAT to standard output or to TEXT\n"
     "  build   write the menu data file that the description TEXT stands for\n"
+    "  edit    change MENU.DAT in an editor; it is written once the text builds\n"
     "  list    list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON\n"
     "  check   report what the host would mishandle in MENU.DAT, one finding a line\n"
     "  info    inventory each MENU.DAT: size, SHA-256, records, top menu, findings\n"
@@ -198,6 +200,38 @@ TEST_F(MenuTool, DumpOfTheSampleIsTheSampleDescription) {
     EXPECT_BYTES(sample("sample-host.txt"), get("host.txt"));
 }
 
+TEST_F(MenuTool, TheJisFormsBuildToTheirCodesAndDumpAsTheCodePagesOwn) {
+    // As a Japanese input method on Linux or macOS types them, each with the
+    // code that the host shows for it.
+    const struct {
+        const char* typed;
+        const char* bytes;
+        const char* dumped;
+    } cases[] = {
+        {"〜", "\x81\x60", "～"}, {"‖", "\x81\x61", "∥"}, {"−", "\x81\x7C", "－"},
+        {"—", "\x81\x5C", "―"}, {"¢", "\x81\x91", "￠"}, {"£", "\x81\x92", "￡"},
+        {"¬", "\x81\xCA", "￢"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        put("t.txt", std::string("format 2\n1 | A") + c.typed + "B | | 0x00FF | 1 |  |\n");
+        const RunResult built = run({"build", "-o", "M.DAT", "t.txt"});
+        EXPECT_EQ(built.status, 0);
+        EXPECT_BYTES("", built.err);
+        EXPECT_BYTES(build_menu_file({RecordSpec{std::string("A") + c.bytes + "B", 0xFF, 1, {},
+                                                 0, "", 0, ""}}),
+                     get("M.DAT"));
+        const RunResult dumped = run({"dump", "M.DAT"});
+        EXPECT_EQ(dumped.status, 0);
+        const std::string line = std::string("\n1 | A") + c.dumped + "B |  | 0x00FF | 1 |  |\n";
+        EXPECT_NE(dumped.out.find(line), std::string::npos) << dumped.out;
+        // What dump wrote builds the same bytes again.
+        put("again.txt", dumped.out);
+        EXPECT_EQ(run({"build", "-o", "AGAIN.DAT", "again.txt"}).status, 0);
+        EXPECT_BYTES(get("M.DAT"), get("AGAIN.DAT"));
+    }
+}
+
 TEST_F(MenuTool, DumpNumericWritesEverySubMenuAsItsNumber) {
     put("MENU.DAT", sample("MENU.DAT"));
     const RunResult r = run({"dump", "--numeric", "-o", "numbers.txt", "MENU.DAT"});
@@ -346,6 +380,58 @@ TEST_F(MenuTool, InputThatIsNoDescriptionIsToldApartByItsCause) {
         EXPECT_BYTES(c.err, r.err);
     }
     EXPECT_FALSE(fs::exists(file("NEW.DAT")));
+}
+
+TEST_F(MenuTool, AJapaneseDescriptionInAnotherEncodingGetsOneMessage) {
+    // The sample's description as an editor's "ANSI" on a Japanese Windows
+    // saves it, and as an old Unix editor does: each command says so in one
+    // line, with the way to UTF-8.
+    put("MENU.DAT", sample("MENU.DAT"));
+    struct Saved {
+        const char* file;
+        std::string bytes;
+        const char* encoding;
+        const char* iconv_name;
+    };
+    std::vector<Saved> saved = {{"sjis.txt", sj(sample("sample-host.txt")), "Shift-JIS", "CP932"}};
+#ifndef _WIN32
+    saved.push_back({"euc.txt", euc_jp(sample("sample-host.txt")), "EUC-JP", "EUC-JP"});
+#endif
+    for (const Saved& s : saved) {
+        SCOPED_TRACE(s.file);
+        put(s.file, s.bytes);
+        const std::string name = s.file;
+        const std::string as_text = "kestro-menu: " + name + ": this is " + s.encoding +
+                                    " text; save the description as UTF-8, or convert it with "
+                                    "iconv -f " + s.iconv_name + " -t UTF-8\n";
+        const std::string as_data = "kestro-menu: " + name + ": this is a description in " +
+                                    s.encoding + "; saved as UTF-8 (iconv -f " + s.iconv_name +
+                                    " -t UTF-8), build makes a data file of it\n";
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::string err;
+        } cases[] = {
+            {{"build", "-o", "MENU.DAT", name}, 1, as_text},
+            {{"dump", name}, 1, as_data},
+            {{"graph", name}, 1, as_data},
+            {{"check", name}, 2, as_data},
+            {{"list", name}, 1, as_data},
+        };
+        for (const auto& c : cases) {
+            const RunResult r = run(c.args);
+            EXPECT_EQ(r.status, c.status) << c.args[0];
+            EXPECT_EQ(r.out, "") << c.args[0];
+            EXPECT_BYTES(c.err, r.err);
+        }
+        // Converted as the message says, it builds the sample again.
+        std::string utf8;
+        ASSERT_TRUE(utf8_of_sj(sj(sample("sample-host.txt")), utf8));
+        put("converted.txt", utf8);
+        EXPECT_EQ(run({"build", "-o", "again.dat", "converted.txt"}).status, 0);
+        EXPECT_BYTES(sample("MENU.DAT"), get("again.dat"));
+    }
+    EXPECT_BYTES(sample("MENU.DAT"), get("MENU.DAT"));
 }
 
 TEST_F(MenuTool, ALargeBadDescriptionGetsAHundredErrorsInBoundedMemory) {

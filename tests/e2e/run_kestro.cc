@@ -31,6 +31,12 @@ bool is_locale_entry(const char* entry) {
             return true;
         }
     }
+    for (const char* name : kEditorVariables) {
+        const std::size_t n = std::strlen(name);
+        if (_strnicmp(entry, name, n) == 0 && entry[n] == '=') {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -115,15 +121,29 @@ int spawn(const std::string& binary, const std::vector<std::string>& words,
     // The environment without its locale variables, then those of the run;
     // a block of NUL-terminated entries that ends in an empty one.
     std::string environment;
+    // A variable of the run's own replaces the one inherited: Windows takes
+    // the first of a name.
+    const auto given = [&](const char* entry) {
+        for (const std::string& own : options.environment) {
+            const std::size_t n = own.find('=') + 1;
+            if (n > 0 && _strnicmp(entry, own.c_str(), n) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     if (char* const all = GetEnvironmentStringsA(); all != nullptr) {
         for (const char* e = all; *e != '\0'; e += std::strlen(e) + 1) {
-            if (!is_locale_entry(e)) {
+            if (!is_locale_entry(e) && !given(e)) {
                 environment.append(e, std::strlen(e) + 1);
             }
         }
         FreeEnvironmentStringsA(all);
     }
     for (const std::string& entry : options.locale) {
+        environment.append(entry.c_str(), entry.size() + 1);
+    }
+    for (const std::string& entry : options.environment) {
         environment.append(entry.c_str(), entry.size() + 1);
     }
     environment += '\0';
@@ -233,7 +253,12 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         for (const char* name : kLocaleVariables) {
             unsetenv(name);
         }
-        for (const std::string& entry : options.locale) {
+        for (const char* name : kEditorVariables) {
+            unsetenv(name);
+        }
+        std::vector<std::string> entries = options.locale;
+        entries.insert(entries.end(), options.environment.begin(), options.environment.end());
+        for (const std::string& entry : entries) {
             const std::size_t equals = entry.find('=');
             if (equals == std::string::npos ||
                 setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {

@@ -43,7 +43,13 @@ struct RunOptions {
     // the others of kLocaleVariables are unset, so that a run speaks English
     // whatever the environment of the tests, unless it is given a language.
     std::vector<std::string> locale;
+    // More variables of the run, "NAME=value". The editor's variables
+    // (kEditorVariables) are unset unless given here.
+    std::vector<std::string> environment;
 };
+
+// The variables that name the user's editor.
+inline constexpr const char* kEditorVariables[] = {"VISUAL", "EDITOR"};
 
 // The variables that choose a program's language and character set.
 inline constexpr const char* kLocaleVariables[] = {

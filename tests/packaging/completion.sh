@@ -60,7 +60,7 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check diff dump graph html info list" kestro-menu ''
+expect "build check diff dump edit graph html info list" kestro-menu ''
 expect "json text" kestro-menu diff --format =
 expect "csv json text" kestro-menu info --format =
 expect "--files-from= --format= --help --name= --null --recursive --version -0 -V -h -r" kestro-menu info -
@@ -71,6 +71,8 @@ expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
 expect "--baseline= --count --files-from= --format= --help --ignore= --name= --null --recursive --version -0 -V -h -r" kestro-menu check -
 expect "--numeric" kestro-menu dump --nu
+expect "--help --version -V -h" kestro-menu edit -
+expect "MENU.DAT" kestro-menu edit M
 expect "MENU.DAT" kestro-menu dump M
 expect "two words.dat" kestro-menu check tw
 expect "host.txt hosts" kestro-menu build -o MENU.DAT ho
@@ -117,6 +119,8 @@ if command -v zsh >/dev/null 2>&1 && zsh -fc 'zmodload zsh/zpty' 2>/dev/null; th
         "kestro -ih -o host.|kestro -ih -o host.txt "
         "kestro -p ho|kestro -p hosts/"
         "kestro-menu gr|kestro-menu graph "
+        "kestro-menu ed|kestro-menu edit "
+        "kestro-menu edit MENU.|kestro-menu edit MENU.DAT "
         "kestro-menu ht|kestro-menu html "
         "kestro-menu dump --num|kestro-menu dump --numeric "
         "kestro-menu list --format=cs|kestro-menu list --format=csv "

@@ -45,8 +45,8 @@ bool convert(bool to_sjis, const std::string& in, std::string& out) {
 
 #else
 
-bool convert(bool to_sjis, const std::string& in, std::string& out) {
-    iconv_t cd = to_sjis ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+bool convert_by(const char* to, const char* from, const std::string& in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
     }
@@ -66,6 +66,10 @@ bool convert(bool to_sjis, const std::string& in, std::string& out) {
     return true;
 }
 
+bool convert(bool to_sjis, const std::string& in, std::string& out) {
+    return to_sjis ? convert_by("CP932", "UTF-8", in, out) : convert_by("UTF-8", "CP932", in, out);
+}
+
 #endif
 
 bool utf8_to_sjis(const std::string& utf8, std::string& sjis) {
@@ -83,6 +87,16 @@ bool utf8_of_sj(const std::string& sjis, std::string& utf8) {
     utf8.clear();
     return sjis.empty() || convert(false, sjis, utf8);
 }
+
+#ifndef _WIN32
+std::string euc_jp(const std::string& utf8) {
+    std::string bytes;
+    if (!convert_by("EUC-JP", "UTF-8", utf8, bytes)) {
+        ADD_FAILURE() << "iconv has no EUC-JP for: " << utf8;
+    }
+    return bytes;
+}
+#endif
 
 std::string sj(const std::string& utf8) {
     std::string out;

@@ -19,6 +19,12 @@ namespace kestro::test {
 // own conversion.
 std::string sj(const std::string& utf8);
 
+#ifndef _WIN32
+// The EUC-JP bytes of a UTF-8 text, by iconv(3): a Japanese text as an old
+// Unix editor saves it.
+std::string euc_jp(const std::string& utf8);
+#endif
+
 // The UTF-8 of Shift-JIS bytes as `iconv -f CP932 -t UTF-8` converts them
 // (on Windows, by the system's code page tables); false where a byte is no
 // text, where iconv would stop.
