@@ -162,6 +162,42 @@ TEST_F(InputsRun, WhatCannotBeReadIsNamedAndTheRestGoOn) {
 #endif
 }
 
+// A name longer than Windows' 260 units, named whole and found by a walk.
+TEST_F(InputsRun, NamesOfAnyLength) {
+    std::string relative = "deep";
+    for (int k = 0; k < 6; ++k) {
+        relative += "/" + std::string(50, static_cast<char>('a' + k));
+    }
+    fs::path where = dir_.path() / fs::path(relative);
+#ifdef _WIN32
+    // The test makes it by the extended form, which takes any length.
+    where = fs::path(L"\\\\?\\" + fs::absolute(where).make_preferred().wstring());
+#endif
+    fs::create_directories(where);
+    write_file_at(where / "MENU.DAT", build_menu_file({record("LONG")}));
+    const std::string name = relative + "/MENU.DAT";
+    ASSERT_GT(dir_.file(name).size(), 300u);
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro-menu";
+    options.binary = KESTRO_MENU_BINARY;
+    options.utf8_arguments = true;
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"list", dir_.file(name)}, "1\tLONG\t\t\t1\t\n"},
+        {{"list", "-r", "deep"}, "==> deep/" + relative.substr(5) + "/MENU.DAT <==\n1\tLONG\t\t\t1\t\n"},
+        {{"check", "--count", name}, name + ": errors 0, warnings 1, notes 0\n"},
+    };
+    for (const auto& row : cases) {
+        const RunResult r = run_kestro(row.args, options);
+        EXPECT_EQ(r.status, row.args[0] == "check" ? 1 : 0) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_EQ(r.err, "") << ::testing::PrintToString(row.args);
+    }
+}
+
 TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
     host("M/MENU.DAT");
     const std::string usage = run({"--help"}).out;
