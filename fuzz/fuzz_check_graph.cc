@@ -4,7 +4,11 @@
 // their line, and the page is UTF-8 whose lists all close, with no name
 // made markup.
 //
-// Input: the menu file's bytes, at most the 1 MiB that is taken whole.
+// Input: one byte that chooses the views, modulo 4: the check (0), the
+// graph (1), the page (2) or all three (3); then the menu file's bytes, at
+// most the 1 MiB that is taken whole. A run of the tool writes one view,
+// and so does an input unless it asks for all: an input costs about what a
+// run does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,9 +29,14 @@ void check(bool ok) {
     }
 }
 
+// The scans of the output below are the target's own: their branches are
+// no code under test, so they go without the coverage callbacks, four a
+// byte of output. ASan still checks them.
+#define KESTRO_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
 // Well-formed UTF-8 with no control character but the line feed: a line of
 // either output never breaks or hides anything on a terminal.
-bool is_clean_utf8(const std::string& text) {
+KESTRO_NO_COVERAGE bool is_clean_utf8(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t at = 0; at < n;) {
@@ -75,7 +84,7 @@ bool is_clean_utf8(const std::string& text) {
 // Every line of the graph closes the strings it opens, and the braces
 // outside strings close at the end; inside a string, '&' only starts the
 // entity "&amp;", which the quoting writes for it.
-void check_dot(const std::string& dot) {
+KESTRO_NO_COVERAGE void check_dot(const std::string& dot) {
     int depth = 0;
     bool in_string = false;
     for (std::size_t at = 0; at < dot.size(); ++at) {
@@ -114,17 +123,8 @@ std::size_t count(const std::string& text, const char* piece) {
     return n;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kestro::kMenuFileLimit) {
-        return 0;
-    }
-    kestro::MenuFile file;
-    kestro::decode_menu_file(data, size, file);
-    kestro::Cp932 cp;
-
-    const std::vector<kestro::Finding> findings = kestro::check_menu_file(cp, file);
+// The check's lines are clean text, one finding each, in menu order.
+void check_findings(const kestro::MenuFile& file, const std::vector<kestro::Finding>& findings) {
     const std::string lines = kestro::format_findings(findings, "F");
     check(is_clean_utf8(lines));
     std::size_t line_count = 0;
@@ -137,17 +137,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(k == 0 || findings[k - 1].menu <= findings[k].menu);
     }
     check(findings.empty() || lines.compare(0, 2, "F:") == 0);
+}
 
-    const std::string dot = kestro::menu_graph(cp, file);
-    check(is_clean_utf8(dot));
-    check_dot(dot);
+}  // namespace
 
-    kestro::ListedNames names(cp);
-    const std::string page = kestro::host_page(names, kestro::HostPage{file, "F", findings});
-    check(is_clean_utf8(page));
-    check(count(page, "<li") == count(page, "</li>"));
-    check(count(page, "<ul") == count(page, "</ul>"));
-    check(count(page, "<details") == count(page, "</details>"));
-    check(page.find("<script") == std::string::npos);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size - 1 > kestro::kMenuFileLimit) {
+        return 0;
+    }
+    const int views = data[0] % 4;
+    kestro::MenuFile file;
+    kestro::decode_menu_file(data + 1, size - 1, file);
+    static kestro::Cp932 cp;  // the conversions are opened once, not per input
+
+    // The page shows the check's findings too.
+    std::vector<kestro::Finding> findings;
+    if (views != 1) {
+        findings = kestro::check_menu_file(cp, file);
+    }
+    if (views == 0 || views == 3) {
+        check_findings(file, findings);
+    }
+    if (views == 1 || views == 3) {
+        const std::string dot = kestro::menu_graph(cp, file);
+        check(is_clean_utf8(dot));
+        check_dot(dot);
+    }
+    if (views == 2 || views == 3) {
+        kestro::ListedNames names(cp);
+        const std::string page = kestro::host_page(names, kestro::HostPage{file, "F", findings});
+        check(is_clean_utf8(page));
+        check(count(page, "<li") == count(page, "</li>"));
+        check(count(page, "<ul") == count(page, "</ul>"));
+        check(count(page, "<details") == count(page, "</details>"));
+        check(page.find("<script") == std::string::npos);
+    }
     return 0;
 }

@@ -1,12 +1,17 @@
 // Fuzz target: the description both ways.
 //
-// The input is taken twice. As the bytes of a menu data file, its dump in
-// either style of sub-menus, and the description that kestro-menu 1.1
-// wrote of it, must each build without an error into the same bytes. As a
-// description, build either refuses it, with at least one error and no
-// file, or makes a file whose dumps build that same file again. Every
-// message about it must be printable text, and no more than the first
-// kMaxReportedErrors errors are kept, with one line for the rest.
+// The input is taken twice. As the bytes of a menu data file, its dump
+// with sub-menus by name or by number, or the description that
+// kestro-menu 1.1 wrote of it, must build without an error into the same
+// bytes. As a description, build either refuses it, with at least one
+// error and no file, or makes a file whose dump builds that same file
+// again. Every message about it must be printable text, and no more than
+// the first kMaxReportedErrors errors are kept, with one line for the rest.
+//
+// Which of the three forms, and which style for the built file, follows
+// from the input's length: a run of the tool writes one form, and so does
+// an input, which keeps an input about as costly as a run; inserting or
+// dropping a byte, the commonest mutations, moves it to the next form.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,16 +61,13 @@ void require_well_told(const std::vector<kestro::DescriptionProblem>& problems) 
     require(errors <= kestro::kMaxReportedErrors);
 }
 
-// Each text builds, with no error, into `bytes`.
-void require_builds(kestro::Cp932& cp, const std::vector<std::string>& texts,
-                    std::string_view bytes) {
-    for (const std::string& text : texts) {
-        std::vector<kestro::DescriptionProblem> problems;
-        kestro::MenuFile back;
-        require(kestro::parse_description(cp, text, back, problems) == 0);
-        require(kestro::encode_menu_file(back) == bytes);
-        require_well_told(problems);
-    }
+// The text builds, with no error, into `bytes`.
+void require_builds(kestro::Cp932& cp, const std::string& text, std::string_view bytes) {
+    std::vector<kestro::DescriptionProblem> problems;
+    kestro::MenuFile back;
+    require(kestro::parse_description(cp, text, back, problems) == 0);
+    require(kestro::encode_menu_file(back) == bytes);
+    require_well_told(problems);
 }
 
 }  // namespace
@@ -80,11 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     kestro::MenuFile file;
     kestro::decode_menu_file(data, size, file);
-    require_builds(cp,
-                   {kestro::dump_description(cp, file, kestro::SubMenuStyle::kByName),
-                    kestro::dump_description(cp, file, kestro::SubMenuStyle::kByNumber),
-                    kestro::old_description(cp, file)},
-                   input);
+    switch (size % 3) {
+    case 0:
+        require_builds(cp, kestro::dump_description(cp, file, kestro::SubMenuStyle::kByName), input);
+        break;
+    case 1:
+        require_builds(cp, kestro::dump_description(cp, file, kestro::SubMenuStyle::kByNumber),
+                       input);
+        break;
+    default:
+        require_builds(cp, kestro::old_description(cp, file), input);
+        break;
+    }
 
     std::vector<kestro::DescriptionProblem> problems;
     kestro::MenuFile built;
@@ -99,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = kestro::encode_menu_file(built);
     require(bytes.size() <= kestro::kMenuFileLimit);
     require_builds(cp,
-                   {kestro::dump_description(cp, built, kestro::SubMenuStyle::kByName),
-                    kestro::dump_description(cp, built, kestro::SubMenuStyle::kByNumber)},
+                   kestro::dump_description(cp, built,
+                                            size % 2 == 0 ? kestro::SubMenuStyle::kByName
+                                                          : kestro::SubMenuStyle::kByNumber),
                    bytes);
     return 0;
 }

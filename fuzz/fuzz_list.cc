@@ -3,10 +3,13 @@
 // output is UTF-8; text has one line a record and no control byte but the
 // tab and the line feed; JSON Lines is one JSON object a line, with the
 // fields in their order; CSV is RFC 4180 with CR LF after each record and
-// the header's count of fields in each; all three have the same records.
+// the header's count of fields in each; each has the records of the walk.
 //
 // Input: one flags byte (bit 0 the tree listing, bit 1 the header row of
-// the text, bit 2 the file twice in one run), then the file's bytes.
+// the text, bit 2 the file twice in one run, bits 3 and 4 the format,
+// modulo 3: text, JSON Lines or CSV), then the file's bytes. A run of the
+// tool writes one format, and so does an input: an input costs what a run
+// does, and mutations of the flags reach every format.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listing/listing.h"
@@ -30,7 +34,12 @@ void check(bool ok) {
     }
 }
 
-bool is_utf8(const std::string& text) {
+// The readers of the output below are the target's own: their branches are
+// no code under test, so they go without the coverage callbacks, several a
+// byte of output. ASan still checks them.
+#define KESTRO_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+KESTRO_NO_COVERAGE bool is_utf8(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t at = 0; at < n;) {
@@ -68,8 +77,29 @@ bool is_utf8(const std::string& text) {
     return true;
 }
 
-std::vector<std::string> lines_of(const std::string& text, const std::string& end) {
-    std::vector<std::string> lines;
+// No control byte but the tab and the line feed.
+KESTRO_NO_COVERAGE bool is_plain_text(const std::string& text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+KESTRO_NO_COVERAGE std::size_t tab_count(std::string_view line) {
+    std::size_t tabs = 0;
+    for (const char c : line) {
+        tabs += c == '\t' ? 1 : 0;
+    }
+    return tabs;
+}
+
+// The lines of the output, as views of it: none is copied.
+KESTRO_NO_COVERAGE std::vector<std::string_view> lines_of(std::string_view text,
+                                                          std::string_view end) {
+    std::vector<std::string_view> lines;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t stop = text.find(end, at);
@@ -84,15 +114,15 @@ std::vector<std::string> lines_of(const std::string& text, const std::string& en
 // outermost object in their order.
 class Json {
 public:
-    explicit Json(const std::string& text) : s_(text) {}
+    explicit Json(std::string_view text) : s_(text) {}
 
-    bool object_line(std::vector<std::string>& keys) {
+    KESTRO_NO_COVERAGE bool object_line(std::vector<std::string>& keys) {
         keys_ = &keys;
         return value(0) && at_ == s_.size() && s_[0] == '{';
     }
 
 private:
-    bool value(int depth) {
+    KESTRO_NO_COVERAGE bool value(int depth) {
         if (at_ >= s_.size() || depth > 8) {
             return false;
         }
@@ -124,7 +154,7 @@ private:
         return number();
     }
 
-    bool object(int depth) {
+    KESTRO_NO_COVERAGE bool object(int depth) {
         ++at_;
         if (take('}')) {
             return true;
@@ -141,7 +171,7 @@ private:
         return take('}');
     }
 
-    bool string(std::string* out) {
+    KESTRO_NO_COVERAGE bool string(std::string* out) {
         if (!take('"')) {
             return false;
         }
@@ -174,7 +204,7 @@ private:
         return false;
     }
 
-    bool number() {
+    KESTRO_NO_COVERAGE bool number() {
         const std::size_t start = at_;
         take('-');
         if (take('0')) {
@@ -184,7 +214,7 @@ private:
         return at_ > start;
     }
 
-    bool digits() {
+    KESTRO_NO_COVERAGE bool digits() {
         const std::size_t start = at_;
         while (at_ < s_.size() && s_[at_] >= '0' && s_[at_] <= '9') {
             ++at_;
@@ -192,7 +222,7 @@ private:
         return at_ > start;
     }
 
-    bool take(char c) {
+    KESTRO_NO_COVERAGE bool take(char c) {
         if (at_ < s_.size() && s_[at_] == c) {
             ++at_;
             return true;
@@ -200,13 +230,13 @@ private:
         return false;
     }
 
-    const std::string& s_;
+    const std::string_view s_;
     std::size_t at_ = 0;
     std::vector<std::string>* keys_ = nullptr;
 };
 
 // The fields of one CSV record (RFC 4180); false where it is none.
-bool csv_fields(const std::string& line, std::size_t& count) {
+KESTRO_NO_COVERAGE bool csv_fields(std::string_view line, std::size_t& count) {
     count = 0;
     std::size_t at = 0;
     for (;;) {
@@ -281,8 +311,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
     const int times = (flags & 4) != 0 ? 2 : 1;
 
-    // The records a listing has: the lines of its walk.
-    const auto table = std::make_unique<kestro::MenuTable>();
+    // The records a listing has: the lines of its walk. decode_menu_bytes
+    // sets every slot.
+    const auto table = std::make_unique_for_overwrite<kestro::MenuTable>();
     kestro::decode_menu_bytes(data + 1, size - 1, *table);
     std::size_t records = 0;
     kestro::for_each_line(*table, (flags & 1) != 0, [&](int, std::size_t, bool) { ++records; });
@@ -293,57 +324,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.header = (flags & 2) != 0;
     options.file_headers = times > 1;
 
-    const std::string text = listed(cp, options, file, times);
-    check(is_utf8(text));
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        check((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n');
-    }
-    std::size_t extra = options.header ? static_cast<std::size_t>(times) : 0;
-    if (times > 1) {
-        extra += 2 * static_cast<std::size_t>(times) - 1;  // "==> F <==" and the empty lines
-    }
-    const std::vector<std::string> text_lines = lines_of(text, "\n");
-    check(text_lines.size() == records + extra);
-    for (const std::string& line : text_lines) {
-        if (line.empty() || line.rfind("==> ", 0) == 0) {
-            continue;
+    const int format = ((flags >> 3) & 3) % 3;
+    if (format == 0) {
+        const std::string text = listed(cp, options, file, times);
+        check(is_utf8(text));
+        check(is_plain_text(text));
+        std::size_t extra = options.header ? static_cast<std::size_t>(times) : 0;
+        if (times > 1) {
+            extra += 2 * static_cast<std::size_t>(times) - 1;  // "==> F <==" and the empty lines
         }
-        std::size_t tabs = 0;
-        for (const char c : line) {
-            tabs += c == '\t' ? 1 : 0;
+        const std::vector<std::string_view> text_lines = lines_of(text, "\n");
+        check(text_lines.size() == records + extra);
+        for (const std::string_view line : text_lines) {
+            if (line.empty() || line.rfind("==> ", 0) == 0) {
+                continue;
+            }
+            // Five separators, and an indent (a tab) per level.
+            check(tab_count(line) >= 5);
         }
-        // Five separators, and an indent (a tab) per level.
-        check(tabs >= 5);
     }
-
-    options.format = kestro::ListFormat::kJson;
-    const std::string json = listed(cp, options, file, times);
-    check(is_utf8(json));
-    std::vector<std::string> expected = {"file",  "menu",     "name",  "jump",    "level",
-                                         "level_name", "function", "board", "submenus"};
-    if (options.tree) {
-        expected.push_back("depth");
-        expected.push_back("repeat");
-    }
-    const std::vector<std::string> json_lines = lines_of(json, "\n");
-    check(json_lines.size() == records);
-    for (const std::string& line : json_lines) {
+    if (format == 1) {
+        options.format = kestro::ListFormat::kJson;
+        const std::string json = listed(cp, options, file, times);
+        check(is_utf8(json));
+        std::vector<std::string> expected = {"file",  "menu",     "name",  "jump",    "level",
+                                             "level_name", "function", "board", "submenus"};
+        if (options.tree) {
+            expected.push_back("depth");
+            expected.push_back("repeat");
+        }
+        const std::vector<std::string_view> json_lines = lines_of(json, "\n");
+        check(json_lines.size() == records);
         std::vector<std::string> keys;
-        check(Json(line).object_line(keys));
-        check(keys == expected);
+        for (const std::string_view line : json_lines) {
+            keys.clear();
+            check(Json(line).object_line(keys));
+            check(keys == expected);
+        }
     }
-
-    options.format = kestro::ListFormat::kCsv;
-    const std::string csv = listed(cp, options, file, times);
-    check(is_utf8(csv));
-    const std::vector<std::string> csv_lines = lines_of(csv, "\r\n");
-    check(csv_lines.size() == records + 1);
-    const std::size_t columns = options.tree ? 10 : 8;
-    for (const std::string& line : csv_lines) {
-        std::size_t count = 0;
-        check(csv_fields(line, count));
-        check(count == columns);
+    if (format == 2) {
+        options.format = kestro::ListFormat::kCsv;
+        const std::string csv = listed(cp, options, file, times);
+        check(is_utf8(csv));
+        const std::vector<std::string_view> csv_lines = lines_of(csv, "\r\n");
+        check(csv_lines.size() == records + 1);
+        const std::size_t columns = options.tree ? 10 : 8;
+        for (const std::string_view line : csv_lines) {
+            std::size_t count = 0;
+            check(csv_fields(line, count));
+            check(count == columns);
+        }
     }
     return 0;
 }

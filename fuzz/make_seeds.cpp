@@ -129,17 +129,27 @@ int main(int argc, char** argv) {
     // partial record, records past the 240 that the host reads.
     kestro::RecordSpec leftover = rec("OLD", 0, {1});
     kestro::RecordSpec odd_names = rec("\"\\|{}<>&lt;\t\n\x82", 2, {1, 9, 245}, 0x0300);
-    write(dir / "check_graph" / "small", small);
-    write(dir / "check_graph" / "odd",
-          kestro::build_menu_file({rec("TOP", 1, {1, 2, 5, 240}), odd_names, leftover,
-                                   kestro::RecordSpec{}, rec("LOST", 1, {4, 1})}) +
-              std::string(7, '\x55'));
+    // A byte first chooses the views: the check (0), the graph (1), the page
+    // (2) or all three (3).
+    const auto views = [](int which, const std::string& bytes) {
+        return std::string(1, static_cast<char>(which)) + bytes;
+    };
+    const std::string odd_graph =
+        kestro::build_menu_file({rec("TOP", 1, {1, 2, 5, 240}), odd_names, leftover,
+                                 kestro::RecordSpec{}, rec("LOST", 1, {4, 1})}) +
+        std::string(7, '\x55');
     std::vector<kestro::RecordSpec> past = chain;
     past.resize(250);
     past[245] = rec("PAST", 1, {1, 2});
-    write(dir / "check_graph" / "past-240", kestro::build_menu_file(past));
+    const std::string past_file = kestro::build_menu_file(past);
+    write(dir / "check_graph" / "small", views(3, small));
+    write(dir / "check_graph" / "odd", views(3, odd_graph));
+    write(dir / "check_graph" / "past-240", views(0, past_file));
+    write(dir / "check_graph" / "past-240-graph", views(1, past_file));
+    write(dir / "check_graph" / "past-240-page", views(2, past_file));
 
-    // The list target: a flags byte (tree, header, twice), then the file.
+    // The list target: a flags byte (tree, header, twice, and the format in
+    // bits 3 and 4: text, JSON Lines or CSV), then the file.
     const auto list_input = [](int flags, const std::string& bytes) {
         return std::string(1, static_cast<char>(flags)) + bytes;
     };
@@ -147,12 +157,20 @@ int main(int argc, char** argv) {
     kestro::RecordSpec hostile = rec("\"\\,\t\n\r\x81\x85\x40", 2, {0, 1, 255});
     hostile.jump = std::string("\x87\x90\0\x80", 4);
     kestro::RecordSpec kana = rec("\xB1\xDD | x", 0x8000, {2});
+    constexpr int kJson = 8;
+    constexpr int kCsv = 16;
+    const std::string names_file = kestro::build_menu_file({names, hostile, kana, odd, escapes});
     write(dir / "list" / "flat", list_input(0, small));
+    write(dir / "list" / "flat-json", list_input(kJson, small));
+    write(dir / "list" / "flat-csv", list_input(kCsv, small));
     write(dir / "list" / "tree-header-twice", list_input(7, small));
-    write(dir / "list" / "names",
-          list_input(3, kestro::build_menu_file({names, hostile, kana, odd, escapes})));
+    write(dir / "list" / "tree-header-twice-json", list_input(7 | kJson, small));
+    write(dir / "list" / "tree-header-twice-csv", list_input(7 | kCsv, small));
+    write(dir / "list" / "names", list_input(3, names_file));
+    write(dir / "list" / "names-json", list_input(3 | kJson, names_file));
+    write(dir / "list" / "names-csv", list_input(3 | kCsv, names_file));
     write(dir / "list" / "chain", list_input(1, deep));
-    write(dir / "list" / "partial", list_input(2, small.substr(0, 150)));
+    write(dir / "list" / "partial", list_input(2 | kJson, small.substr(0, 150)));
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {

@@ -115,18 +115,20 @@ const char* Catalog::text(const PluralText& english, std::size_t count) const {
 #endif
 
 std::string compose(const char* format, std::initializer_list<std::string_view> args) {
+    // The text between two placeholders goes in as one piece.
+    const std::string_view text(format);
     std::string out;
     auto next = args.begin();
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            if (next != args.end()) {
-                out += *next++;
-            }
-            ++p;
-        } else {
-            out += *p;
+    std::size_t at = 0;
+    for (std::size_t mark = text.find("%s"); mark != std::string_view::npos;
+         mark = text.find("%s", at)) {
+        out.append(text, at, mark - at);
+        if (next != args.end()) {
+            out += *next++;
         }
+        at = mark + 2;
     }
+    out.append(text, at);
     return out;
 }
 

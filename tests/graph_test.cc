@@ -347,11 +347,13 @@ TEST_F(GraphDrawn, OddFilesDrawWithoutAnErrorOrAWarning) {
             files.emplace_back(std::string("odd file: ") + odd.what, odd.bytes);
         }
     }
-    // And the seeds of the fuzz target that checks the graph's text.
+    // And the files of the seeds of the fuzz target that checks the graph's
+    // text, behind the byte that chooses its views.
     const std::filesystem::path seeds = source + "/fuzz/corpus/check_graph";
     for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
-        files.emplace_back("seed " + entry.path().filename().string(),
-                           test::read_file(entry.path().string()));
+        const std::string seed = test::read_file(entry.path().string());
+        ASSERT_FALSE(seed.empty()) << entry.path();
+        files.emplace_back("seed " + entry.path().filename().string(), seed.substr(1));
     }
     ASSERT_GT(files.size(), std::size(cases));
     for (const auto& [title, bytes] : files) {

@@ -21,6 +21,9 @@ struct CheckRun {
     std::vector<bool> reached;
     const CheckKind* kind;
     std::vector<Finding> findings;
+    // Each menu's phrase, made the first time a finding names the menu;
+    // empty until then.
+    std::vector<std::string> menu_phrases;
     // Whether each code of one or two bytes is a character, looked up once
     // for the whole check: 0 not yet, 1 no, 2 yes. By the byte, or the lead
     // byte and the one after it.
@@ -48,11 +51,15 @@ std::string hex_byte(unsigned char value) {
 }
 
 // "menu N (name)", or "menu N" for a record without a name.
-std::string menu_phrase(CheckRun& run, std::size_t slot) {
-    const MenuRecord& r = run.file.records[slot];
-    const std::string name = name_to_text(run.cp, r.menu_name, kMenuNameWidth);
-    return name.empty() ? compose(run.texts.text(t::kMenu), {number(slot + 1)})
-                        : compose(run.texts.text(t::kNamedMenu), {number(slot + 1), name});
+const std::string& menu_phrase(CheckRun& run, std::size_t slot) {
+    std::string& phrase = run.menu_phrases[slot];
+    if (phrase.empty()) {
+        const MenuRecord& r = run.file.records[slot];
+        const std::string name = name_to_text(run.cp, r.menu_name, kMenuNameWidth);
+        phrase = name.empty() ? compose(run.texts.text(t::kMenu), {number(slot + 1)})
+                              : compose(run.texts.text(t::kNamedMenu), {number(slot + 1), name});
+    }
+    return phrase;
 }
 
 // One of the two names that the listing shows, with the width of its field.
@@ -386,7 +393,8 @@ std::span<const CheckKind> check_kinds() {
 }
 
 std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file, const Catalog& texts) {
-    CheckRun run{cp, file, texts, reached_from_top(file), nullptr, {}};
+    CheckRun run{cp, file, texts, reached_from_top(file), nullptr, {},
+                 std::vector<std::string>(file.records.size())};
     for (const CheckKind& kind : kChecks) {
         run.kind = &kind;
         kind.run(run);

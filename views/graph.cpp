@@ -26,16 +26,41 @@ std::string number(std::size_t n) {
     return std::to_string(n);
 }
 
+// Appends what stands between the quotes of dot_quote(text). The bytes
+// that need no escape go in a run at a time.
+void put_quoted(std::string& out, std::string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const auto b = static_cast<unsigned char>(c);
+        const bool escaped = c == '"' || c == '\\' || c == '&' || b < 0x20 || b == 0x7F;
+        if (!escaped) {
+            continue;
+        }
+        out.append(text, plain, at - plain);
+        plain = at + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '&') {
+            out += "&amp;";
+        } else {
+            out += "\\\\x";
+            put_hex(out, b, 2);
+        }
+    }
+    out.append(text, plain);
+}
+
 // Label lines are joined by DOT's "\n", a centred line break; the lines
-// themselves were quoted first, so no break comes from a name.
+// themselves are quoted, so no break comes from a name.
 std::string label(const std::vector<std::string>& lines) {
     std::string out = "\"";
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k > 0) {
             out += "\\n";
         }
-        const std::string quoted = dot_quote(lines[k]);
-        out.append(quoted, 1, quoted.size() - 2);
+        put_quoted(out, lines[k]);
     }
     return out + "\"";
 }
@@ -52,9 +77,35 @@ std::string target_id(std::uint16_t ref) {
 
 enum class Place { kTop, kReached, kUnreachable, kIgnored };
 
+// The names of the access levels as the nodes show them: each converted
+// once for the whole graph, not once for every node that shows it.
+class LevelTexts {
+public:
+    explicit LevelTexts(Cp932& cp) : cp_(cp) {}
+
+    // The text of a level's name, or nullptr when it names none.
+    const std::string* find(std::uint16_t level) {
+        const int k = level_index(level);
+        if (k < 0) {
+            return nullptr;
+        }
+        if (!known_[k]) {
+            const char* name = kLevelNames[k].name;
+            texts_[k] = name_to_text(cp_, name, std::strlen(name));
+            known_[k] = true;
+        }
+        return &texts_[k];
+    }
+
+private:
+    Cp932& cp_;
+    std::string texts_[kLevelCount];
+    bool known_[kLevelCount] = {};
+};
+
 // The node statement of a used record, indented for its place.
-std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, std::size_t slot,
-                        Place place, bool page_links) {
+std::string record_node(Cp932& cp, LevelTexts& levels, const Catalog& texts, const MenuRecord& r,
+                        std::size_t slot, Place place, bool page_links) {
     const std::string name = name_to_text(cp, r.menu_name, kMenuNameWidth);
     const std::string jump = name_to_text(cp, r.jump_name, kJumpNameWidth);
     std::vector<std::string> lines;
@@ -62,9 +113,9 @@ std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, st
     if (!jump.empty()) {
         lines.push_back(jump);
     }
-    const char* level = find_level_name(r.access_level);
+    const std::string* level = levels.find(r.access_level);
     if (level != nullptr) {
-        lines.push_back(name_to_text(cp, level, std::strlen(level)));
+        lines.push_back(*level);
     } else {
         lines.push_back(compose(texts.text(t::kLevel), {hex_level(r.access_level)}));
     }
@@ -93,8 +144,13 @@ std::string record_node(Cp932& cp, const Catalog& texts, const MenuRecord& r, st
     if (page_links && place != Place::kIgnored) {
         attributes += ", URL=\"#menu-" + number(slot + 1) + "\"";
     }
-    const char* indent = place == Place::kTop || place == Place::kReached ? "    " : "        ";
-    return indent + record_id(slot) + " [label=" + label(lines) + attributes + "];\n";
+    std::string node = place == Place::kTop || place == Place::kReached ? "    " : "        ";
+    node += record_id(slot);
+    node += " [label=";
+    node += label(lines);
+    node += attributes;
+    node += "];\n";
+    return node;
 }
 
 // The node of a reference value that leads to no used record; for 0, the
@@ -131,20 +187,7 @@ std::string cluster(const char* id, const char* title, const std::string& nodes)
 
 std::string dot_quote(std::string_view text) {
     std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '&') {
-            out += "&amp;";
-        } else if (b < 0x20 || b == 0x7F) {
-            out += "\\\\x";
-            put_hex(out, b, 2);
-        } else {
-            out += c;
-        }
-    }
+    put_quoted(out, text);
     return out + "\"";
 }
 
@@ -169,8 +212,9 @@ std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts, bo
     out += "    edge [fontname=" + font + ", fontsize=\"8\", arrowsize=\"0.7\"];\n";
 
     // The top menu first, then what it reaches, in slot order.
+    LevelTexts levels(cp);
     if (count > 0 && is_used(file.records[0])) {
-        out += record_node(cp, texts, file.records[0], 0, Place::kTop, page_links);
+        out += record_node(cp, levels, texts, file.records[0], 0, Place::kTop, page_links);
     } else {
         out += target_node(texts, file, 0);
     }
@@ -182,11 +226,11 @@ std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts, bo
             continue;
         }
         if (slot >= static_cast<std::size_t>(kMaxRecords)) {
-            ignored += record_node(cp, texts, r, slot, Place::kIgnored, page_links);
+            ignored += record_node(cp, levels, texts, r, slot, Place::kIgnored, page_links);
         } else if (!reached[slot]) {
-            unreachable += record_node(cp, texts, r, slot, Place::kUnreachable, page_links);
+            unreachable += record_node(cp, levels, texts, r, slot, Place::kUnreachable, page_links);
         } else {
-            out += record_node(cp, texts, r, slot, Place::kReached, page_links);
+            out += record_node(cp, levels, texts, r, slot, Place::kReached, page_links);
         }
     }
     out += cluster("cluster_unreachable", texts.text(t::kUnreachableCluster), unreachable);

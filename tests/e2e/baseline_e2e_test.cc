@@ -88,13 +88,12 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
 
 TEST_F(BaselineRun, OnlyCheckTakesABaselineOrACount) {
     put("M.DAT", build_menu_file({menu_record("TOP", "")}));
-    const std::string usage = run({"--help"}).out;
     for (const std::string command : {"list", "info"}) {
         for (const std::string option : {"--baseline=x", "--count"}) {
             const RunResult r = run({command, option, "M.DAT"});
             EXPECT_EQ(r.status, 2);
             EXPECT_BYTES("kestro-menu: " + command + " takes no " +
-                             option.substr(0, option.find('=')) + "\n" + usage,
+                             option.substr(0, option.find('=')) + "\nTry 'kestro-menu --help' for more information.\n",
                          r.err);
         }
     }

@@ -121,7 +121,6 @@ TEST_F(DiffRun, DescriptionsAndDataFilesAlike) {
         EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
         EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
     }
-    const std::string usage = run({"--help"}).out;
     for (const auto& [args, message] :
          std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"diff", "M.DAT"}, "missing operand"},
@@ -131,7 +130,7 @@ TEST_F(DiffRun, DescriptionsAndDataFilesAlike) {
          }) {
         const RunResult r = run(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_BYTES("kestro-menu: " + message + "\n" + usage, r.err);
+        EXPECT_BYTES("kestro-menu: " + message + "\nTry 'kestro-menu --help' for more information.\n", r.err);
     }
 }
 

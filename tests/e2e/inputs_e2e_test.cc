@@ -200,7 +200,6 @@ TEST_F(InputsRun, NamesOfAnyLength) {
 
 TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
     host("M/MENU.DAT");
-    const std::string usage = run({"--help"}).out;
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -215,7 +214,7 @@ TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
         const RunResult r = run(row.args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(row.args);
         EXPECT_EQ(r.out, "");
-        EXPECT_BYTES("kestro-menu: " + row.message + "\n" + usage, r.err);
+        EXPECT_BYTES("kestro-menu: " + row.message + "\nTry 'kestro-menu --help' for more information.\n", r.err);
     }
 }
 

@@ -2,11 +2,6 @@
 # and with its informational and experimental tags: any tag fails but for
 # those below, each with the reason it is no fault.
 # cmake -DPACKAGE_DIR=... -DLINTIAN=... -DHARDENED=ON|OFF -P lintian.cmake
-if(NOT LINTIAN)
-    # The test's SKIP_REGULAR_EXPRESSION matches this.
-    message(STATUS "lintian is not installed: the package is not checked")
-    return()
-endif()
 file(GLOB debs "${PACKAGE_DIR}/kestro_*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
