@@ -15,10 +15,16 @@ namespace kestro {
 // Whether `path` names an existing directory (a link to one included).
 bool is_directory(const char* path);
 
+// Whether `path` itself is a symbolic link (on Windows: a reparse point),
+// whatever it leads to.
+bool is_symbolic_link(const char* path);
+
 // Makes the directory `path`, its parent being there; an existing
 // directory is kOk and stays as it is. A file of that name that is no
-// directory is kIsGuarded: it is neither replaced nor written into.
-FileResult make_directory(const char* path);
+// directory is kIsGuarded: it is neither replaced nor written into. A
+// symbolic link to nothing is kLinkTargetMissing, `about` (where not null)
+// then the name the link holds.
+FileResult make_directory(const char* path, std::string* about = nullptr);
 
 enum class EntryKind {
     kFile,       // a regular file, or a link to one

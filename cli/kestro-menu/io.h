@@ -49,6 +49,11 @@ int read_menu_data(const Invocation& invocation, const char* name, MenuFile& fil
 // up to kMenuFileLimit bytes. Says why not and returns -1.
 int read_data_or_description(const Invocation& invocation, const char* name, Cp932& cp,
                              MenuFile& file);
+// Reads the data file of a command that writes what it makes of it (dump,
+// graph, a page of html), as read_menu_data does, then refuses a -o file
+// that is that file (refuse_own_input) or holds a NUL byte
+// (refuse_data_file_as_output).
+int read_data_to_write(const Invocation& invocation, MenuFile& file, FileIdentity& identity);
 
 // What became of one of list's files.
 enum class Listed {
