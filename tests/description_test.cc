@@ -648,5 +648,24 @@ TEST(Printable, KeepsCharactersThatPrintAndEscapesTheRest) {
     EXPECT_EQ(kestro_menu::printable("a\uFEFFb"), "aU+FEFFb");
 }
 
+// A name as the line before its listing shows it: no two names alike.
+TEST(Printable, NamesNeverShowAlike) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"x\x81y.dat", "x\\x81y.dat"},
+        {"x\\x81y.dat", "x\\x5Cx81y.dat"},
+        {"x\\x5Cx81y.dat", "x\\x5Cx5Cx81y.dat"},
+        {"C:\\hosts\\a\\MENU.DAT", "C:\\hosts\\a\\MENU.DAT"},
+        {"C:\\dat\\x", "C:\\dat\\x"},
+        {"\\xG1\\x4", "\\xG1\\x4"},
+        {std::string(5000, 'a'), std::string(5000, 'a')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kestro_menu::printable_name(c.name), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace kestro
