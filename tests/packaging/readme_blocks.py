@@ -13,10 +13,11 @@ starts the DOS build in DOSBox, which is interactive and needs the DOS build
 
     readme_blocks.py SOURCE_DIR PROGRAM_DIR [INSTALLED_TREE]
 
-PROGRAM_DIR holds the built kestro and kestro-menu, which the README puts on
-the PATH first; INSTALLED_TREE, where given, a tree installed from the same
-build (with kestro-menu's catalogue), stands for the README's ~/.local, the
-prefix of its install, in a home of the test's own. Without it the block
+PROGRAM_DIR holds the built kestro and kestro-menu, which stands for the
+README's build/release (the README's own export puts it on the PATH);
+INSTALLED_TREE, where given, a tree installed from the same build (with
+kestro-menu's catalogue), stands for the README's ~/.local, the prefix of its
+install, in a home of the test's own. Without it the block
 that needs the installed catalogue is skipped.
 """
 import os
@@ -64,14 +65,15 @@ def main():
             os.symlink(installed, os.path.join(home, ".local"))
         shutil.copytree(os.path.join(source, "examples"), os.path.join(scratch, "examples"))
         shutil.copy(os.path.join(source, ".gitignore"), scratch)
-        for host in ("alpha", "beta"):
-            os.makedirs(os.path.join(scratch, "hosts", host))
-            shutil.copy(os.path.join(source, "examples", "MENU.DAT"),
-                        os.path.join(scratch, "hosts", host))
+        # The README's build writes its programs to build/release, and its
+        # own export puts that on the PATH: the scratch copy's build/release
+        # is the test's build, and the PATH is left as it was, so a block
+        # that runs a program before the README says how fails here too.
+        os.makedirs(os.path.join(scratch, "build"))
+        os.symlink(programs, os.path.join(scratch, "build", "release"))
         env = {k: v for k, v in os.environ.items()
                if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG")}
         env["HOME"] = home
-        env["PATH"] = os.pathsep.join(p for p in (programs, env.get("PATH", "")) if p)
         git = shutil.which("git")
         if git:
             for command in (["init", "-q"], ["add", "-A"],
