@@ -11,7 +11,7 @@ starts the DOS build in DOSBox, which is interactive and needs the DOS build
 (the dosbox test runs it). Blocks that need a program the machine lacks
 (jq, dot, git) are skipped, and say so.
 
-    readme_blocks.py SOURCE_DIR PROGRAM_DIR [INSTALLED_TREE]
+    readme_blocks.py [--without-exports] SOURCE_DIR PROGRAM_DIR [INSTALLED_TREE]
 
 PROGRAM_DIR holds the built kestro and kestro-menu, which stands for the
 README's build/release (the README's own export puts it on the PATH);
@@ -19,6 +19,10 @@ INSTALLED_TREE, where given, a tree installed from the same build (with
 kestro-menu's catalogue), stands for the README's ~/.local, the prefix of its
 install, in a home of the test's own. Without it the block
 that needs the installed catalogue is skipped.
+
+With --without-exports the README's lines that extend the PATH are left
+out, and the test passes only where a block then finds no program: the
+programs are reached through the README's own export, not the test's.
 """
 import os
 import re
@@ -55,8 +59,12 @@ def runnable(text):
 
 
 def main():
-    source, programs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    installed = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else ""
+    args = sys.argv[1:]
+    without_exports = bool(args) and args[0] == "--without-exports"
+    if without_exports:
+        args = args[1:]
+    source, programs = os.path.abspath(args[0]), os.path.abspath(args[1])
+    installed = os.path.abspath(args[2]) if len(args) > 2 and args[2] else ""
     with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
         found = blocks(f.read())
     failures = []
@@ -83,6 +91,9 @@ def main():
         plan = []
         for number, (text, shown) in enumerate(found, 1):
             code = runnable(text)
+            if without_exports:
+                code = "\n".join(line for line in code.splitlines()
+                                  if not line.startswith("export PATH="))
             missing = [tool for tool, pattern in (("jq", r"\bjq\b"), ("dot", r"\bdot -T"),
                                                   ("git", r"^git "))
                        if re.search(pattern, code, re.M) and not shutil.which(tool)]
@@ -122,6 +133,16 @@ def main():
             if left:
                 failures.append("the blocks leave files that .gitignore does not leave out:\n" +
                                 "\n".join(left))
+    if without_exports:
+        found = re.search(r"kestro(-menu)?: command not found", "\n".join(failures))
+        if found:
+            print("without the README's exports its blocks find no program, as they should")
+            return 0
+        print("without the README's exports its blocks still found the programs",
+              file=sys.stderr)
+        for failure in failures:
+            print(failure, file=sys.stderr)
+        return 1
     for failure in failures:
         print(failure, file=sys.stderr)
     if not failures:
