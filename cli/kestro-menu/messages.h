@@ -252,6 +252,9 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kNoOverline,
      N_("%s: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ for "
         "the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾")},
+    {DescriptionIssue::kByteOrderMark,
+     N_("%s: code page 932 has no U+FEFF, a byte order mark, which most editors do not show; "
+        "delete it")},
     {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
     {DescriptionIssue::kBoardMissing,
      N_("board: no number; a message board (function 2) needs one")},
