@@ -134,6 +134,17 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     return FileResult::kWriteFailed;
 }
 
+// Windows has no request to end a console program that it could wait out:
+// closing the console ends it within seconds whatever it does.
+TerminationRequests::TerminationRequests() = default;
+TerminationRequests::~TerminationRequests() = default;
+
+int TerminationRequests::received() const {
+    return 0;
+}
+
+void TerminationRequests::end_where_received() const {}
+
 bool remove_file(const std::string& path) {
     return DeleteFileW(wide_name(path.c_str()).c_str()) != 0;
 }

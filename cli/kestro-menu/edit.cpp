@@ -68,7 +68,8 @@ std::string marked_lines(const Catalog& texts, const std::vector<DescriptionProb
 // One edit of one data file: what it began with and where its text is.
 class EditSession {
 public:
-    EditSession(const Invocation& invocation, Cp932& cp) : in_(invocation), cp_(cp) {}
+    EditSession(const Invocation& invocation, Cp932& cp, const TerminationRequests& ending)
+        : in_(invocation), cp_(cp), ending_(ending) {}
 
     int run() {
         const char* name = in_.input;
@@ -94,8 +95,12 @@ public:
             FileIdentity text_identity;
             const FileResult read = read_whole_file(path_.c_str(), kDescriptionLimit, text,
                                                     text_identity);
-            if (ran.end != EditorEnd::kOk) {
-                say_editor_end(editor, ran);
+            if (ending_.received() != 0 || ran.end != EditorEnd::kOk) {
+                if (ending_.received() != 0) {
+                    say_ended();
+                } else {
+                    say_editor_end(editor, ran);
+                }
                 return read == FileResult::kOk && without_marks(text) == dumped_ ? discard()
                                                                                   : keep();
             }
@@ -131,6 +136,9 @@ public:
             }
             say(kEditHasErrors);
             if (!standard_input_is_terminal() || !edit_again()) {
+                if (ending_.received() != 0) {
+                    say_ended();
+                }
                 return keep();
             }
         }
@@ -140,6 +148,12 @@ private:
     // "kestro-menu: FILE: ..." for the data file.
     void say(const char* text) {
         report(in_.err, compose(in_.texts.text(text), {shown_name(in_.texts, in_.input)}));
+    }
+
+    // The process was asked to end (the editor, if it ran, has ended).
+    void say_ended() {
+        report(in_.err, compose(in_.texts.text(kEditEnded), {shown_name(in_.texts, in_.input),
+                                                             std::to_string(ending_.received())}));
     }
 
     void say_editor_end(const std::string& editor, const EditorRun& ran) {
@@ -224,6 +238,7 @@ private:
 
     const Invocation& in_;
     Cp932& cp_;
+    const TerminationRequests& ending_;
     MenuFile original_;
     std::string original_bytes_;
     std::string dumped_;
@@ -242,7 +257,16 @@ int run_edit(const Invocation& invocation) {
         report(invocation.err, invocation.texts.text(kNoCp932));
         return kExitFailed;
     }
-    return EditSession(invocation, cp).run();
+    // A request to end while the text is open waits for the editor and for
+    // the text to be put safe; then the process ends as it was asked to.
+    const TerminationRequests ending;
+    const int status = EditSession(invocation, cp, ending).run();
+    if (ending.received() != 0) {
+        (void)stream_flush(invocation.err);
+        (void)stream_flush(invocation.out);
+        ending.end_where_received();
+    }
+    return status;
 }
 
 }  // namespace kestro::kestro_menu
