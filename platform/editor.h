@@ -48,7 +48,8 @@ bool read_standard_input_line(std::string& line);
 // Makes a new file in the user's temporary directory (TMPDIR, else /tmp; on
 // Windows the directory GetTempPath names), that only its owner may read or
 // write, whose name begins with `stem` and ends in `suffix`, and which
-// holds `bytes`. Its name is put in `path`. On failure nothing is left.
+// holds `bytes`. Its name is put in `path`. On failure nothing is left, and
+// `path` names the directory where the file was to be.
 FileResult write_private_temp_file(std::string_view stem, std::string_view suffix,
                                    std::string_view bytes, std::string& path);
 

@@ -248,6 +248,7 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     if (directory.empty()) {
         directory = "/tmp";
     }
+    const std::string shown = directory;
     if (directory.back() != '/') {
         directory += '/';
     }
@@ -259,7 +260,9 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     // have it open or read what the user writes.
     const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
     if (fd < 0) {
-        return write_failure(errno);
+        const int error = errno;
+        path = shown;
+        return write_failure(error);
     }
     FileResult result = write_all(fd, bytes);
     if (close(fd) != 0 && result == FileResult::kOk) {
@@ -267,6 +270,7 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     }
     if (result != FileResult::kOk) {
         (void)unlink(name.c_str());
+        path = shown;
         return result;
     }
     path = name;

@@ -106,7 +106,8 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     }
     // The user's temporary directory is in the user's profile, whose access
     // list gives the file to its owner alone.
-    const std::string prefix = utf8_name(directory) + std::string(stem);
+    path = utf8_name(directory);
+    const std::string prefix = path + std::string(stem);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string name = prefix + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(attempt) + std::string(suffix);

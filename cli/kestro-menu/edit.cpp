@@ -82,7 +82,7 @@ public:
         const FileResult made = write_private_temp_file(kTextStem, kTextSuffix, dumped_, path_);
         if (made != FileResult::kOk) {
             report(in_.err, compose(in_.texts.text(kEditNoTemporaryFile),
-                                    {file_failure(in_.texts, made, FileUse::kWrite, 0, {})}));
+                                    {printable(path_), file_failure(in_.texts, made, FileUse::kWrite, 0, {})}));
             return kExitFailed;
         }
         const std::string editor = editor_command();
@@ -104,8 +104,11 @@ public:
                 return read == FileResult::kOk && without_marks(text) == dumped_ ? discard()
                                                                                   : keep();
             }
-            if (read != FileResult::kOk) {
+            if (read != FileResult::kOk && read != FileResult::kNotFound) {
                 report_file(in_.err, in_.texts, path_, read, FileUse::kRead, kDescriptionLimit);
+                return keep();
+            }
+            if (read != FileResult::kOk) {
                 return keep();
             }
             const std::string body(without_marks(text));
@@ -226,6 +229,10 @@ private:
 
     // The text stays for the user, who is told where.
     int keep() {
+        if (!identity_of_name(path_.c_str()).known) {
+            say(kEditTextRemoved);
+            return kExitFailed;
+        }
         report(in_.err, compose(in_.texts.text(kEditTextKept), {printable(path_)}));
         return kExitFailed;
     }

@@ -165,7 +165,10 @@ inline constexpr char kEditorSignal[] =
 // kestro-menu to end while the text was open.
 inline constexpr char kEditEnded[] = N_("%s: not written: kestro-menu was ended by signal %s");
 inline constexpr char kEditTextKept[] = N_("the edited text is kept in %s");
-inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit: %s");
+// TRANSLATORS: the temporary directory, then why.
+inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit in %s: %s");
+inline constexpr char kEditTextRemoved[] =
+    N_("%s: not written: the editor removed the text; nothing is kept");
 // Asked on standard error, the answer read from the terminal; an answer
 // other than these asks again, and the end of the input quits.
 inline constexpr char kEditPrompt[] = N_("edit again (e) or quit and keep the text (q)? ");

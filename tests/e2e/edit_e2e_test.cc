@@ -190,6 +190,14 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
         {"an editor that fails before any edit", "exit 3\n", 1,
          "kestro-menu: MENU.DAT: not written: the editor '@E' ended with status 3\n", original,
          ""},
+        // An editor that deletes its file leaves nothing to keep.
+        {"an editor that removes the text", "rm -f \"$f\"\n", 1,
+         "kestro-menu: MENU.DAT: not written: the editor removed the text; nothing is kept\n",
+         original, ""},
+        {"an editor that removes the text and fails", "rm -f \"$f\"\nexit 3\n", 1,
+         "kestro-menu: MENU.DAT: not written: the editor '@E' ended with status 3\n"
+         "kestro-menu: MENU.DAT: not written: the editor removed the text; nothing is kept\n",
+         original, ""},
         {"an editor ended by a signal after an edit",
          "change 's/| 掲示板 |/| 掲示板〜雑談 |/'\nkill -TERM $$\n", 1,
          "kestro-menu: MENU.DAT: not written: the editor '@E' was ended by signal 15\n"
@@ -283,6 +291,28 @@ TEST_F(Edit, AnEditorThatIsNotThereLeavesEverythingAsItWas) {
     EXPECT_BYTES(ours, r.err.substr(r.err.size() - ours.size()));
     EXPECT_BYTES(original, data());
     EXPECT_TRUE(left().empty());
+}
+
+TEST_F(Edit, ATemporaryDirectoryThatTakesNoFileIsNamed) {
+    const std::string original = data();
+    write_file(tmp_.file("a-file"), "");
+    const struct {
+        const char* what;
+        fs::path tmp;
+        std::string why;
+    } cases[] = {
+        {"missing", tmp_.path() / "missing", "cannot write: no such file or directory"},
+        {"a file", tmp_.path() / "a-file", "cannot write: no such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = edit(script("never.sh", "exit 9\n"), {}, "MENU.DAT", c.tmp);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES("kestro-menu: cannot make the file to edit in " + c.tmp.string() + ": " +
+                         c.why + "\n",
+                     r.err);
+        EXPECT_BYTES(original, data());
+    }
 }
 
 TEST_F(Edit, TheEditorIsSplitAsAShellWouldAndGetsTheFileAsOneWord) {
