@@ -68,4 +68,11 @@ FileIdentity identity_of_name(const char* path);
 FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about = nullptr);
 
+// Whether write_whole_file could replace `path` as things stand, asked
+// before work that would be lost if it could not: the same results for a
+// write-protected file, a directory, a file the process may not write and
+// a directory that takes no new file (then `about` names it). Nothing is
+// made; kOk where only the write itself can tell.
+FileResult check_replaceable(const char* path, std::string* about = nullptr);
+
 }  // namespace kestro

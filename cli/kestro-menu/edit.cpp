@@ -77,6 +77,13 @@ public:
         if (read_menu_data(in_, name, original_, identity) != 0) {
             return kExitFailed;
         }
+        // Found out before the user's work, not after it, as visudo does.
+        std::string about;
+        const FileResult writable = check_replaceable(name, &about);
+        if (writable != FileResult::kOk) {
+            report_file(in_.err, in_.texts, name, writable, FileUse::kWrite, 0, in_.input, about);
+            return kExitFailed;
+        }
         original_bytes_ = encode_menu_file(original_);
         dumped_ = dump_description(cp_, original_, SubMenuStyle::kByName);
         const FileResult made = write_private_temp_file(kTextStem, kTextSuffix, dumped_, path_);

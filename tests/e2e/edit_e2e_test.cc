@@ -335,18 +335,18 @@ TEST_F(Edit, TheEditorIsSplitAsAShellWouldAndGetsTheFileAsOneWord) {
     EXPECT_TRUE(fs::is_empty(odd));
 }
 
-TEST_F(Edit, AWriteProtectedDataFileIsNotReplacedAndTheTextIsKept) {
+TEST_F(Edit, AWriteProtectedDataFileIsRefusedBeforeTheEditorOpens) {
+    // Found out before the user's work, not after it: the editor never runs.
     const std::string original = data();
     ASSERT_EQ(chmod(dir_.file("MENU.DAT").c_str(), 0444), 0);
-    const RunResult r = edit(script("rename.sh", "change 's/| 掲示板 |/| 掲示板〜雑談 |/'\n"));
+    const std::string editor =
+        script("rename.sh", "touch \"$0.ran\"\nchange 's/| 掲示板 |/| 掲示板〜雑談 |/'\n");
+    const RunResult r = edit(editor);
     EXPECT_EQ(r.status, 1);
-    const std::string path = kept_path();
-    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n"
-                 "kestro-menu: the edited text is kept in " + path + "\n",
-                 r.err);
+    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n", r.err);
     EXPECT_BYTES(original, data());
-    EXPECT_BYTES(replaced(dump_, kBoardLine, "2 | 掲示板〜雑談 | BOARD | 0x00FF | 2 | 1 |\n"),
-                 read_file(path));
+    EXPECT_FALSE(fs::exists(editor + ".ran"));
+    EXPECT_TRUE(left().empty());
 }
 
 TEST_F(Edit, StandardInputIsNoDataFileToEdit) {
@@ -405,21 +405,31 @@ TEST_F(Edit, AsAnotherUserTheOwnersFilesStayTheirs) {
     RunOptions other;
     other.as_another_user = true;
     other.binary = program;
-    // root's data file, which nobody may read but not write.
+    // root's data file, which nobody may read but not write, and nobody's
+    // own in root's directory, which takes no new file from nobody: refused
+    // before the editor opens, which never sees a text.
     const std::string original = data();
     ASSERT_EQ(chmod(dir_.file("MENU.DAT").c_str(), 0644), 0);
-    RunResult r = edit(editor, other);
-    EXPECT_EQ(r.status, 1);
-    const std::string path = kept_path();
-    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n"
-                 "kestro-menu: the edited text is kept in " + path + "\n",
-                 r.err);
-    EXPECT_BYTES(original, data());
+    write_file(dir_.file("OWN.DAT"), original);
+    ASSERT_EQ(chown(dir_.file("OWN.DAT").c_str(), 65534, 65534), 0);
+    const struct {
+        const char* data;
+        std::string err;
+    } refused[] = {
+        {"MENU.DAT", "kestro-menu: MENU.DAT: cannot write: permission denied\n"},
+        {"OWN.DAT", "kestro-menu: OWN.DAT: cannot write: permission denied: no new file may be "
+                    "made in the directory .\n"},
+    };
+    RunResult r;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.data);
+        r = edit(editor, other, c.data);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(c.err, r.err);
+        EXPECT_BYTES(original, read_file(dir_.file(c.data)));
+        EXPECT_TRUE(left().empty());
+    }
     struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    fs::remove(path);
     // nobody's own data file, in a directory nobody may write: replaced,
     // and still nobody's.
     fs::create_directory(dir_.path() / "nobody");
