@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace kestro {
 
 namespace {
@@ -28,20 +30,6 @@ constexpr int kHighestSignal = 64;
 std::string environment_value(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-FileResult write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? write_failure(errno) : FileResult::kWriteFailed;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return FileResult::kOk;
 }
 
 // Does nothing: its being called interrupts the read of an answer.
@@ -264,7 +252,7 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
         path = shown;
         return write_failure(error);
     }
-    FileResult result = write_all(fd, bytes);
+    FileResult result = write_fd(fd, bytes);
     if (close(fd) != 0 && result == FileResult::kOk) {
         result = write_failure(errno);
     }

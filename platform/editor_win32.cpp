@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/temp_file.h"
 #include "platform/unicode.h"
 
 #include <windows.h>
@@ -108,7 +109,7 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     // list gives the file to its owner alone.
     path = utf8_name(directory);
     const std::string prefix = path + std::string(stem);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kTempTries; ++attempt) {
         const std::string name = prefix + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(attempt) + std::string(suffix);
         const HANDLE h = CreateFileW(wide_name(name.c_str()).c_str(), GENERIC_WRITE, 0, nullptr,

@@ -20,25 +20,6 @@ namespace kestro {
 
 namespace {
 
-FileResult write_fd(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return write_failure(errno);
-        }
-        if (n == 0) {
-            return FileResult::kWriteFailed;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return FileResult::kOk;
-}
 
 // Reads an open descriptor to its end, from where it stands. A regular file
 // that holds more than the limit from there is refused before any read.
@@ -395,6 +376,26 @@ bool file_holds_nul(const char* path) {
 
 FileIdentity identity_of_name(const char* path) {
     return identity_of_path(path);
+}
+
+FileResult write_fd(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return write_failure(errno);
+        }
+        if (n == 0) {
+            return FileResult::kWriteFailed;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return FileResult::kOk;
 }
 
 FileResult check_replaceable(const char* path, std::string* about) {
