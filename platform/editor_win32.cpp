@@ -28,6 +28,13 @@ std::string environment_value(const wchar_t* name) {
     return utf8_name(value.c_str());
 }
 
+// Ctrl-C at a question is an answer, to stop: the console's read ends with
+// no byte, and the caller says where the text is kept instead of the
+// process ending without a word. Other events end the process as before.
+BOOL WINAPI stop_answer(DWORD event) {
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+
 }  // namespace
 
 std::string editor_command() {
@@ -80,18 +87,23 @@ bool standard_input_is_terminal() {
 bool read_standard_input_line(std::string& line) {
     line.clear();
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    (void)SetConsoleCtrlHandler(stop_answer, TRUE);
     bool any = false;
     for (;;) {
         char c = 0;
         DWORD got = 0;
-        if (!ReadFile(in, &c, 1, &got, nullptr) || got == 0) {
-            return any;
+        const bool read = ReadFile(in, &c, 1, &got, nullptr) != 0;
+        if (!read || got == 0) {
+            (void)SetConsoleCtrlHandler(stop_answer, FALSE);
+            // A read that Ctrl-C broke off stops, whatever was typed.
+            return read && any;
         }
         any = true;
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
+            (void)SetConsoleCtrlHandler(stop_answer, FALSE);
             return true;
         }
         line += c;
