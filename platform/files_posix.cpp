@@ -21,25 +21,6 @@ namespace kestro {
 
 namespace {
 
-FileResult write_fd(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return write_failure(errno);
-        }
-        if (n == 0) {
-            return FileResult::kWriteFailed;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return FileResult::kOk;
-}
 
 // Reads an open descriptor to its end, from where it stands. A regular file
 // that holds more than the limit from there is refused before any read.
@@ -246,7 +227,9 @@ extern "C" void remove_temp_and_end(int signal_number) {
 
 // While it lives, the cleaned signals remove the temporary file before they
 // end the process. A signal that was ignored when the process started stays
-// ignored, as nohup and the shells' background jobs expect.
+// ignored, as nohup and the shells' background jobs expect; one that the
+// program catches (edit waits out SIGTERM) stays its own, and the write
+// goes on to its end, where the temporary file is renamed or removed.
 class TempFileGuard {
 public:
     TempFileGuard() {
@@ -260,7 +243,7 @@ public:
             action.sa_mask = cleaned_;
             action.sa_flags = static_cast<int>(SA_RESETHAND);
             installed_[k] = sigaction(kCleanedSignals[k], nullptr, &previous_[k]) == 0 &&
-                            previous_[k].sa_handler != SIG_IGN &&
+                            previous_[k].sa_handler == SIG_DFL &&
                             sigaction(kCleanedSignals[k], &action, nullptr) == 0;
         }
     }
@@ -454,6 +437,43 @@ bool file_holds_nul(const char* path) {
 
 FileIdentity identity_of_name(const char* path) {
     return identity_of_path(path);
+}
+
+FileResult write_fd(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return write_failure(errno);
+        }
+        if (n == 0) {
+            return FileResult::kWriteFailed;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return FileResult::kOk;
+}
+
+FileResult check_replaceable(const char* path, std::string* about) {
+    Target target;
+    const FileResult found = find_target(path, OutputGuard(), target, about);
+    if (found != FileResult::kOk || target.kind == Target::Kind::kInPlace) {
+        return found;
+    }
+    // The temporary file is made in the target's directory.
+    if (faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        if (about != nullptr) {
+            *about = target.directory;
+        }
+        return FileResult::kDirectoryDenied;
+    }
+    return FileResult::kOk;
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,

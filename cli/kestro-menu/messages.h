@@ -188,8 +188,14 @@ inline constexpr char kEditorCannotRun[] = N_("%s: not written: the editor '%s' 
 // TRANSLATORS: the data file, the editor's command, the signal's number.
 inline constexpr char kEditorSignal[] =
     N_("%s: not written: the editor '%s' was ended by signal %s");
+// TRANSLATORS: the data file, the number of the signal that asked
+// kestro-menu to end while the text was open.
+inline constexpr char kEditEnded[] = N_("%s: not written: kestro-menu was ended by signal %s");
 inline constexpr char kEditTextKept[] = N_("the edited text is kept in %s");
-inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit: %s");
+// TRANSLATORS: the temporary directory, then why.
+inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit in %s: %s");
+inline constexpr char kEditTextRemoved[] =
+    N_("%s: not written: the editor removed the text; nothing is kept");
 // Asked on standard error, the answer read from the terminal; an answer
 // other than these asks again, and the end of the input quits.
 inline constexpr char kEditPrompt[] = N_("edit again (e) or quit and keep the text (q)? ");

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "menu/description/encoding.h"
 #include "menu/description/line_parser.h"
 #include "menu/description/problem_log.h"
 #include "menu/description/words.h"
@@ -21,39 +22,6 @@ using namespace description;
 using namespace std::string_view_literals;
 
 // ---- the text ----
-
-// What an editor may put before the text to say its encoding.
-enum class Mark {
-    kNone,
-    kUtf8,
-    kUtf16LittleEndian,
-    kUtf16BigEndian,
-    kUtf32,
-};
-
-struct MarkBytes {
-    Mark mark;
-    std::string_view bytes;
-};
-
-// UTF-32's first, as its little-endian mark begins with UTF-16's.
-constexpr MarkBytes kMarks[] = {
-    {Mark::kUtf32, "\xFF\xFE\0\0"sv},
-    {Mark::kUtf32, "\0\0\xFE\xFF"sv},
-    {Mark::kUtf16LittleEndian, "\xFF\xFE"sv},
-    {Mark::kUtf16BigEndian, "\xFE\xFF"sv},
-    {Mark::kUtf8, "\xEF\xBB\xBF"sv},
-};
-
-// The byte order mark that the text begins with, or none (and no bytes).
-MarkBytes byte_order_mark(std::string_view text) {
-    for (const MarkBytes& m : kMarks) {
-        if (text.substr(0, m.bytes.size()) == m.bytes) {
-            return m;
-        }
-    }
-    return {Mark::kNone, {}};
-}
 
 // What a text with a NUL byte most likely is, as an editor may save it when
 // asked for "Unicode": UTF-32 or UTF-16 by their byte order marks, or
@@ -122,44 +90,6 @@ bool take_text(std::string_view& text, ProblemLog& log) {
         return false;
     }
     return true;
-}
-
-constexpr std::size_t first_line_length(std::string_view text) {
-    std::size_t n = 0;
-    while (n < text.size() && text[n] != '\n') {
-        ++n;
-    }
-    return n;
-}
-
-// The first line of what dump writes.
-constexpr std::string_view kDumpFirstLine(
-    kDescriptionHeader, first_line_length({kDescriptionHeader, sizeof kDescriptionHeader - 1}));
-
-// Whether the text begins with the first line of what dump writes, ended
-// by LF or CR LF.
-bool begins_with_dump_line(std::string_view text) {
-    if (!text.starts_with(kDumpFirstLine)) {
-        return false;
-    }
-    text.remove_prefix(kDumpFirstLine.size());
-    return text.starts_with('\n') || text.starts_with("\r\n"sv);
-}
-
-// The ASCII that UTF-16 code units after the mark begin with, as far as the
-// dump's first line and its line end reach.
-std::string utf16_ascii(std::string_view units, bool big_endian) {
-    std::string ascii;
-    for (std::size_t at = 0; at + 1 < units.size() && ascii.size() < kDumpFirstLine.size() + 2;
-         at += 2) {
-        const char high = units[big_endian ? at : at + 1];
-        const char low = units[big_endian ? at + 1 : at];
-        if (high != '\0' || (low & 0x80) != 0) {
-            break;
-        }
-        ascii += low;
-    }
-    return ascii;
 }
 
 // ---- the lines ----
@@ -560,53 +490,5 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
     return 0;
 }
 
-namespace {
-
-// The encoding of a description whose first line is ASCII: UTF-8, or the
-// Japanese encoding that the rest of it is in.
-DescriptionEncoding eight_bit_encoding(std::string_view bytes) {
-    switch (japanese_encoding(bytes)) {
-    case JapaneseEncoding::kShiftJis:
-        return DescriptionEncoding::kShiftJis;
-    case JapaneseEncoding::kEucJp:
-        return DescriptionEncoding::kEucJp;
-    case JapaneseEncoding::kNone:
-        break;
-    }
-    return DescriptionEncoding::kUtf8;
-}
-
-}  // namespace
-
-DescriptionEncoding description_encoding(std::string_view bytes) {
-    // Each view asks this of every file it reads, and a data file seldom
-    // begins with the byte that the dump's line or a mark of UTF-8 or
-    // UTF-16 begins with.
-    const char first = bytes.empty() ? '\0' : bytes[0];
-    if (first != kDumpFirstLine[0] && first != '\xEF' && first != '\xFE' && first != '\xFF') {
-        return DescriptionEncoding::kNone;
-    }
-    const MarkBytes mark = byte_order_mark(bytes);
-    switch (mark.mark) {
-    case Mark::kNone:
-        return begins_with_dump_line(bytes) ? eight_bit_encoding(bytes)
-                                            : DescriptionEncoding::kNone;
-    case Mark::kUtf8:
-        return begins_with_dump_line(bytes.substr(mark.bytes.size()))
-                   ? eight_bit_encoding(bytes.substr(mark.bytes.size()))
-                   : DescriptionEncoding::kNone;
-    case Mark::kUtf16LittleEndian:
-        return begins_with_dump_line(utf16_ascii(bytes.substr(mark.bytes.size()), false))
-                   ? DescriptionEncoding::kUtf16LittleEndian
-                   : DescriptionEncoding::kNone;
-    case Mark::kUtf16BigEndian:
-        return begins_with_dump_line(utf16_ascii(bytes.substr(mark.bytes.size()), true))
-                   ? DescriptionEncoding::kUtf16BigEndian
-                   : DescriptionEncoding::kNone;
-    case Mark::kUtf32:
-        break;
-    }
-    return DescriptionEncoding::kNone;
-}
 
 }  // namespace kestro
