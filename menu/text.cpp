@@ -138,6 +138,31 @@ bool all_in(std::string_view text, std::size_t (*read)(std::string_view)) {
     return wide >= 2;
 }
 
+// Whether Shift-JIS pairs look like Japanese rather than Latin-1 letters
+// before ASCII ("Caf\xE9s" reads as one pair): a kana (lead 0x82 or 0x83)
+// with a trail byte of 0x80 or above, which no Latin-1 letter and ASCII
+// make, or most pairs with such a trail byte.
+bool looks_like_shift_jis(std::string_view text) {
+    int pairs = 0;
+    int high_trail = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t n = lead < 0x80 ? 1 : shift_jis_char(text.substr(at));
+        if (n == 2) {
+            const auto trail = static_cast<unsigned char>(text[at + 1]);
+            ++pairs;
+            if (trail >= 0x80) {
+                if (lead == 0x82 || lead == 0x83) {
+                    return true;
+                }
+                ++high_trail;
+            }
+        }
+        at += n == 0 ? 1 : n;
+    }
+    return high_trail * 2 > pairs;
+}
+
 }  // namespace
 
 JapaneseEncoding japanese_encoding(std::string_view text) {
@@ -163,7 +188,8 @@ JapaneseEncoding japanese_encoding(std::string_view text) {
     if (all_in(text, euc_jp_char)) {
         return JapaneseEncoding::kEucJp;
     }
-    return all_in(text, shift_jis_char) ? JapaneseEncoding::kShiftJis : JapaneseEncoding::kNone;
+    return all_in(text, shift_jis_char) && looks_like_shift_jis(text) ? JapaneseEncoding::kShiftJis
+                                                                      : JapaneseEncoding::kNone;
 }
 
 }  // namespace kestro

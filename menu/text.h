@@ -55,7 +55,9 @@ enum class JapaneseEncoding {
 
 // Which of the two the bytes are: at least a quarter of their bytes outside
 // ASCII fail as UTF-8, at least two characters are double-byte ones, and
-// every byte outside ASCII belongs to a character of the encoding. EUC-JP
+// every byte outside ASCII belongs to a character of the encoding (for
+// Shift-JIS also kana, or most pairs' second byte outside ASCII, which
+// Latin-1 letters before ASCII do not give). EUC-JP
 // is tried first: its pairs would also read as Shift-JIS's single-byte
 // katakana, while Shift-JIS's common lead bytes (0x81 to 0x9F) are no
 // EUC-JP.

@@ -42,15 +42,34 @@ bool standard_input_is_terminal();
 // Reads one line from standard input, without its line end, byte by byte so
 // that nothing after it is taken; false at the end of the input with no
 // byte read, on an error, or when the interrupt key (Ctrl-C) is pressed
-// while it waits.
+// or a termination is requested (TerminationRequests) while it waits.
 bool read_standard_input_line(std::string& line);
 
 // Makes a new file in the user's temporary directory (TMPDIR, else /tmp; on
 // Windows the directory GetTempPath names), that only its owner may read or
 // write, whose name begins with `stem` and ends in `suffix`, and which
-// holds `bytes`. Its name is put in `path`. On failure nothing is left.
+// holds `bytes`. Its name is put in `path`. On failure nothing is left, and
+// `path` names the directory where the file was to be.
 FileResult write_private_temp_file(std::string_view stem, std::string_view suffix,
                                    std::string_view bytes, std::string& path);
+
+// While one lives, a request to end the process (SIGTERM, SIGHUP; none on
+// Windows) is taken note of instead of ending it at once, so that an edit
+// can wait for its editor and say where the user's text is kept. The
+// questions' read of standard input ends when one comes.
+class TerminationRequests {
+public:
+    TerminationRequests();
+    ~TerminationRequests();
+    TerminationRequests(const TerminationRequests&) = delete;
+    TerminationRequests& operator=(const TerminationRequests&) = delete;
+
+    // The signal that asked, or 0.
+    int received() const;
+    // Ends the process as the signal received would have, where one came;
+    // returns otherwise.
+    void end_where_received() const;
+};
 
 // Removes a file; false where it cannot.
 bool remove_file(const std::string& path);

@@ -3,6 +3,7 @@
 #include "platform/editor.h"
 
 #include <fcntl.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace kestro {
 
@@ -29,22 +32,30 @@ std::string environment_value(const char* name) {
     return value != nullptr ? value : "";
 }
 
-FileResult write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? write_failure(errno) : FileResult::kWriteFailed;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return FileResult::kOk;
-}
-
 // Does nothing: its being called interrupts the read of an answer.
 void interrupted(int) {}
+
+// The signals that ask the process to end while an edit is open.
+constexpr int kTerminations[] = {SIGTERM, SIGHUP};
+
+// The termination signal that came while TerminationRequests lived, or 0.
+// A signal handler can safely reach nothing but a variable of this type
+// with static storage: this one is that handler's alone.
+volatile std::sig_atomic_t termination_received = 0;
+
+void note_termination(int signal_number) {
+    termination_received = signal_number;
+}
+
+// The termination signals blocked; `old` gets the mask as it was.
+void block_terminations(sigset_t& old) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : kTerminations) {
+        sigaddset(&blocked, signal_number);
+    }
+    (void)sigprocmask(SIG_BLOCK, &blocked, &old);
+}
 
 }  // namespace
 
@@ -78,6 +89,13 @@ EditorRun run_editor(const std::string& command, const std::string& path) {
     struct sigaction old_quit {};
     (void)sigaction(SIGINT, &ignore, &old_int);
     (void)sigaction(SIGQUIT, &ignore, &old_quit);
+    // An ignored SIGCHLD, which a parent may leave to this process, would
+    // have the system reap the editor unasked, and the wait fail.
+    struct sigaction standard_child {};
+    standard_child.sa_handler = SIG_DFL;
+    sigemptyset(&standard_child.sa_mask);
+    struct sigaction old_child {};
+    (void)sigaction(SIGCHLD, &standard_child, &old_child);
     const pid_t pid = fork();
     if (pid == 0) {
         // The editor starts with the signals as the user's shell gives them;
@@ -85,7 +103,7 @@ EditorRun run_editor(const std::string& command, const std::string& path) {
         struct sigaction standard {};
         standard.sa_handler = SIG_DFL;
         sigemptyset(&standard.sa_mask);
-        for (const int signal_number : {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE}) {
+        for (const int signal_number : {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGCHLD}) {
             (void)sigaction(signal_number, &standard, nullptr);
         }
         execv(argv[0], argv);
@@ -101,6 +119,7 @@ EditorRun run_editor(const std::string& command, const std::string& path) {
     }
     (void)sigaction(SIGINT, &old_int, nullptr);
     (void)sigaction(SIGQUIT, &old_quit, nullptr);
+    (void)sigaction(SIGCHLD, &old_child, nullptr);
     if (pid < 0 || waited != pid) {
         run.end = EditorEnd::kCannotRun;
     } else if (WIFSIGNALED(status)) {
@@ -132,8 +151,21 @@ bool read_standard_input_line(std::string& line) {
     sigemptyset(&answer.sa_mask);
     struct sigaction old_int {};
     (void)sigaction(SIGINT, &answer, &old_int);
+    // A termination request is let in only while the read waits, by
+    // pselect, so that one that comes just before the wait ends it too.
+    sigset_t open_mask;
+    block_terminations(open_mask);
     bool whole = false;
     for (bool any = false;;) {
+        if (termination_received != 0) {
+            break;
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(0, &readable);
+        if (pselect(1, &readable, nullptr, nullptr, nullptr, &open_mask) < 0) {
+            break;
+        }
         char c = 0;
         const ssize_t n = read(0, &c, 1);
         if (n <= 0) {
@@ -147,8 +179,55 @@ bool read_standard_input_line(std::string& line) {
         }
         line += c;
     }
+    (void)sigprocmask(SIG_SETMASK, &open_mask, nullptr);
     (void)sigaction(SIGINT, &old_int, nullptr);
     return whole;
+}
+
+TerminationRequests::TerminationRequests() {
+    struct sigaction note {};
+    note.sa_handler = note_termination;
+    sigemptyset(&note.sa_mask);
+    for (const int signal_number : kTerminations) {
+        struct sigaction old {};
+        (void)sigaction(signal_number, &note, &old);
+        // A signal the user's shell ignores (nohup) stays ignored.
+        if (old.sa_handler == SIG_IGN) {
+            (void)sigaction(signal_number, &old, nullptr);
+        }
+    }
+}
+
+TerminationRequests::~TerminationRequests() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (const int signal_number : kTerminations) {
+        struct sigaction now {};
+        if (sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == note_termination) {
+            (void)sigaction(signal_number, &standard, nullptr);
+        }
+    }
+}
+
+int TerminationRequests::received() const {
+    return termination_received;
+}
+
+void TerminationRequests::end_where_received() const {
+    const int signal_number = termination_received;
+    if (signal_number == 0) {
+        return;
+    }
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    (void)sigaction(signal_number, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    (void)raise(signal_number);
 }
 
 FileResult write_private_temp_file(std::string_view stem, std::string_view suffix,
@@ -157,6 +236,7 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     if (directory.empty()) {
         directory = "/tmp";
     }
+    const std::string shown = directory;
     if (directory.back() != '/') {
         directory += '/';
     }
@@ -168,14 +248,17 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     // have it open or read what the user writes.
     const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
     if (fd < 0) {
-        return write_failure(errno);
+        const int error = errno;
+        path = shown;
+        return write_failure(error);
     }
-    FileResult result = write_all(fd, bytes);
+    FileResult result = write_fd(fd, bytes);
     if (close(fd) != 0 && result == FileResult::kOk) {
         result = write_failure(errno);
     }
     if (result != FileResult::kOk) {
         (void)unlink(name.c_str());
+        path = shown;
         return result;
     }
     path = name;

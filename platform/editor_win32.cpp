@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/temp_file.h"
 #include "platform/unicode.h"
 
 #include <windows.h>
@@ -25,6 +26,13 @@ std::string environment_value(const wchar_t* name) {
     }
     value.resize(got);
     return utf8_name(value.c_str());
+}
+
+// Ctrl-C at a question is an answer, to stop: the console's read ends with
+// no byte, and the caller says where the text is kept instead of the
+// process ending without a word. Other events end the process as before.
+BOOL WINAPI stop_answer(DWORD event) {
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -79,18 +87,23 @@ bool standard_input_is_terminal() {
 bool read_standard_input_line(std::string& line) {
     line.clear();
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    (void)SetConsoleCtrlHandler(stop_answer, TRUE);
     bool any = false;
     for (;;) {
         char c = 0;
         DWORD got = 0;
-        if (!ReadFile(in, &c, 1, &got, nullptr) || got == 0) {
-            return any;
+        const bool read = ReadFile(in, &c, 1, &got, nullptr) != 0;
+        if (!read || got == 0) {
+            (void)SetConsoleCtrlHandler(stop_answer, FALSE);
+            // A read that Ctrl-C broke off stops, whatever was typed.
+            return read && any;
         }
         any = true;
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
+            (void)SetConsoleCtrlHandler(stop_answer, FALSE);
             return true;
         }
         line += c;
@@ -106,8 +119,9 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     }
     // The user's temporary directory is in the user's profile, whose access
     // list gives the file to its owner alone.
-    const std::string prefix = utf8_name(directory) + std::string(stem);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    path = utf8_name(directory);
+    const std::string prefix = path + std::string(stem);
+    for (int attempt = 0; attempt < kTempTries; ++attempt) {
         const std::string name = prefix + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(attempt) + std::string(suffix);
         const HANDLE h = CreateFileW(wide_name(name.c_str()).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -133,6 +147,17 @@ FileResult write_private_temp_file(std::string_view stem, std::string_view suffi
     }
     return FileResult::kWriteFailed;
 }
+
+// Windows has no request to end a console program that it could wait out:
+// closing the console ends it within seconds whatever it does.
+TerminationRequests::TerminationRequests() = default;
+TerminationRequests::~TerminationRequests() = default;
+
+int TerminationRequests::received() const {
+    return 0;
+}
+
+void TerminationRequests::end_where_received() const {}
 
 bool remove_file(const std::string& path) {
     return DeleteFileW(wide_name(path.c_str()).c_str()) != 0;

@@ -91,4 +91,17 @@ FileIdentity identity_of_name(const char* path);
 FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about = nullptr);
 
+#ifndef _WIN32
+// Writes all of `bytes` to an open descriptor, again after an interrupted
+// or partial write.
+FileResult write_fd(int fd, std::string_view bytes);
+#endif
+
+// Whether write_whole_file could replace `path` as things stand, asked
+// before work that would be lost if it could not: the same results for a
+// write-protected file, a directory, a file the process may not write and
+// a directory that takes no new file (then `about` names it). Nothing is
+// made; kOk where only the write itself can tell.
+FileResult check_replaceable(const char* path, std::string* about = nullptr);
+
 }  // namespace kestro

@@ -22,25 +22,6 @@ namespace kestro {
 
 namespace {
 
-FileResult write_fd(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return write_failure(errno);
-        }
-        if (n == 0) {
-            return FileResult::kWriteFailed;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return FileResult::kOk;
-}
 
 // Reads an open descriptor to its end, from where it stands. A regular file
 // that holds more than the limit from there is refused before any read.
@@ -354,6 +335,43 @@ bool file_holds_nul(const char* path) {
 
 FileIdentity identity_of_name(const char* path) {
     return identity_of_path(path);
+}
+
+FileResult write_fd(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return write_failure(errno);
+        }
+        if (n == 0) {
+            return FileResult::kWriteFailed;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return FileResult::kOk;
+}
+
+FileResult check_replaceable(const char* path, std::string* about) {
+    Target target;
+    const FileResult found = find_target(path, OutputGuard(), target, about);
+    if (found != FileResult::kOk || target.kind == Target::Kind::kInPlace) {
+        return found;
+    }
+    // The temporary file is made in the target's directory.
+    if (faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        if (about != nullptr) {
+            *about = target.directory;
+        }
+        return FileResult::kDirectoryDenied;
+    }
+    return FileResult::kOk;
 }
 
 FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,

@@ -459,6 +459,17 @@ FileIdentity identity_of_name(const char* path) {
     return identity;
 }
 
+FileResult check_replaceable(const char* path, std::string* /*about*/) {
+    const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return FileResult::kOk;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return FileResult::kIsDirectory;
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? FileResult::kDenied : FileResult::kOk;
+}
+
 FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about) {
     const std::wstring name = wide_name(path);

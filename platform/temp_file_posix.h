@@ -40,7 +40,9 @@ extern "C" inline void remove_temp_and_end(int signal_number) {
 
 // While it lives, the cleaned signals remove the temporary file before they
 // end the process. A signal that was ignored when the process started stays
-// ignored, as nohup and the shells' background jobs expect.
+// ignored, as nohup and the shells' background jobs expect; one that the
+// program catches (edit waits out SIGTERM) stays its own, and the write
+// goes on to its end, where the temporary file is renamed or removed.
 class TempFileGuard {
 public:
     TempFileGuard() {
@@ -54,7 +56,7 @@ public:
             action.sa_mask = cleaned_;
             action.sa_flags = static_cast<int>(SA_RESETHAND);
             installed_[k] = sigaction(kCleanedSignals[k], nullptr, &previous_[k]) == 0 &&
-                            previous_[k].sa_handler != SIG_IGN &&
+                            previous_[k].sa_handler == SIG_DFL &&
                             sigaction(kCleanedSignals[k], &action, nullptr) == 0;
         }
     }

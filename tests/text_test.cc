@@ -116,6 +116,13 @@ TEST(JapaneseEncoding, TextSavedAsShiftJisOrEucJp) {
         {test::sj("1 | ﾒﾆｭｰ掲示板 |\n"), JapaneseEncoding::kShiftJis},
         // UTF-8 with a stray byte is UTF-8 still, whose error says where.
         {line + "\xE9x\n", JapaneseEncoding::kNone},
+        // Latin-1 letters before ASCII make Shift-JIS pairs, but no kana
+        // and no second byte outside ASCII: the error says which byte.
+        {"format 2\n1 | Caf\xE9s | MAIN | 0 | 1 |\n2 | M\xE9lo | MELO | 0 | 2 |\n",
+         JapaneseEncoding::kNone},
+        // Kanji alone are Shift-JIS where most of their second bytes are
+        // outside ASCII.
+        {test::sj("1 | 掲示板 |\n"), JapaneseEncoding::kShiftJis},
         // One Japanese character alone says too little.
         {test::sj("1 | 掲 |\n"), JapaneseEncoding::kNone},
         // Bytes that are no Shift-JIS.

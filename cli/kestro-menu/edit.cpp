@@ -68,7 +68,8 @@ std::string marked_lines(const Catalog& texts, const std::vector<DescriptionProb
 // One edit of one data file: what it began with and where its text is.
 class EditSession {
 public:
-    EditSession(const Invocation& invocation, Cp932& cp) : in_(invocation), cp_(cp) {}
+    EditSession(const Invocation& invocation, Cp932& cp, const TerminationRequests& ending)
+        : in_(invocation), cp_(cp), ending_(ending) {}
 
     int run() {
         const char* name = in_.input;
@@ -76,12 +77,19 @@ public:
         if (read_menu_data(in_, name, original_, identity) != 0) {
             return kExitFailed;
         }
+        // Found out before the user's work, not after it, as visudo does.
+        std::string about;
+        const FileResult writable = check_replaceable(name, &about);
+        if (writable != FileResult::kOk) {
+            report_file(in_.err, in_.texts, name, writable, FileUse::kWrite, 0, in_.input, about);
+            return kExitFailed;
+        }
         original_bytes_ = encode_menu_file(original_);
         dumped_ = dump_description(cp_, original_, SubMenuStyle::kByName);
         const FileResult made = write_private_temp_file(kTextStem, kTextSuffix, dumped_, path_);
         if (made != FileResult::kOk) {
             report(in_.err, compose(in_.texts.text(kEditNoTemporaryFile),
-                                    {file_failure(in_.texts, made, FileUse::kWrite, 0, {})}));
+                                    {printable(path_), file_failure(in_.texts, made, FileUse::kWrite, 0, {})}));
             return kExitFailed;
         }
         const std::string editor = editor_command();
@@ -94,13 +102,20 @@ public:
             FileIdentity text_identity;
             const FileResult read = read_whole_file(path_.c_str(), kDescriptionLimit, text,
                                                     text_identity);
-            if (ran.end != EditorEnd::kOk) {
-                say_editor_end(editor, ran);
+            if (ending_.received() != 0 || ran.end != EditorEnd::kOk) {
+                if (ending_.received() != 0) {
+                    say_ended();
+                } else {
+                    say_editor_end(editor, ran);
+                }
                 return read == FileResult::kOk && without_marks(text) == dumped_ ? discard()
                                                                                   : keep();
             }
-            if (read != FileResult::kOk) {
+            if (read != FileResult::kOk && read != FileResult::kNotFound) {
                 report_file(in_.err, in_.texts, path_, read, FileUse::kRead, kDescriptionLimit);
+                return keep();
+            }
+            if (read != FileResult::kOk) {
                 return keep();
             }
             const std::string body(without_marks(text));
@@ -131,6 +146,9 @@ public:
             }
             say(kEditHasErrors);
             if (!standard_input_is_terminal() || !edit_again()) {
+                if (ending_.received() != 0) {
+                    say_ended();
+                }
                 return keep();
             }
         }
@@ -140,6 +158,12 @@ private:
     // "kestro-menu: FILE: ..." for the data file.
     void say(const char* text) {
         report(in_.err, compose(in_.texts.text(text), {shown_name(in_.texts, in_.input)}));
+    }
+
+    // The process was asked to end (the editor, if it ran, has ended).
+    void say_ended() {
+        report(in_.err, compose(in_.texts.text(kEditEnded), {shown_name(in_.texts, in_.input),
+                                                             std::to_string(ending_.received())}));
     }
 
     void say_editor_end(const std::string& editor, const EditorRun& ran) {
@@ -212,6 +236,10 @@ private:
 
     // The text stays for the user, who is told where.
     int keep() {
+        if (!identity_of_name(path_.c_str()).known) {
+            say(kEditTextRemoved);
+            return kExitFailed;
+        }
         report(in_.err, compose(in_.texts.text(kEditTextKept), {printable(path_)}));
         return kExitFailed;
     }
@@ -224,6 +252,7 @@ private:
 
     const Invocation& in_;
     Cp932& cp_;
+    const TerminationRequests& ending_;
     MenuFile original_;
     std::string original_bytes_;
     std::string dumped_;
@@ -242,7 +271,16 @@ int run_edit(const Invocation& invocation) {
         report(invocation.err, invocation.texts.text(kNoCp932));
         return kExitFailed;
     }
-    return EditSession(invocation, cp).run();
+    // A request to end while the text is open waits for the editor and for
+    // the text to be put safe; then the process ends as it was asked to.
+    const TerminationRequests ending;
+    const int status = EditSession(invocation, cp, ending).run();
+    if (ending.received() != 0) {
+        (void)stream_flush(invocation.err);
+        (void)stream_flush(invocation.out);
+        ending.end_where_received();
+    }
+    return status;
 }
 
 }  // namespace kestro::kestro_menu

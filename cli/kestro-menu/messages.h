@@ -188,8 +188,14 @@ inline constexpr char kEditorCannotRun[] = N_("%s: not written: the editor '%s' 
 // TRANSLATORS: the data file, the editor's command, the signal's number.
 inline constexpr char kEditorSignal[] =
     N_("%s: not written: the editor '%s' was ended by signal %s");
+// TRANSLATORS: the data file, the number of the signal that asked
+// kestro-menu to end while the text was open.
+inline constexpr char kEditEnded[] = N_("%s: not written: kestro-menu was ended by signal %s");
 inline constexpr char kEditTextKept[] = N_("the edited text is kept in %s");
-inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit: %s");
+// TRANSLATORS: the temporary directory, then why.
+inline constexpr char kEditNoTemporaryFile[] = N_("cannot make the file to edit in %s: %s");
+inline constexpr char kEditTextRemoved[] =
+    N_("%s: not written: the editor removed the text; nothing is kept");
 // Asked on standard error, the answer read from the terminal; an answer
 // other than these asks again, and the end of the input quits.
 inline constexpr char kEditPrompt[] = N_("edit again (e) or quit and keep the text (q)? ");
@@ -252,6 +258,9 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kNoOverline,
      N_("%s: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ for "
         "the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾")},
+    {DescriptionIssue::kByteOrderMark,
+     N_("%s: code page 932 has no U+FEFF, a byte order mark, which most editors do not show; "
+        "delete it")},
     {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
     {DescriptionIssue::kBoardMissing,
      N_("board: no number; a message board (function 2) needs one")},

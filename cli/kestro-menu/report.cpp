@@ -31,7 +31,7 @@ std::string printable_text(std::string_view text, std::size_t limit, bool exact)
         }
         // A byte order mark shows nothing where it stands; it is named.
         if (cp == 0xFEFF) {
-            out += "U+FEFF";
+            out += "<U+FEFF>";
         } else {
             out.append(text.substr(at, n));
         }

@@ -288,7 +288,7 @@ TEST_F(Catalogue, EditSaysWhatBecameOfTheFile) {
                            "kestro-menu: 編集したテキストは " + kept + " に残した\n",
                            r.err));
     EXPECT_EQ(read_file(kept).rfind("#! kestro-menu: ビルドしなかった。#! で始まるこれらの行は"
-                                    "読む前に取り除く。\n#! 27 行: level: 数がない\n", 0),
+                                    "読む前に取り除く。\n#! 27 行目: level: 数がない\n", 0),
               0u)
         << read_file(kept);
 }

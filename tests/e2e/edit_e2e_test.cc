@@ -190,6 +190,14 @@ TEST_F(Edit, EachKindOfChangeEndsAsItShould) {
         {"an editor that fails before any edit", "exit 3\n", 1,
          "kestro-menu: MENU.DAT: not written: the editor '@E' ended with status 3\n", original,
          ""},
+        // An editor that deletes its file leaves nothing to keep.
+        {"an editor that removes the text", "rm -f \"$f\"\n", 1,
+         "kestro-menu: MENU.DAT: not written: the editor removed the text; nothing is kept\n",
+         original, ""},
+        {"an editor that removes the text and fails", "rm -f \"$f\"\nexit 3\n", 1,
+         "kestro-menu: MENU.DAT: not written: the editor '@E' ended with status 3\n"
+         "kestro-menu: MENU.DAT: not written: the editor removed the text; nothing is kept\n",
+         original, ""},
         {"an editor ended by a signal after an edit",
          "change 's/| 掲示板 |/| 掲示板〜雑談 |/'\nkill -TERM $$\n", 1,
          "kestro-menu: MENU.DAT: not written: the editor '@E' was ended by signal 15\n"
@@ -285,6 +293,28 @@ TEST_F(Edit, AnEditorThatIsNotThereLeavesEverythingAsItWas) {
     EXPECT_TRUE(left().empty());
 }
 
+TEST_F(Edit, ATemporaryDirectoryThatTakesNoFileIsNamed) {
+    const std::string original = data();
+    write_file(tmp_.file("a-file"), "");
+    const struct {
+        const char* what;
+        fs::path tmp;
+        std::string why;
+    } cases[] = {
+        {"missing", tmp_.path() / "missing", "cannot write: no such file or directory"},
+        {"a file", tmp_.path() / "a-file", "cannot write: no such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = edit(script("never.sh", "exit 9\n"), {}, "MENU.DAT", c.tmp);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES("kestro-menu: cannot make the file to edit in " + c.tmp.string() + ": " +
+                         c.why + "\n",
+                     r.err);
+        EXPECT_BYTES(original, data());
+    }
+}
+
 TEST_F(Edit, TheEditorIsSplitAsAShellWouldAndGetsTheFileAsOneWord) {
     // VISUAL before EDITOR; the command's own words, and a temporary
     // directory whose name a command string would take apart.
@@ -305,18 +335,18 @@ TEST_F(Edit, TheEditorIsSplitAsAShellWouldAndGetsTheFileAsOneWord) {
     EXPECT_TRUE(fs::is_empty(odd));
 }
 
-TEST_F(Edit, AWriteProtectedDataFileIsNotReplacedAndTheTextIsKept) {
+TEST_F(Edit, AWriteProtectedDataFileIsRefusedBeforeTheEditorOpens) {
+    // Found out before the user's work, not after it: the editor never runs.
     const std::string original = data();
     ASSERT_EQ(chmod(dir_.file("MENU.DAT").c_str(), 0444), 0);
-    const RunResult r = edit(script("rename.sh", "change 's/| 掲示板 |/| 掲示板〜雑談 |/'\n"));
+    const std::string editor =
+        script("rename.sh", "touch \"$0.ran\"\nchange 's/| 掲示板 |/| 掲示板〜雑談 |/'\n");
+    const RunResult r = edit(editor);
     EXPECT_EQ(r.status, 1);
-    const std::string path = kept_path();
-    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n"
-                 "kestro-menu: the edited text is kept in " + path + "\n",
-                 r.err);
+    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n", r.err);
     EXPECT_BYTES(original, data());
-    EXPECT_BYTES(replaced(dump_, kBoardLine, "2 | 掲示板〜雑談 | BOARD | 0x00FF | 2 | 1 |\n"),
-                 read_file(path));
+    EXPECT_FALSE(fs::exists(editor + ".ran"));
+    EXPECT_TRUE(left().empty());
 }
 
 TEST_F(Edit, StandardInputIsNoDataFileToEdit) {
@@ -375,21 +405,31 @@ TEST_F(Edit, AsAnotherUserTheOwnersFilesStayTheirs) {
     RunOptions other;
     other.as_another_user = true;
     other.binary = program;
-    // root's data file, which nobody may read but not write.
+    // root's data file, which nobody may read but not write, and nobody's
+    // own in root's directory, which takes no new file from nobody: refused
+    // before the editor opens, which never sees a text.
     const std::string original = data();
     ASSERT_EQ(chmod(dir_.file("MENU.DAT").c_str(), 0644), 0);
-    RunResult r = edit(editor, other);
-    EXPECT_EQ(r.status, 1);
-    const std::string path = kept_path();
-    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n"
-                 "kestro-menu: the edited text is kept in " + path + "\n",
-                 r.err);
-    EXPECT_BYTES(original, data());
+    write_file(dir_.file("OWN.DAT"), original);
+    ASSERT_EQ(chown(dir_.file("OWN.DAT").c_str(), 65534, 65534), 0);
+    const struct {
+        const char* data;
+        std::string err;
+    } refused[] = {
+        {"MENU.DAT", "kestro-menu: MENU.DAT: cannot write: permission denied\n"},
+        {"OWN.DAT", "kestro-menu: OWN.DAT: cannot write: permission denied: no new file may be "
+                    "made in the directory .\n"},
+    };
+    RunResult r;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.data);
+        r = edit(editor, other, c.data);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(c.err, r.err);
+        EXPECT_BYTES(original, read_file(dir_.file(c.data)));
+        EXPECT_TRUE(left().empty());
+    }
     struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    fs::remove(path);
     // nobody's own data file, in a directory nobody may write: replaced,
     // and still nobody's.
     fs::create_directory(dir_.path() / "nobody");
@@ -498,6 +538,107 @@ TEST_F(Edit, OnATerminalQuittingKeepsTheText) {
                      "#! line 28: menu: '2x' is not a number (decimal, or hex after 0x)\n" +
                      replaced(dump_, "\n2 | ", "\n2x | "),
                  read_file(path));
+}
+// A shell function for the scripts: `menu_pid` says the process number of
+// the kestro-menu above the script, however many shells stand between.
+constexpr char kMenuPid[] =
+    "menu_pid() { p=$$; while [ \"$p\" -gt 1 ]; do p=$(cut -d' ' -f4 /proc/$p/stat);\n"
+    "  [ \"$(cat /proc/$p/comm)\" = kestro-menu ] && { echo $p; return; }; done; }\n";
+
+// kestro-menu started with SIGCHLD ignored, as a parent may leave it to its
+// children: an ignored signal stays ignored across exec. (sh's trap '' CHLD
+// does not ignore it; perl's does.)
+std::string ignoring_sigchld(const TempDir& dir) {
+    const std::string path = dir.file("run.pl");
+    write_file(path, "#!/usr/bin/perl\n$SIG{CHLD} = 'IGNORE';\nexec {'" +
+                         std::string(KESTRO_MENU_BINARY) + "'} 'kestro-menu', @ARGV;\n");
+    EXPECT_EQ(chmod(path.c_str(), 0755), 0);
+    return path;
+}
+
+TEST_F(Edit, ASignalToEndWaitsForTheEditorAndKeepsTheText) {
+    if (!fs::exists("/proc/self/stat")) {
+        GTEST_SKIP() << "the editor scripts find kestro-menu's process in /proc, which is not here";
+    }
+    Terminal terminal;
+    if (!terminal.ready()) {
+        GTEST_SKIP() << "no pseudo-terminal can be opened here";
+    }
+    const std::string original = data();
+    const std::string renamed_dump =
+        replaced(dump_, kBoardLine, "2 | 掲示板〜雑談 | BOARD | 0x00FF | 2 | 1 |\n");
+    const std::string error_dump = replaced(dump_, "\n2 | ", "\n2x | ");
+    const std::string prompt = "kestro-menu: edit again (e) or quit and keep the text (q)? ";
+    const struct {
+        const char* what;
+        int number;
+        std::string body;   // of the editor script
+        std::string err;    // "@" stands for the kept text's path
+        std::string kept;
+    } cases[] = {
+        // The editor goes on after the signal, and its edit is kept.
+        {"TERM while the editor runs", 15,
+         "kill -TERM $(menu_pid)\nchange 's/| 掲示板 |/| 掲示板〜雑談 |/'\n",
+         "kestro-menu: MENU.DAT: not written: kestro-menu was ended by signal 15\n"
+         "kestro-menu: the edited text is kept in @\n",
+         renamed_dump},
+        {"HUP while the editor runs", 1,
+         "kill -HUP $(menu_pid)\nchange 's/| 掲示板 |/| 掲示板〜雑談 |/'\n",
+         "kestro-menu: MENU.DAT: not written: kestro-menu was ended by signal 1\n"
+         "kestro-menu: the edited text is kept in @\n",
+         renamed_dump},
+        // The signal comes once the editor has ended and the errors are
+        // marked in the text: at the question, or just before it, which
+        // ends the question as well.
+        {"TERM at the question", 15,
+         "m=$(menu_pid); change 's/^2 | /2x | /'\n"
+         "(until grep -q '^#! ' \"$f\"; do sleep 0.05; done; kill -TERM $m) >/dev/null 2>&1 &\n",
+         "kestro-menu: @:28: menu: '2x' is not a number (decimal, or hex after 0x)\n"
+         "kestro-menu: MENU.DAT: not written: the text has errors\n" +
+             prompt + "\nkestro-menu: MENU.DAT: not written: kestro-menu was ended by signal 15\n"
+             "kestro-menu: the edited text is kept in @\n",
+         std::string(kMarkedHead) +
+             "#! line 28: menu: '2x' is not a number (decimal, or hex after 0x)\n" + error_dump},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_menu(two_menus());
+        RunOptions options;
+        options.stdin_path = terminal.name();
+        const RunResult r =
+            edit(script("ending" + std::to_string(n++) + ".sh", std::string(kMenuPid) + c.body),
+                 options);
+        // Ended by the signal itself, as a shell sees it: status 128 + n.
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.signal, c.number);
+        EXPECT_EQ(r.out, "");
+        const std::string path = kept_path();
+        std::string expected_err = c.err;
+        for (std::size_t at; (at = expected_err.find('@')) != std::string::npos;) {
+            expected_err.replace(at, 1, path);
+        }
+        EXPECT_BYTES(expected_err, r.err);
+        EXPECT_BYTES(original, data());
+        EXPECT_BYTES(c.kept, read_file(path));
+        for (const std::string& name : left()) {
+            fs::remove(tmp_.path() / name);
+        }
+    }
+}
+
+TEST_F(Edit, AnIgnoredSigchldLeftByTheParentDoesNotLoseTheEditor) {
+    if (!fs::exists("/usr/bin/perl")) {
+        GTEST_SKIP() << "the parent that ignores SIGCHLD is a perl script, and there is no perl";
+    }
+    RunOptions options;
+    options.binary = ignoring_sigchld(dir_);
+    const RunResult r = edit(script("rename.sh", "change 's/| 掲示板 |/| 掲示板〜雑談 |/'\n"),
+                             options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("kestro-menu: MENU.DAT: written\n", r.err);
+    EXPECT_BYTES(build_menu_file(two_menus("掲示板～雑談")), data());
+    EXPECT_TRUE(left().empty());
 }
 #else
 

@@ -77,7 +77,8 @@ std::wstring widen(const std::string& utf8) {
 
 int spawn(const std::string& binary, const std::vector<std::string>& words,
           const RunOptions& options, const std::string& out_path,
-          const std::string& err_path, long& peak_kib) {
+          const std::string& err_path, long& peak_kib, int& signal) {
+    signal = 0;  // a process is not ended by a signal here
     std::string command_line;
     for (const std::string& w : words) {
         command_line += (command_line.empty() ? "" : " ") + quote(w);
@@ -197,7 +198,7 @@ constexpr uid_t kNobody = 65534;
 
 int spawn(const std::string& binary, std::vector<std::string> words,
           const RunOptions& options, const std::string& out_path,
-          const std::string& err_path, long& peak_kib) {
+          const std::string& err_path, long& peak_kib, int& signal) {
     std::vector<char*> argv;
     for (std::string& w : words) {
         argv.push_back(w.data());
@@ -282,6 +283,7 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         return -2;
     }
     peak_kib = usage.ru_maxrss;  // KiB on Linux
+    signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
@@ -332,7 +334,8 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
     words.insert(words.end(), args.begin(), args.end());
 
     RunResult result;
-    result.status = spawn(binary, words, options, out_path, err_path, result.peak_kib);
+    result.status = spawn(binary, words, options, out_path, err_path, result.peak_kib,
+                          result.signal);
     if (result.status == -2) {
         ADD_FAILURE() << "cannot run " << binary;
     }

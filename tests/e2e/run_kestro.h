@@ -10,6 +10,7 @@ namespace kestro::test {
 
 struct RunResult {
     int status = -1;  // exit status, or -1 when it did not exit normally
+    int signal = 0;   // the signal that ended it, where one did (POSIX)
     std::string out;
     std::string err;
     long peak_kib = -1;  // the most memory the process held, in KiB; -1 where unknown

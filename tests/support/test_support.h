@@ -14,6 +14,9 @@
 
 namespace kestro::test {
 
+// The UTF-8 bytes of one code point, written out by the test itself.
+std::string utf8_of(char32_t c);
+
 // The Shift-JIS bytes of a UTF-8 text, converted with iconv(3) (on Windows,
 // which has none, with the system's code page tables), not with the code's
 // own conversion.
