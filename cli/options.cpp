@@ -28,11 +28,11 @@ int look_up(const char* option_string, unsigned char c) {
 
 // The long option that `name` (n bytes) names: the one spelt so, or else the
 // only one that it abbreviates. Null for none, and for an abbreviation of
-// more than one.
+// more than one; `abbreviated` is then how many it begins.
 const LongOption* find_long(std::span<const LongOption> options, const char* name,
-                            std::size_t n) {
+                            std::size_t n, int& abbreviated) {
     const LongOption* found = nullptr;
-    int prefixed = 0;
+    abbreviated = 0;
     for (const LongOption& o : options) {
         if (std::strncmp(o.name, name, n) != 0) {
             continue;
@@ -41,9 +41,30 @@ const LongOption* find_long(std::span<const LongOption> options, const char* nam
             return &o;
         }
         found = &o;
-        ++prefixed;
+        ++abbreviated;
     }
-    return n > 0 && prefixed == 1 ? found : nullptr;
+    return n > 0 && abbreviated == 1 ? found : nullptr;
+}
+
+// The long options that the n bytes of `name` begin, as an ambiguous_name
+// message lists them: "'--header' '--help'", cut to the room of `list`.
+std::string_view candidates(std::span<const LongOption> options, const char* name,
+                            std::size_t n, char (&list)[kShownOptionSize]) {
+    std::size_t used = 0;
+    const auto add = [&](const char* bytes, std::size_t size) {
+        const std::size_t room = sizeof list - used;
+        const std::size_t taken = size < room ? size : room;
+        std::memcpy(list + used, bytes, taken);
+        used += taken;
+    };
+    for (const LongOption& o : options) {
+        if (std::strncmp(o.name, name, n) == 0) {
+            add(used == 0 ? "'--" : " '--", used == 0 ? 3 : 4);
+            add(o.name, std::strlen(o.name));
+            add("'", 1);
+        }
+    }
+    return std::string_view(list, used);
 }
 
 }  // namespace
@@ -155,11 +176,17 @@ int OptionScanner::long_step(int argc, char** argv, int i,
                                             : std::strlen(name);
     const std::size_t given = n + 2;  // as the message shows it: "--name"
     const char* program = texts_.program != nullptr ? texts_.program : argv[0];
-    const LongOption* option = find_long(long_options, name, n);
+    int abbreviated = 0;
+    const LongOption* option = find_long(long_options, name, n, abbreviated);
 
     option_index = i + 1;
     int result = '?';
-    if (option == nullptr) {
+    // "--" before a '=' names no option at all, though it begins them all.
+    if (option == nullptr && n > 0 && abbreviated > 1 && texts_.ambiguous_name != nullptr) {
+        char list[kShownOptionSize];
+        complain(texts_.ambiguous_name, program, element, given,
+                 candidates(long_options, name, n, list));
+    } else if (option == nullptr) {
         complain(texts_.unknown_name, program, element, given);
     } else if (!option->takes_argument && equals != nullptr) {
         complain(texts_.name_takes_no_argument, program, element, given);
@@ -208,11 +235,12 @@ int OptionScanner::next_option(int argc, char** argv, const char* option_string,
     return letter_step(argc, argv, i, option_string);
 }
 
-// Writes `text` with the program for its first %s and the n bytes of the
-// option, as `show` shows them, for the %c or %s after it; in one call, so
-// that standard error takes the message in one write.
+// Writes `text` with the program for its first %s, the n bytes of the
+// option, as `show` shows them, for the %c or %s after it, and `more` for a
+// third %s; in one call, so that standard error takes the message in one
+// write.
 void OptionScanner::complain(const char* text, const char* program, const char* option,
-                             std::size_t n) {
+                             std::size_t n, std::string_view more) {
     char shown[kShownOptionSize];
     std::string_view option_text(option, n);
     if (texts_.show != nullptr) {
@@ -224,10 +252,10 @@ void OptionScanner::complain(const char* text, const char* program, const char* 
     const auto piece = [&all](std::size_t from, std::size_t to) {
         return std::string_view(all.data() + from, to - from);
     };
-    std::string_view pieces[5];
+    std::string_view pieces[7];
     std::size_t from = 0;
     int filled = 0;
-    for (const std::string_view value : {std::string_view(program), option_text}) {
+    for (const std::string_view value : {std::string_view(program), option_text, more}) {
         std::size_t at = from;
         while (at + 1 < all.size() &&
                !(all[at] == '%' && (all[at + 1] == 's' || (filled > 0 && all[at + 1] == 'c')))) {

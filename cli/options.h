@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "platform/text_stream.h"
 
@@ -39,13 +40,17 @@ struct OptionTexts {
     const char* program;  // null: element 0 of the vector as the system gave it
     const char* unknown_letter;
     const char* letter_needs_argument;
-    const char* unknown_name;  // an ambiguous abbreviation too
+    const char* unknown_name;  // an ambiguous abbreviation too, without ambiguous_name
     const char* name_needs_argument;
     const char* name_takes_no_argument;
     // How the bytes of an option stand in a message: writes at most
     // kShownOptionSize bytes to `shown` and returns how many. Null: the
     // bytes as they are.
     std::size_t (*show)(const char* bytes, std::size_t n, char* shown);
+    // An abbreviation of more than one long option; its third %s is the
+    // options it begins, each as '--name', in the order of the table, a
+    // blank between two. Null: unknown_name.
+    const char* ambiguous_name = nullptr;
 };
 
 // One scanner of one argument vector, owned by whoever scans. A scan starts
@@ -78,7 +83,8 @@ private:
     int letter_step(int argc, char** argv, int i, const char* option_string);
     int long_step(int argc, char** argv, int i, std::span<const LongOption> long_options);
     bool take_next_argument(int argc, char** argv, int i);
-    void complain(const char* text, const char* program, const char* option, std::size_t n);
+    void complain(const char* text, const char* program, const char* option, std::size_t n,
+                  std::string_view more = {});
 
     TextStream& messages_;
     const OptionTexts& texts_;

@@ -10,16 +10,10 @@ set(KESTRO_DOS ON CACHE BOOL "Build KESTRO.EXE for MS-DOS" FORCE)
 find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-14 REQUIRED)
 find_program(KESTRO_DOS_LD NAMES ld.bfd ld REQUIRED)
 find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
-set(CMAKE_CXX_COMPILER_TARGET i386-linux-gnu)
-
-# Without -march=i386 clang uses cmov, which a 386 lacks and DOSBox's 386
-# core stops on. Nothing of libgcc or compiler-rt is linked: the code must
-# need no runtime helper. Debian's 32-bit C library headers leave the
-# kernel's asm/ directory to the build machine's own multiarch one.
-set(CMAKE_CXX_FLAGS_INIT
-    "-m16 -march=i386 -ffreestanding -fno-pic -fno-pie -fno-exceptions -fno-rtti \
--fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics \
--ffunction-sections -fdata-sections -idirafter /usr/include/x86_64-linux-gnu")
+include(${CMAKE_CURRENT_LIST_DIR}/dos_flags.cmake)
+set(CMAKE_CXX_COMPILER_TARGET ${KESTRO_DOS_TARGET})
+list(JOIN KESTRO_DOS_FLAGS " " kestro_dos_flags)
+set(CMAKE_CXX_FLAGS_INIT "${kestro_dos_flags}")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
 

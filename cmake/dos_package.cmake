@@ -9,11 +9,13 @@ file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
 file(COPY ${BUILD_DIR}/KESTRO.EXE DESTINATION ${stage})
 
-# One page: formatted, its overstrikes taken away, in Shift-JIS, CR LF.
+# One page: formatted, its overstrikes taken away, in Shift-JIS, CR LF. The
+# no-break space that mandoc writes for an unbreakable blank (a number and
+# its unit) is a blank: code page 932 has none.
 function(dos_text page locale out)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} ${MANDOC} -T utf8 -O width=78 ${page}
-        COMMAND ${PERL} -CSD -pe [[s/.\x08//g; s/\n/\r\n/]]
+        COMMAND ${PERL} -CSD -pe [[s/.\x08//g; s/\x{A0}/ /g; s/\n/\r\n/]]
         COMMAND ${ICONV} -f UTF-8 -t CP932
         OUTPUT_FILE ${stage}/${out}
         RESULT_VARIABLE status)

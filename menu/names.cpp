@@ -161,7 +161,7 @@ int text_to_name(Cp932& cp, std::string_view text, char* field, std::size_t widt
             bytes += static_cast<char>(hex_digit(text[at + 2]) * 16 + hex_digit(text[at + 3]));
             at += 4;
         } else {
-            bad = text.substr(at, at + 4 <= text.size() ? 4 : text.size() - at);
+            bad = whole_characters(text, at, 4);
             return kNameBadEscape;
         }
         run = at;

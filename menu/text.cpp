@@ -61,6 +61,16 @@ std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp) {
     return n;
 }
 
+std::string_view whole_characters(std::string_view text, std::size_t at, std::size_t n) {
+    std::size_t end = at;
+    while (end < text.size() && end - at < n) {
+        std::uint32_t ignored = 0;
+        const std::size_t k = utf8_sequence(text.substr(end), ignored);
+        end += k == 0 ? 1 : k;
+    }
+    return text.substr(at, end - at);
+}
+
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

@@ -27,6 +27,11 @@ int hex_digit(char c);
 // surrogate, past U+10FFFF.
 std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp);
 
+// The n bytes of `text` from `at` on (fewer at its end), and those up to
+// the end of a UTF-8 character that they would cut: what a message quotes
+// of a text, in whole characters.
+std::string_view whole_characters(std::string_view text, std::size_t at, std::size_t n);
+
 // The width of the code page 932 character that starts at bytes[0]: 2 for a
 // lead byte with a possible second byte behind it, 1 otherwise.
 std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);

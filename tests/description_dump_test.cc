@@ -64,6 +64,88 @@ TEST_F(Description, DumpWritesOneLineARecordAndOnlyWhatIsNeeded) {
     EXPECT_BYTES(std::string(kDescriptionHeader) + "format 2\nrecords 0\n", dump_bytes(cp_, ""));
 }
 
+TEST_F(Description, DumpWritesEachOddCaseInOneForm) {
+    // Where more than one text would build the same bytes, the one a dump
+    // writes; each builds back to the file.
+    RecordSpec level = test::record("\xFF\x0A");
+    level.level = 0xABCD;
+    level.aux_byte = 0xAB;
+    RecordSpec spare = test::record("C");
+    spare.aux_byte = 5;
+    RecordSpec jump = test::record("D");
+    jump.jump = " J";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string lines;  // after the format line
+    } cases[] = {
+        {"a pair that is no character, both bytes; a lead byte before a byte that no lead "
+         "byte takes, alone",
+         build_menu_file({test::record("\x85\x40\x85?\x9B" "0\x81\x7F")}),
+         "1 | \\x85\\x40\\x85?\\x9B0\\x81\\x7F |  | 0x0000 | 1 |  |\n"},
+        {"blanks at either end: only the outermost of each end escaped",
+         build_menu_file({test::record("  A  B  "), jump}),
+         "1 | \\x20 A  B \\x20 |  | 0x0000 | 1 |  |\n"
+         "2 | D | \\x20J | 0x0000 | 1 |  |\n"},
+        {"an ideographic space at an end escaped whole, inside the name as it is",
+         build_menu_file({test::record(sj("　B　C　"))}),
+         "1 | \\x81\\x40B　C\\x81\\x40 |  | 0x0000 | 1 |  |\n"},
+        {"hex in upper case: escapes, level, spare byte, partial bytes",
+         build_menu_file({level}) + "\xAB\xCD",
+         "1 | \\xFF\\x0A |  | 0xABCD | 1 |  | | spare-byte=0xAB\npartial AB CD\n"},
+        {"an empty sub-menu field before the spare fields",
+         build_menu_file({spare}), "1 | C |  | 0x0000 | 1 |  | | spare-byte=0x05\n"},
+        {"records after the record lines, partial last",
+         build_menu_file({test::record("A"), {}}) + "\x01",
+         "1 | A |  | 0x0000 | 1 |  |\nrecords 2\npartial 01\n"},
+        {"a file of 1 to 63 bytes: its partial bytes and no records line",
+         std::string(63, '\x01'), "partial" + [] {
+             std::string bytes;
+             for (int k = 0; k < 63; ++k) {
+                 bytes += " 01";
+             }
+             return bytes;
+         }() + "\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string dump = dump_bytes(cp_, c.bytes);
+        EXPECT_BYTES(c.lines, records_of(dump)) << c.what;
+        std::string built;
+        std::string problems;
+        EXPECT_EQ(build(dump, built, problems), 0) << c.what << "\n" << problems;
+        EXPECT_BYTES(c.bytes, built) << c.what;
+    }
+}
+
+TEST_F(Description, ACharacterOfTwoCodesBuildsToTheOneADumpShows) {
+    // Code page 932 has some characters twice (NEC's row 13, NEC's selection
+    // of IBM's, IBM's own); a character builds to the code that the dump of
+    // either code shows as that character, the other stays an escape.
+    const struct {
+        const char* character;
+        const char* bytes;
+    } cases[] = {
+        {"纊", "\xFA\x5C"},  // also ED 40
+        {"ⅰ", "\xFA\x40"},  // also EE EF
+        {"Ⅰ", "\x87\x54"},  // also FA 4A
+        {"￢", "\x81\xCA"},  // also EE F9, FA 54
+        {"∵", "\x81\xE6"},  // also 87 9A, FA 5B
+        {"≒", "\x81\xE0"},  // also 87 90
+    };
+    for (const auto& c : cases) {
+        std::string built;
+        std::string problems;
+        ASSERT_EQ(build(std::string(kFormatLine) + "1 | " + c.character + " | | 0 | 1 | |\n",
+                        built, problems),
+                  0)
+            << c.character << problems;
+        EXPECT_BYTES(build_menu_file({test::record(c.bytes)}), built) << c.character;
+        EXPECT_BYTES(std::string("1 | ") + c.character + " |  | 0x0000 | 1 |  |\n",
+                     records_of(dump_bytes(cp_, built)))
+            << c.character;
+    }
+}
+
 TEST_F(Description, TheBoardColumnIsTheNumberTheListingShows) {
     const struct {
         std::uint16_t function;

@@ -191,6 +191,12 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
         {f + "1 | a\\qb | | 1 | 1 | 1 |\n",
          "2: menu name: '\\qb' is no escape (\\\\, \\| or \\xHH)\n"},
         {f + "1 | A | a\\ | 1 | 1 | 1 |\n", "2: jump name: '\\' is no escape (\\\\, \\| or \\xHH)\n"},
+        // Whole characters are quoted, and a byte order mark by its name.
+        {f + "1 | \\~あい | | 1 | 1 | 1 |\n",
+         "2: menu name: '\\~あ' is no escape (\\\\, \\| or \\xHH)\n"},
+        {r + "A\\😀\n", "2: sub-menus: '\\😀' is no escape (\\\\, \\| or \\xHH)\n"},
+        {f + "1 | \uFEFFTOP | | 1 | 1 | 1 |\n",
+         "2: menu name: code page 932 has no U+FEFF 'U+FEFF'\n"},
         {r + "2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
          "2: sub-menus: 16 given; a record holds 15\n"},
         {r + "2 0\n",
@@ -616,6 +622,8 @@ TEST(Printable, KeepsCharactersThatPrintAndEscapesTheRest) {
     EXPECT_EQ(kestro_menu::printable("C:\\dat\\x"), "C:\\dat\\x");
     EXPECT_EQ(kestro_menu::printable(std::string(10, 'a'), 4), "aaaa...");
     EXPECT_EQ(kestro_menu::printable("ああああ", 4), "ああ...");
+    // A byte order mark prints as nothing: it is named.
+    EXPECT_EQ(kestro_menu::printable("a\uFEFFb"), "aU+FEFFb");
 }
 
 }  // namespace

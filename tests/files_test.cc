@@ -400,6 +400,9 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
     // would be replaced, even though that file may be written. Run as
     // another user where the test runs as root.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    if (const std::string reason = test::closed_to_nobody(dir_.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     fs::create_directory(path("ro"));
     test::write_file(path("ro/old"), "old");
     ASSERT_EQ(chmod(path("ro/old").c_str(), 0666), 0);

@@ -73,6 +73,11 @@ TEST(NameText, TextThatIsNoName) {
         {"a\\x4", kNameBadEscape, "\\x4"},
         {"a\\", kNameBadEscape, "\\"},
         {"x\\x4G", kNameBadEscape, "\\x4G"},
+        // What is quoted ends at the end of a character, not inside one.
+        {"a\\~あい", kNameBadEscape, "\\~あ"},
+        {"a\\あい", kNameBadEscape, "\\あ"},
+        {"\\😀", kNameBadEscape, "\\😀"},
+        {"\\~\xFF" "ab", kNameBadEscape, "\\~\xFF" "a"},
         {"ok😀", kNameNotCp932, "ok😀"},
         // Characters the code page lacks, though iconv has look-alikes.
         {"¥", kNameNotCp932, "¥"},

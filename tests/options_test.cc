@@ -265,6 +265,35 @@ TEST_P(LongScannerTest, ScansAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LongScannerTest, ::testing::ValuesIn(kLongScanCases));
 
+TEST(Scanner, AnAmbiguousAbbreviationNamesWhatItMayBe) {
+    OptionTexts texts = kLongTexts;
+    texts.ambiguous_name = "%s: option '%s' is ambiguous; possibilities: %s\n";
+    const struct {
+        const char* word;
+        int result;
+        const char* message;
+    } cases[] = {
+        {"--ver", '?',
+         "prog: option '--ver' is ambiguous; possibilities: '--version' '--verbose'\r\n"},
+        {"--v=1", '?',
+         "prog: option '--v' is ambiguous; possibilities: '--version' '--verbose'\r\n"},
+        // A name spelt whole, and one that begins a single option, are no
+        // abbreviation of two; a name that begins none is unknown.
+        {"--vers", 'V', ""},
+        {"--help", 'h', ""},
+        {"--x", '?', "prog: unknown option '--x'\r\n"},
+        {"--=x", '?', "prog: unknown option '--'\r\n"},
+    };
+    for (const auto& c : cases) {
+        ArgVector args("argv0", {c.word});
+        test::Capture err;
+        OptionScanner scanner(err.stream(), texts);
+        EXPECT_EQ(scanner.next_option(args.argc(), args.argv(), "o:hVv", kLongOptions), c.result)
+            << c.word;
+        EXPECT_BYTES(c.message, err.bytes());
+    }
+}
+
 // The caller's way of showing an option: here a '^' before each byte, and no
 // more than the scanner has room for.
 std::size_t show_marked(const char* bytes, std::size_t n, char* shown) {

@@ -41,7 +41,7 @@ enum class Output {
 
 // One line of the command table. The driver checks -o, the other options
 // and the operands against it before `run` is called, and `run` returns the
-// exit status, or kRunUsage for the usage text to follow its message.
+// exit status, or kRunUsage for kTryHelp to follow its message.
 struct Command {
     const char* name;
     const char* synopsis;  // the usage line after "kestro-menu "
@@ -154,6 +154,7 @@ OptionTexts option_texts(const Catalog& texts) {
         texts.text(kNameNeedsArgument),
         texts.text(kNameTakesNoArgument),
         show_option,
+        texts.text(kAmbiguousName),
     };
 }
 
@@ -187,10 +188,11 @@ int print_text(TextStream& out, TextStream& err, const Catalog& texts, std::stri
     return write_standard_output(out, err, texts, text) == 0 ? kExitOk : kExitFailed;
 }
 
-// The usage text after a message that has been written.
+// After a message that has been written, where to read more: the whole
+// usage text would bury the one line that matters.
 int usage_error(TextStream& err, const Catalog& texts) {
-    const std::string usage = usage_text(texts);
-    stream_write(err, usage.data(), usage.size());
+    const std::string_view more = texts.text(kTryHelp);
+    stream_write(err, more.data(), more.size());
     return kExitUsage;
 }
 

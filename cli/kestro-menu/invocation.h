@@ -13,13 +13,13 @@ namespace kestro::kestro_menu {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // bad input, a file that cannot be read or written
-inline constexpr int kExitUsage = 2;   // the usage text follows the message
+inline constexpr int kExitUsage = 2;   // a usage error: its message, then where to read more
 
 // check's own exit status for a file it cannot look at: 1 means findings.
 inline constexpr int kCheckExitCannot = 2;
 
 // What a subcommand returns for an option that does not fit, after its
-// message: the driver writes the usage text after it, and the status is
+// message: the driver writes where to read more after it, and the status is
 // kExitUsage. (It is no status, so that check's kCheckExitCannot stays
 // apart.)
 inline constexpr int kRunUsage = -1;

@@ -56,8 +56,9 @@ inline constexpr char kDumpSummary[] =
 inline constexpr char kBuildSynopsis[] = "build -o MENU.DAT TEXT";
 inline constexpr char kBuildSummary[] =
     N_("write the menu data file that the description TEXT stands for");
-inline constexpr char kListSynopsis[] =
-    "list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] MENU.DAT...";
+// The options of list stand in the options below: its full synopsis would
+// take more than a line of 80 columns.
+inline constexpr char kListSynopsis[] = "list [OPTION]... MENU.DAT...";
 inline constexpr char kListSummary[] =
     N_("list the menus of each MENU.DAT as kestro does, in UTF-8, CSV or JSON");
 inline constexpr char kCheckSynopsis[] = "check [--format=F] [--ignore=KINDS] MENU.DAT...";
@@ -73,7 +74,10 @@ inline constexpr char kHtmlSynopsis[] = "html [--graph] [-o PAGE|DIR] MENU.DAT..
 inline constexpr char kHtmlSummary[] =
     N_("write the menus of MENU.DAT as an HTML page, or many pages into DIR");
 
-// The command line; each is followed by the usage text.
+// After a usage error's message, in place of the whole usage text.
+inline constexpr char kTryHelp[] = N_("Try 'kestro-menu --help' for more information.\n");
+
+// The command line; each is followed by kTryHelp.
 inline constexpr char kMissingCommand[] = N_("missing command");
 inline constexpr char kUnknownCommand[] = N_("unknown command '%s'");
 inline constexpr char kOutputTwice[] = N_("option '-o' is given twice");
@@ -105,6 +109,9 @@ inline constexpr char kUnknownName[] = N_("%s: unknown option '%s'\n");
 inline constexpr char kNameNeedsArgument[] = N_("%s: option '%s' requires an argument\n");
 inline constexpr char kNameTakesNoArgument[] =
     N_("%s: option '%s' doesn't allow an argument\n");
+// TRANSLATORS: the program, the option as given, then the options that it
+// may be, as "'--header' '--help'".
+inline constexpr char kAmbiguousName[] = N_("%s: option '%s' is ambiguous; possibilities: %s\n");
 
 // Files, after "kestro-menu: FILE: ".
 inline constexpr char kCannotRead[] = N_("cannot read: %s");

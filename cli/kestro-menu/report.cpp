@@ -22,7 +22,12 @@ std::string printable(std::string_view text, std::size_t limit) {
             ++at;
             continue;
         }
-        out.append(text.substr(at, n));
+        // A byte order mark shows nothing where it stands; it is named.
+        if (cp == 0xFEFF) {
+            out += "U+FEFF";
+        } else {
+            out.append(text.substr(at, n));
+        }
         at += n;
     }
     return out;

@@ -21,6 +21,7 @@ namespace kestro::kestro_menu {
 inline constexpr std::size_t kEchoLimit = 64;
 
 // `text` as it may stand in a message: UTF-8 characters that print stay,
+// a byte order mark (U+FEFF), which prints as nothing, becomes "U+FEFF",
 // every other byte becomes \xHH; more than `limit` bytes are cut at a
 // character and end in "...".
 std::string printable(std::string_view text, std::size_t limit = 4096);

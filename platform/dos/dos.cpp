@@ -34,6 +34,19 @@ bool int21(Registers& r) {
     return (a & 0x10000U) != 0;
 }
 
+std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
+    std::uint32_t value = 0;
+    std::uint32_t at = offset;
+    asm volatile(
+        "push %%ds\n\t"
+        "mov %w[seg], %%ds\n\t"
+        "movb (%%esi), %%al\n\t"
+        "pop %%ds"
+        : "+a"(value)
+        : [seg] "r"(static_cast<std::uint32_t>(segment)), "S"(at));
+    return static_cast<std::uint8_t>(value);
+}
+
 int open_handle(const char* path, std::uint8_t mode, std::uint16_t& error) {
     Registers r;
     r.ax = static_cast<std::uint16_t>(0x3D00 | mode);

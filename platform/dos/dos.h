@@ -30,6 +30,10 @@ inline std::uint16_t offset_of(const void* p) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
+// One byte of another segment (the PSP, the environment, another program's
+// memory).
+std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset);
+
 // DOS error codes that the program tells apart.
 inline constexpr std::uint16_t kFileNotFound = 2;
 inline constexpr std::uint16_t kAccessDenied = 5;
@@ -57,9 +61,10 @@ int write_handle(int handle, const void* bytes, std::uint16_t n);
 // or the end (2); the new position, or -1.
 long seek_handle(int handle, long offset, std::uint8_t from);
 
-// The device information word of IOCTL 4400h, or -1. Bit 7 marks a device;
-// for a file, bits 0 to 5 are its drive (0 = A:).
+// The device information word of IOCTL 4400h, or -1. kDeviceBit marks a
+// device; for a file, bits 0 to 5 are its drive (0 = A:).
 int device_info(int handle);
+inline constexpr int kDeviceBit = 0x80;
 
 // The date and time of a file through its handle (5700h); false where DOS
 // gives none.
@@ -68,6 +73,12 @@ bool file_stamp(int handle, std::uint16_t& date, std::uint16_t& time);
 // The attributes of a file by its name (4300h), or -1 where there is none.
 // Bit 0 marks a read-only file.
 int file_attributes(const char* path);
+
+// Sets the program's answers to Ctrl-C (INT 23h) and to a critical error
+// (INT 24h), which DOS puts back as they were when the process ends. The
+// start-up code calls it before its first disk call (the patterns of the
+// command tail), so that no call ever meets DOS's own.
+void install_handlers();
 
 // Ends the process with the status (4Ch); DOS closes every handle.
 [[noreturn]] void exit_process(int status);

@@ -1,11 +1,20 @@
 // A file's identity under DOS. A DOS file has no number that outlives its
 // name, and a handle does not tell which file it is, so what DOS gives
-// through a handle stands in: the drive (IOCTL 4400h), the date and time
-// (5700h) and the size. Two handles of one file agree in all of them,
-// whatever name each was opened by (case, ".\", "C:", "..\", either slash,
-// SUBST); two files that agree in all of them are taken for one, so that
-// the guard refuses rather than harms. A disk file that tells less is
-// partial: it may be any file.
+// through a handle stands in: the date and time (5700h) and the size. Two
+// handles of one file agree in them, whatever name each was opened by
+// (case, ".\", "C:", "..\", either slash, another drive letter for the same
+// directory: a SUBST drive, or a second mount of it under an emulator); two
+// files that agree in them are taken for one, so that the guard refuses
+// rather than harms. The drive that IOCTL 4400h tells is left out for that
+// reason: one file can be reached by two drives, so a copy on another drive
+// is refused too. A disk file that tells less is partial: it may be any
+// file.
+//
+// A file that DOS created for the tool's own output (no name found it
+// before) cannot be any handle opened before it, standard ones included,
+// however alike their size, date and time: its identity is set apart from
+// every other file's, so that an empty standard error file created a moment
+// before is not taken for it.
 #include "platform/file_identity.h"
 
 #include <cstdint>
@@ -17,8 +26,10 @@ namespace kestro {
 
 namespace {
 
-constexpr int kDeviceBit = 0x80;
-constexpr int kDriveMask = 0x3F;
+// Above the date and time (32 bits): the mark of a created file and its
+// handle.
+constexpr std::uint64_t kCreatedHere = std::uint64_t{1} << 40;
+constexpr int kHandleShift = 32;
 
 // The size of an open file, its position kept as it was.
 long handle_size(int handle) {
@@ -34,10 +45,10 @@ long handle_size(int handle) {
 }
 
 // Devices (CON, NUL, PRN) have none.
-FileIdentity identity_of_handle(int handle) {
+FileIdentity identity_of_handle(int handle, bool created) {
     FileIdentity identity;
     const int info = dos::device_info(handle);
-    if (info >= 0 && (info & kDeviceBit) != 0) {
+    if (info >= 0 && (info & dos::kDeviceBit) != 0) {
         return identity;
     }
     identity.regular = true;
@@ -49,9 +60,10 @@ FileIdentity identity_of_handle(int handle) {
         return identity;
     }
     identity.known = true;
-    identity.device = static_cast<std::uint64_t>(info & kDriveMask) |
-                      static_cast<std::uint64_t>(date) << 8 |
-                      static_cast<std::uint64_t>(time) << 24;
+    identity.device = static_cast<std::uint64_t>(date) | static_cast<std::uint64_t>(time) << 16;
+    if (created) {
+        identity.device |= kCreatedHere | static_cast<std::uint64_t>(handle) << kHandleShift;
+    }
     identity.index = static_cast<std::uint64_t>(size);
     return identity;
 }
@@ -59,7 +71,7 @@ FileIdentity identity_of_handle(int handle) {
 }  // namespace
 
 FileIdentity identity_of_stream(std::FILE* stream) {
-    return identity_of_handle(dos::handle_of(stream));
+    return identity_of_handle(dos::handle_of(stream), dos::created_for(stream));
 }
 
 FileIdentity identity_of_path(const char* path) {
@@ -68,7 +80,7 @@ FileIdentity identity_of_path(const char* path) {
     if (handle < 0) {
         return FileIdentity{};
     }
-    const FileIdentity identity = identity_of_handle(handle);
+    const FileIdentity identity = identity_of_handle(handle, false);
     dos::close_handle(handle);
     return identity;
 }

@@ -15,6 +15,11 @@ namespace kestro::dos {
 
 namespace {
 
+// The state below is the C library's own, which every C library keeps at
+// namespace scope: malloc, errno and stdout are reached by the shared code
+// through the standard names alone, with nothing passed to them, so there
+// is nowhere else for it to be.
+
 // The heap: blocks are handed out from the front and given back in the
 // reverse order, which is how the tool frees them. A block other than the
 // last stays taken until the process ends.
@@ -29,20 +34,28 @@ int error_number = 0;
 
 // One stream for each standard handle and for each file the tool opens at
 // once (the data file and the output).
-DosFile files[4] = {{1, true, false}, {2, true, false}, {-1, false, false}, {-1, false, false}};
+DosFile files[4] = {{1, true, false, false},
+                    {2, true, false, false},
+                    {-1, false, false, false},
+                    {-1, false, false, false}};
 
 }  // namespace
 
-std::FILE* stream_of_handle(int handle) {
+std::FILE* stream_of_handle(int handle, bool created) {
     for (DosFile& f : files) {
         if (!f.in_use) {
             f.in_use = true;
             f.handle = handle;
             f.error = false;
+            f.created = created;
             return reinterpret_cast<std::FILE*>(&f);
         }
     }
     return nullptr;
+}
+
+bool created_for(std::FILE* stream) {
+    return reinterpret_cast<DosFile*>(stream)->created;
 }
 
 int handle_of(std::FILE* stream) {
@@ -53,6 +66,7 @@ void release_stream(std::FILE* stream) {
     DosFile* f = reinterpret_cast<DosFile*>(stream);
     f->in_use = false;
     f->handle = -1;
+    f->created = false;
 }
 
 }  // namespace kestro::dos

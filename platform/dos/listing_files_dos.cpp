@@ -12,7 +12,6 @@ namespace kestro {
 
 namespace {
 
-constexpr int kDeviceBit = 0x80;
 constexpr std::uint8_t kWrite = 1;
 constexpr int kReadOnlyAttribute = 0x01;
 
@@ -30,15 +29,16 @@ std::FILE* open_uncut(const char* name) {
     }
     std::uint16_t error = 0;
     int handle = dos::open_handle(name, kWrite, error);
-    if (handle < 0 && error == dos::kFileNotFound) {
+    const bool created = handle < 0 && error == dos::kFileNotFound;
+    if (created) {
         handle = dos::create_handle(name, error);
     }
     if (handle < 0) {
         return nullptr;
     }
-    std::FILE* file = dos::stream_of_handle(handle);
+    std::FILE* file = dos::stream_of_handle(handle, created);
     const int info = dos::device_info(handle);
-    const bool device = info >= 0 && (info & kDeviceBit) != 0;
+    const bool device = info >= 0 && (info & dos::kDeviceBit) != 0;
     if (file == nullptr || (!device && !identity_of_stream(file).known)) {
         if (file != nullptr) {
             dos::release_stream(file);
@@ -55,7 +55,7 @@ int cut_output_file(TextStream& out) {
     if (info < 0) {
         return -1;
     }
-    if ((info & kDeviceBit) != 0) {
+    if ((info & dos::kDeviceBit) != 0) {
         return 0;
     }
     if (dos::seek_handle(handle, 0, 0) != 0 || dos::write_handle(handle, "", 0) != 0) {

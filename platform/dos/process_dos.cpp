@@ -56,6 +56,11 @@ void set_vector(std::uint8_t number, void (*handler)()) {
 
 }  // namespace
 
+void dos::install_handlers() {
+    set_vector(0x23, kestro_dos_ctrl_c);
+    set_vector(0x24, kestro_dos_critical_error);
+}
+
 // DOS gives a new file the lowest free handle: a closed standard handle
 // would be the next file's. NUL, opened for reading only, takes its place,
 // so that a write to it still fails.
@@ -77,12 +82,10 @@ void reopen_closed_standard_descriptors() {
     }
 }
 
-// DOS handles take bytes as they are; what there is to prepare is the
-// answer to Ctrl-C and to critical errors.
-void prepare_standard_descriptors() {
-    set_vector(0x23, kestro_dos_ctrl_c);
-    set_vector(0x24, kestro_dos_critical_error);
-}
+// DOS handles take bytes as they are; the answers to Ctrl-C and to critical
+// errors were set by the start-up code (dos::install_handlers), before the
+// patterns of the command tail were looked for on the disk.
+void prepare_standard_descriptors() {}
 
 long write_to_descriptor_2(const char* bytes, std::size_t n) {
     const auto piece = static_cast<std::uint16_t>(n < 0x8000 ? n : 0x8000);

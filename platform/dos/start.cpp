@@ -64,20 +64,6 @@ constexpr std::size_t kFoundName = 0x1E;
 constexpr std::size_t kFoundRecordSize = 43;
 constexpr std::size_t kPathRoom = 128;
 
-// One byte of another segment.
-std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t value = 0;
-    std::uint32_t at = offset;
-    asm volatile(
-        "push %%ds\n\t"
-        "mov %w[seg], %%ds\n\t"
-        "movb (%%esi), %%al\n\t"
-        "pop %%ds"
-        : "+a"(value)
-        : [seg] "r"(static_cast<std::uint32_t>(segment)), "S"(at));
-    return static_cast<std::uint8_t>(value);
-}
-
 std::uint16_t far_word(std::uint16_t segment, std::uint16_t offset) {
     return static_cast<std::uint16_t>(far_byte(segment, offset) |
                                       far_byte(segment, static_cast<std::uint16_t>(offset + 1))
@@ -154,13 +140,18 @@ void find_names(const char* pattern, unsigned char* found, Each&& each) {
 
 // Element 0, then each word of the tail; a pattern that finds files becomes
 // their names, each behind the pattern's directory, and one that finds none
-// stays as it was typed.
+// stays as it was typed. The handlers go in first: looking for a pattern's
+// names is the first disk call, and a drive that is not ready must fail it
+// rather than ask "Abort, Retry, Fail?". The vector lives as long as main:
+// it and every string it points to are on the heap, which is never given
+// back before the process ends.
 extern "C" char** kestro_dos_arguments(int* argc, std::uint32_t psp_segment) {
     using namespace kestro;
     using namespace kestro::dos;
-    static TailWords words;
-    static unsigned char found[kFoundRecordSize];
-    static char tail[kTailLimit];
+    install_handlers();
+    TailWords words;
+    unsigned char found[kFoundRecordSize];
+    char tail[kTailLimit];
     const auto psp = static_cast<std::uint16_t>(psp_segment);
     std::size_t length = far_byte(psp, kTailLength);
     length = length > kTailLimit ? kTailLimit : length;
@@ -168,9 +159,12 @@ extern "C" char** kestro_dos_arguments(int* argc, std::uint32_t psp_segment) {
         tail[k] = static_cast<char>(far_byte(psp, static_cast<std::uint16_t>(kTailLength + 1 + k)));
     }
     split_command_tail(tail, length, words);
+    // The words' text, for the words that stay as they were typed.
+    auto* text = static_cast<char*>(alloc_or_abort(sizeof words.text));
+    std::memcpy(text, words.text, sizeof words.text);
 
     std::size_t total = 1;
-    const char* word = words.text;
+    char* word = text;
     for (std::size_t k = 0; k < words.count; ++k, word += std::strlen(word) + 1) {
         std::size_t names = 0;
         if (words.pattern[k]) {
@@ -181,7 +175,7 @@ extern "C" char** kestro_dos_arguments(int* argc, std::uint32_t psp_segment) {
     auto** argv = static_cast<char**>(alloc_or_abort((total + 1) * sizeof(char*)));
     std::size_t at = 0;
     argv[at++] = program_path(psp);
-    word = words.text;
+    word = text;
     for (std::size_t k = 0; k < words.count; ++k, word += std::strlen(word) + 1) {
         const std::size_t first = at;
         if (words.pattern[k]) {
@@ -197,7 +191,7 @@ extern "C" char** kestro_dos_arguments(int* argc, std::uint32_t psp_segment) {
             });
         }
         if (at == first) {
-            argv[at++] = const_cast<char*>(word);
+            argv[at++] = word;
         }
     }
     argv[at] = nullptr;

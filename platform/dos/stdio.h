@@ -9,10 +9,17 @@ struct DosFile {
     int handle;
     bool in_use;
     bool error;  // a read failed, for ferror
+    // DOS created the file for this stream: no name found a file there
+    // before, so no handle opened earlier is this file.
+    bool created;
 };
 
 // A stream over an open handle, or null when all streams are taken.
-std::FILE* stream_of_handle(int handle);
+// `created`: the handle is of a file that DOS has just created.
+std::FILE* stream_of_handle(int handle, bool created = false);
+
+// Whether the stream's file was created for it (DosFile::created).
+bool created_for(std::FILE* stream);
 
 int handle_of(std::FILE* stream);
 

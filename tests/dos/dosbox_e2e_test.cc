@@ -41,6 +41,7 @@ struct DosCase {
     const char* tail = nullptr;
     const char* stdout_to = nullptr;  // appended to, as ">>" does; null: captured
     const char* output = nullptr;     // the -o file to compare; null: none
+    const char* stderr_to = nullptr;  // appended to, as ">>" does; null: captured
 };
 
 std::string tail_of(const DosCase& c) {
@@ -108,8 +109,20 @@ std::vector<DosCase> cases() {
         {"APPEND", {"-h"}, nullptr, "MENU.DAT"},
         {"APPEND2", {"-d", "OTHER.DAT"}, nullptr, "OTHER.DAT"},
         {"TWIN", {"-d", "MENU.DAT"}, nullptr, "TWIN.DAT"},
-        // Drive A: is a 360 KB floppy image with little room and a
-        // read-only file.
+        // Drive D: is C:'s directory again: the data file by another drive.
+        {"DRIVED", {"-o", "D:\\MENU.DAT"}},
+        {"APPENDD", {"-h"}, nullptr, "D:\\MENU.DAT"},
+        // An output created beside a standard error that the runner has
+        // just created: both empty, of one time, and still two files.
+        {"NEWOUT1", {"-d", "NONE.DAT", "-o", "N1.TXT"}, nullptr, nullptr, "N1.TXT"},
+        {"NEWOUT3", {"-p", "NODIR", "-o", "N3.TXT"}, nullptr, nullptr, "N3.TXT"},
+        {"NEWOUT4", {"-d", "EMPTY.DAT", "-o", "N4.TXT"}, nullptr, nullptr, "N4.TXT"},
+        // Drive A: is a 360 KB floppy image with little room, a log file
+        // with room left in its cluster and a read-only file. The first
+        // run fills the disk; its message still reaches standard error on
+        // that drive, in the log's cluster.
+        {"FULLERR", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL2.TXT"},
+         nullptr, nullptr, nullptr, "A:\\LOG.TXT"},
         {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
         {"READONLY", {"-o", "A:\\RO.TXT", "-h"}},
         // DOS's own: the names that a pattern finds fill the heap.
@@ -117,7 +130,7 @@ std::vector<DosCase> cases() {
     };
 }
 
-RecordSpec spec(const std::string& name, std::uint16_t level, std::uint16_t function,
+RecordSpec menu_record(const std::string& name, std::uint16_t level, std::uint16_t function,
                 std::vector<std::uint8_t> children, std::uint16_t bbs, const std::string& jump) {
     RecordSpec r;
     r.name = name;
@@ -131,14 +144,15 @@ RecordSpec spec(const std::string& name, std::uint16_t level, std::uint16_t func
 
 std::string top_menu() {
     std::vector<RecordSpec> records;
-    RecordSpec top = spec(sj("メインメニュー"), 0x00FF, 1, {2, 3, 9}, 0, "MAIN");
-    RecordSpec boards = spec(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
-    RecordSpec mail = spec("MAIL", 0xF000, 3, {}, 0, "MAIL");
-    RecordSpec board1 = spec(sj("雑談"), 0x00FF, 2, {}, 0, "ZATSU");
-    RecordSpec board2 = spec(sj("お知らせ"), 0x4000, 2, {2}, 65535, "NEWS");
+    RecordSpec top = menu_record(sj("メインメニュー"), 0x00FF, 1, {2, 3, 9}, 0, "MAIN");
+    RecordSpec boards =
+        menu_record(sj("掲示板の一覧です全角"), 0x00FE, 1, {4, 5, 1}, 0, sj("ケイジバン"));
+    RecordSpec mail = menu_record("MAIL", 0xF000, 3, {}, 0, "MAIL");
+    RecordSpec board1 = menu_record(sj("雑談"), 0x00FF, 2, {}, 0, "ZATSU");
+    RecordSpec board2 = menu_record(sj("お知らせ"), 0x4000, 2, {2}, 65535, "NEWS");
     records = {top, boards, mail, board1, board2};
     records.push_back(RecordSpec{});
-    records.push_back(spec("ORPHAN", 0x1234, 0x8000, {}, 7, "X"));
+    records.push_back(menu_record("ORPHAN", 0x1234, 0x8000, {}, 7, "X"));
     return build_menu_file(records);
 }
 
@@ -149,7 +163,7 @@ std::string chain(int n) {
         if (k + 1 < n) {
             next.push_back(static_cast<std::uint8_t>(k + 1));
         }
-        records.push_back(spec("M" + std::to_string(k), 0x00FF, 1, next, 0, "J"));
+        records.push_back(menu_record("M" + std::to_string(k), 0x00FF, 1, next, 0, "J"));
     }
     return build_menu_file(records);
 }
@@ -161,7 +175,7 @@ std::string full_table() {
         for (int j = 0; j < 15; ++j) {
             children.push_back(static_cast<std::uint8_t>((k * 7 + j * 13) % 239 + 1));
         }
-        records.push_back(spec(sj("全") + std::to_string(k), 0x00FC,
+        records.push_back(menu_record(sj("全") + std::to_string(k), 0x00FC,
                                      static_cast<std::uint16_t>(k % 3 + 1), children,
                                      static_cast<std::uint16_t>(k), "F"));
     }
@@ -172,19 +186,51 @@ std::string full_table() {
 constexpr int kManyFiles = 300;
 
 constexpr char kReadOnlyText[] = "kept as it is\r\n";
+constexpr char kLogText[] = "log\r\n";
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kFloppySectors = 720;
 constexpr std::size_t kFirstDataSector = 12;
+constexpr std::size_t kSectorsPerCluster = 2;
+constexpr std::size_t kRootDirectory = 5 * kSector;
+constexpr std::size_t kEntrySize = 32;
 
 void put16(std::string& image, std::size_t at, unsigned value) {
     image[at] = static_cast<char>(value & 0xFF);
     image[at + 1] = static_cast<char>(value >> 8 & 0xFF);
 }
 
-// A 360 KB FAT12 floppy with one file, RO.TXT, read-only, in its first
-// cluster: a drive whose 353 free clusters a long listing fills, and whose
-// read-only attribute DOSBox keeps (on its drives of host directories, run as
-// root, it would not).
+// A directory entry of the floppy: a file of one cluster, of 2022-01-01
+// 12:00.
+void put_entry(std::string& image, std::size_t slot, const char* name, char attributes,
+               unsigned cluster, const std::string& text) {
+    const std::size_t entry = kRootDirectory + slot * kEntrySize;
+    image.replace(entry, 11, name);
+    image[entry + 11] = attributes;
+    put16(image, entry + 22, 0x6000);
+    put16(image, entry + 24, 0x5421);
+    put16(image, entry + 26, cluster);
+    put16(image, entry + 28, static_cast<unsigned>(text.size()));
+    image.replace((kFirstDataSector + (cluster - 2) * kSectorsPerCluster) * kSector, text.size(),
+                  text);
+}
+
+// A file of the floppy as its directory entry says: the bytes of its one
+// cluster, as long as its size.
+std::string floppy_file(const std::string& image, std::size_t slot) {
+    const std::size_t entry = kRootDirectory + slot * kEntrySize;
+    const auto word = [&image](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(image[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(image[at + 1])) << 8;
+    };
+    const std::size_t cluster = word(entry + 26);
+    const std::size_t size = word(entry + 28);
+    return image.substr((kFirstDataSector + (cluster - 2) * kSectorsPerCluster) * kSector, size);
+}
+
+// A 360 KB FAT12 floppy with two files of a cluster each: RO.TXT,
+// read-only, and LOG.TXT, with room left in its cluster. A drive whose 352
+// free clusters a long listing fills, and whose read-only attribute DOSBox
+// keeps (on its drives of host directories, run as root, it would not).
 std::string floppy_image() {
     std::string image(kFloppySectors * kSector, '\0');
     const std::string boot = "\xEB\x3C\x90KESTRO  ";
@@ -202,19 +248,13 @@ std::string floppy_image() {
     image[510] = '\x55';
     image[511] = '\xAA';
     for (std::size_t fat : {1U, 3U}) {
-        // Media byte, the end mark of entry 1, and cluster 2 as the whole
-        // of RO.TXT.
-        const std::string entries = "\xFD\xFF\xFF\xFF\x0F";
+        // Media byte, the end mark of entry 1, and clusters 2 and 3 each
+        // the whole of a file: twelve bits an entry.
+        const std::string entries = "\xFD\xFF\xFF\xFF\xFF\xFF";
         image.replace(fat * kSector, entries.size(), entries);
     }
-    const std::size_t entry = 5 * kSector;
-    image.replace(entry, 11, "RO      TXT");
-    image[entry + 11] = '\x21';         // read-only, archive
-    put16(image, entry + 22, 0x6000);   // 12:00
-    put16(image, entry + 24, 0x5421);   // 2022-01-01
-    put16(image, entry + 26, 2);
-    put16(image, entry + 28, sizeof kReadOnlyText - 1);
-    image.replace(kFirstDataSector * kSector, sizeof kReadOnlyText - 1, kReadOnlyText);
+    put_entry(image, 0, "RO      TXT", '\x21', 2, kReadOnlyText);  // read-only, archive
+    put_entry(image, 1, "LOG     TXT", '\x20', 3, kLogText);       // archive
     return image;
 }
 
@@ -248,6 +288,7 @@ void link_dos_spellings(const fs::path& dir) {
         {"menu.dat", "MENU.DAT"},
         {".\\MENU.DAT", "MENU.DAT"},
         {"C:MENU.DAT", "MENU.DAT"},
+        {"D:\\MENU.DAT", "MENU.DAT"},
         {"C:\\MENU.DAT", "MENU.DAT"},
         {"C:DAT", "DAT"},
         {"DAT\\SUB\\..\\SUB\\MENU.DAT", "DAT/SUB/MENU.DAT"},
@@ -260,10 +301,17 @@ void link_dos_spellings(const fs::path& dir) {
     // Drive A: on Linux: a device that is always full, and a name that
     // cannot be opened for writing.
     fs::create_symlink("/dev/full", dir / "A:\\FULL.TXT");
+    fs::create_symlink("/dev/full", dir / "A:\\FULL2.TXT");
+    write_file_at(dir / "A:\\LOG.TXT", kLogText);
     fs::create_directory(dir / "A:\\RO.TXT");
     fs::create_directory(dir / "C:");
     fs::create_symlink("../MENU.DAT", dir / "C:" / "MENU.DAT");
     fs::create_symlink("../DAT", dir / "C:" / "DAT");
+}
+
+// A standard handle's column of the runner's table.
+std::string destination(const char* appended_to) {
+    return appended_to == nullptr ? std::string("-") : ">" + std::string(appended_to);
 }
 
 struct DosResult {
@@ -286,9 +334,8 @@ protected:
         fs::copy_file(fs::path(KESTRO_DOS_DIR) / "RUNNER.EXE", dos / "RUNNER.EXE");
         std::string table;
         for (const DosCase& c : cases()) {
-            table += std::string(c.name) + "\t" +
-                     (c.stdout_to == nullptr ? std::string("-") : ">" + std::string(c.stdout_to)) +
-                     "\t" + tail_of(c) + "\r\n";
+            table += std::string(c.name) + "\t" + destination(c.stdout_to) + "\t" +
+                     destination(c.stderr_to) + "\t" + tail_of(c) + "\r\n";
         }
         write_file_at(dos / "CASES.TXT", table);
         fs::create_directory(dos / "MANY");
@@ -296,17 +343,14 @@ protected:
             write_file_at(dos / "MANY" / ("F" + std::to_string(1000 + k) + ".DAT"), "");
         }
         write_file_at(dir_->path() / "FLOPPY.IMG", floppy_image());
-        write_file_at(dir_->path() / "dosbox.conf",
-                      "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=4\n[cpu]\ncore=normal\n"
-                      "cputype=386\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
-                      "pcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
-                      "[midi]\nmpu401=none\n[dos]\nxms=false\nems=false\numb=false\n");
+        fs::copy_file(KESTRO_DOSBOX_CONF, dir_->path() / "dosbox.conf");
         // One session for the whole table; its own home, so that DOSBox
         // writes its settings nowhere else.
         const std::string command =
             "cd '" + dir_->path().string() + "' && HOME='" + dir_->path().string() +
             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" KESTRO_DOSBOX
-            "' -conf dosbox.conf -c 'mount c dos' -c 'imgmount a FLOPPY.IMG -t floppy' -c 'c:'"
+            "' -conf dosbox.conf -c 'mount c dos' -c 'mount d dos'"
+            " -c 'imgmount a FLOPPY.IMG -t floppy' -c 'c:'"
             " -c 'RUNNER.EXE' -c exit"
             " >dosbox.log 2>&1";
         session_status_ = std::system(command.c_str());
@@ -366,6 +410,10 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
             options.stdout_path = (linux_dir / c.stdout_to).string();
             options.append_stdout = true;
         }
+        if (c.stderr_to != nullptr) {
+            options.stderr_path = (linux_dir / c.stderr_to).string();
+            options.append_stderr = true;
+        }
         const RunResult expected = run_kestro(words, options);
 
         ASSERT_EQ(results_->count(c.name), 1U) << "no status from DOS";
@@ -376,7 +424,9 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
         if (c.stdout_to == nullptr) {
             EXPECT_BYTES(expected.out, read_file_at(dos_dir() / (name + ".OUT")));
         }
-        EXPECT_BYTES(expected.err, read_file_at(dos_dir() / (name + ".ERR")));
+        if (c.stderr_to == nullptr) {
+            EXPECT_BYTES(expected.err, read_file_at(dos_dir() / (name + ".ERR")));
+        }
         if (c.output != nullptr) {
             EXPECT_BYTES(read_file_at(linux_dir / c.output), read_file_at(dos_dir() / c.output));
         }
@@ -390,7 +440,11 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     // The read-only file on the floppy as it was; the full one took all
     // there was room for.
     const std::string image = read_file_at(dir_->path() / "FLOPPY.IMG");
-    EXPECT_BYTES(kReadOnlyText, image.substr(kFirstDataSector * kSector, sizeof kReadOnlyText - 1));
+    EXPECT_BYTES(kReadOnlyText, floppy_file(image, 0));
+    // The log on the full drive, standard error of FULLERR: its message
+    // after what the log held.
+    EXPECT_BYTES(read_file_at(linux_dir / "A:\\LOG.TXT"), floppy_file(image, 1));
+    EXPECT_GT(floppy_file(image, 1).size(), sizeof kLogText - 1);
 }
 
 // A standard output that agrees with the data file in drive, size, date and

@@ -6,8 +6,9 @@
 // status taken from DOS (4Dh).
 //
 // CASES.TXT holds one case a line: its name, a tab, where standard output
-// goes ("-" for NAME.OUT, ">FILE" to add to FILE as ">>" does), a tab, the
-// tail. Standard error goes to NAME.ERR. STATUS.TXT gets a line for each:
+// goes ("-" for NAME.OUT, ">FILE" to add to FILE as ">>" does), a tab,
+// where standard error goes ("-" for NAME.ERR, ">FILE" as for standard
+// output), a tab, the tail. STATUS.TXT gets a line for each:
 // the name, the exit code, DOS's kind of end (0 normal, 1 Ctrl-C, 2
 // critical error) and how many bytes of the stack were never touched.
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using kestro::dos::far_byte;
 using kestro::dos::int21;
 using kestro::dos::offset_of;
 using kestro::dos::Registers;
@@ -30,19 +32,6 @@ std::uint16_t data_segment() {
     std::uint32_t ds = 0;
     asm volatile("movw %%ds, %w0" : "=r"(ds));
     return static_cast<std::uint16_t>(ds);
-}
-
-std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint32_t value = 0;
-    std::uint32_t at = offset;
-    asm volatile(
-        "push %%ds\n\t"
-        "mov %w[seg], %%ds\n\t"
-        "movb (%%esi), %%al\n\t"
-        "pop %%ds"
-        : "+a"(value)
-        : [seg] "r"(static_cast<std::uint32_t>(segment)), "S"(at));
-    return static_cast<std::uint8_t>(value);
 }
 
 // Fills 32 KB of another segment from its start.
@@ -63,6 +52,21 @@ int open_file(const char* name, bool create) {
     std::uint16_t error = 0;
     return create ? kestro::dos::create_handle(name, error)
                   : kestro::dos::open_handle(name, 1, error);
+}
+
+// Where a standard handle of a case goes: ">FILE" is FILE, at its end, as
+// ">>" opens it; anything else a new file of the case's name and `suffix`.
+int open_destination(const char* mode, const char* name, std::size_t name_length,
+                     const char* suffix) {
+    if (mode[0] == '>') {
+        const int handle = open_file(mode + 1, false);
+        (void)kestro::dos::seek_handle(handle, 0, 2);
+        return handle;
+    }
+    char file[16];
+    std::memcpy(file, name, name_length);
+    std::memcpy(file + name_length, suffix, 5);
+    return open_file(file, true);
 }
 
 int duplicate(int handle) {
@@ -160,11 +164,12 @@ struct ExecBlock {
     std::uint16_t fcb2_segment;
 };
 
-char cases[kCasesRoom];
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    // On the stack, which has the room: the data segment's top 16 KB and
+    // more.
+    char cases[kCasesRoom];
     const char* program = argc > 2 ? argv[2] : "KESTRO.EXE";
     std::uint16_t error = 0;
     const int in = kestro::dos::open_handle(argc > 1 ? argv[1] : "CASES.TXT", 0, error);
@@ -204,27 +209,19 @@ int main(int argc, char** argv) {
         *end = '\0';
         char* name = line;
         char* mode = std::strchr(name, '\t');
-        char* tail = mode == nullptr ? nullptr : std::strchr(mode + 1, '\t');
+        char* error_mode = mode == nullptr ? nullptr : std::strchr(mode + 1, '\t');
+        char* tail = error_mode == nullptr ? nullptr : std::strchr(error_mode + 1, '\t');
         line = next;
         if (tail == nullptr) {
             continue;
         }
         *mode++ = '\0';
+        *error_mode++ = '\0';
         *tail++ = '\0';
 
-        char file[16];
         const std::size_t name_length = std::strlen(name);
-        std::memcpy(file, name, name_length);
-        int out = -1;
-        if (mode[0] == '>') {
-            out = open_file(mode + 1, false);
-            (void)kestro::dos::seek_handle(out, 0, 2);
-        } else {
-            std::memcpy(file + name_length, ".OUT", 5);
-            out = open_file(file, true);
-        }
-        std::memcpy(file + name_length, ".ERR", 5);
-        const int err = open_file(file, true);
+        const int out = open_destination(mode, name, name_length, ".OUT");
+        const int err = open_destination(error_mode, name, name_length, ".ERR");
         const int saved_out = duplicate(1);
         const int saved_err = duplicate(2);
         force(out, 1);

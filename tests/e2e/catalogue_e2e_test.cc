@@ -9,8 +9,9 @@
 #endif
 
 #include <clocale>
-#include <iterator>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,7 @@ const char kUsageJa[] =
     "使い方: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "        kestro-menu build -o MENU.DAT TEXT\n"
     "        kestro-menu edit MENU.DAT\n"
-    "        kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
-    "MENU.DAT...\n"
+    "        kestro-menu list [OPTION]... MENU.DAT...\n"
     "        kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "        kestro-menu graph [-o DOT] MENU.DAT\n"
     "        kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
@@ -42,7 +42,7 @@ const char kUsageJa[] =
     "  dump    MENU.DAT の記述を標準出力か TEXT に書く\n"
     "  build   記述 TEXT が表すメニューデータファイルを書く\n"
     "  edit    MENU.DAT をエディタで変える。テキストがビルドできたときに書く\n"
-    "  list    それぞれの MENU.DAT のメニューを kestro と同じく UTF-8、CSV、JSON で一覧にする\n"
+    "  list    各 MENU.DAT のメニューを kestro と同じ一覧にする (UTF-8、CSV、JSON)\n"
     "  check   MENU.DAT のうちホストが正しく扱えないものを一件一行で報告する\n"
     "  graph   MENU.DAT のメニューを Graphviz の DOT 形式のグラフとして書く\n"
     "  html    MENU.DAT のメニューを HTML のページとして書く。多くは DIR へ\n"
@@ -153,14 +153,53 @@ TEST_F(Catalogue, CommandLineMessagesInBothLanguages) {
          "option '--output' requires an argument"},
         {{"--help=yes"}, "オプション '--help' は引数を取らない",
          "option '--help' doesn't allow an argument"},
+        {{"--he", "list", "M.DAT"},
+         "オプション '--he' はあいまい。候補: '--help' '--header'",
+         "option '--he' is ambiguous; possibilities: '--help' '--header'"},
         {{"edit", "-"}, "edit が取るのはデータファイルで、標準入力ではない",
          "edit takes a data file, not standard input"},
     };
-    const std::string english_usage = run({"--help"}, {"LC_ALL=C"}).out;
-    ASSERT_EQ(english_usage.rfind("usage: kestro-menu dump", 0), 0u) << english_usage;
     for (const auto& c : cases) {
-        expect(kJapanese, c.args, 2, "", "kestro-menu: " + c.ja + "\n" + kUsageJa);
-        expect(kEnglish, c.args, 2, "", "kestro-menu: " + c.en + "\n" + english_usage);
+        expect(kJapanese, c.args, 2, "",
+               "kestro-menu: " + c.ja + "\n詳しくは 'kestro-menu --help' を実行してください。\n");
+        expect(kEnglish, c.args, 2, "",
+               "kestro-menu: " + c.en + "\nTry 'kestro-menu --help' for more information.\n");
+    }
+}
+
+// The columns that a line of UTF-8 takes on a terminal: two for a wide
+// character (CJK, kana, fullwidth forms), one for any other.
+std::size_t columns(const std::string& line) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t c = n == 1 ? lead : lead & (0x3Fu >> (n - 1));
+        for (std::size_t k = 1; k < n && i + k < line.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3Fu);
+        }
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+        total += wide ? 2 : 1;
+        i += n;
+    }
+    return total;
+}
+
+TEST_F(Catalogue, HelpLinesFitEightyColumns) {
+    for (const auto& locales : {kJapanese, kEnglish}) {
+        for (const std::vector<std::string>& locale : locales) {
+            const RunResult r = run({"--help"}, locale);
+            std::size_t from = 0;
+            while (from < r.out.size()) {
+                std::size_t end = r.out.find('\n', from);
+                end = end == std::string::npos ? r.out.size() : end;
+                const std::string line = r.out.substr(from, end - from);
+                EXPECT_LE(columns(line), 80u) << ::testing::PrintToString(locale) << " " << line;
+                from = end + 1;
+            }
+        }
     }
 }
 

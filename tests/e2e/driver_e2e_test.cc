@@ -182,6 +182,9 @@ TEST_F(DriverTest, UnreadableDataFile) {
     // As another user where the test runs as root, whom permissions do not
     // bind.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    if (const std::string reason = closed_to_nobody(dir_.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     ASSERT_EQ(chmod(dir_.file("locked.dat").c_str(), 0), 0);
     RunOptions other;
     other.as_another_user = true;

@@ -322,9 +322,9 @@ TEST_F(Edit, AWriteProtectedDataFileIsNotReplacedAndTheTextIsKept) {
 TEST_F(Edit, StandardInputIsNoDataFileToEdit) {
     const RunResult r = edit(script("never.sh", "exit 0\n"), {}, "-");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("kestro-menu: edit takes a data file, not standard input\nusage: ", 0),
-              0u)
-        << r.err;
+    EXPECT_BYTES("kestro-menu: edit takes a data file, not standard input\n"
+                 "Try 'kestro-menu --help' for more information.\n",
+                 r.err);
     EXPECT_TRUE(left().empty());
 }
 

@@ -471,12 +471,13 @@ TEST_F(ListRun, UsageErrors) {
     // (A Windows command line is UTF-16: it holds no byte that is no UTF-8.)
     cases.push_back({{"list", "--separator=\x81", "M.DAT"}, "option '--separator' takes UTF-8 text"});
 #endif
-    const std::string usage = menu({"--help"}).out;
     for (const auto& c : cases) {
         const RunResult r = menu(c.args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.out, "");
-        EXPECT_BYTES("kestro-menu: " + c.message + "\n" + usage, r.err);
+        EXPECT_BYTES("kestro-menu: " + c.message +
+                         "\nTry 'kestro-menu --help' for more information.\n",
+                     r.err);
     }
 }
 

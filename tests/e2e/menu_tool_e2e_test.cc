@@ -29,8 +29,7 @@ const char kUsage[] =
     "usage: kestro-menu dump [--numeric] [-o TEXT] MENU.DAT\n"
     "       kestro-menu build -o MENU.DAT TEXT\n"
     "       kestro-menu edit MENU.DAT\n"
-    "       kestro-menu list [--tree] [--header] [--separator=S] [--indent=S] [--format=F] "
-    "MENU.DAT...\n"
+    "       kestro-menu list [OPTION]... MENU.DAT...\n"
     "       kestro-menu check [--format=F] [--ignore=KINDS] MENU.DAT...\n"
     "       kestro-menu graph [-o DOT] MENU.DAT\n"
     "       kestro-menu html [--graph] [-o PAGE|DIR] MENU.DAT...\n"
@@ -59,6 +58,9 @@ const char kUsage[] =
     "      --graph         html: Graphviz's drawing of the menus under the tree\n"
     "  -h, --help          print this text and end\n"
     "  -V, --version       print the version and end\n";
+
+// What follows the message of a usage error.
+const char kTryHelp[] = "Try 'kestro-menu --help' for more information.\n";
 
 const char kVersion[] =
     "kestro-menu 1.2\n"
@@ -134,7 +136,7 @@ TEST_F(MenuTool, HelpAndVersionGoToStandardOutput) {
     }
 }
 
-TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
+TEST_F(MenuTool, UsageErrorsGiveStatus2AndWhereToReadMore) {
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -161,8 +163,11 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         {{"dump", "M.DAT", "-o"}, "option '-o' requires an argument"},
         {{"dump", "M.DAT", "--output"}, "option '--output' requires an argument"},
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
-        // An abbreviation of two options is none of them.
-        {{"--he", "list", "M.DAT"}, "unknown option '--he'"},
+        // An abbreviation of two options is none of them; they are named.
+        {{"--he", "list", "M.DAT"},
+         "option '--he' is ambiguous; possibilities: '--help' '--header'"},
+        {{"check", "--i=x", "M.DAT"},
+         "option '--i' is ambiguous; possibilities: '--indent' '--ignore'"},
         {{"build", "-o", "a", "-o", "b", "t.txt"}, "option '-o' is given twice"},
         {{"build", "--numeric", "-o", "a", "t.txt"}, "build takes no --numeric"},
         {{"check", "--numeric", "M.DAT"}, "check takes no --numeric"},
@@ -173,7 +178,7 @@ TEST_F(MenuTool, UsageErrorsGiveStatus2AndTheUsageText) {
         const RunResult r = run(c.args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.out, "");
-        EXPECT_BYTES("kestro-menu: " + c.message + "\n" + kUsage, r.err);
+        EXPECT_BYTES("kestro-menu: " + c.message + "\n" + kTryHelp, r.err);
     }
     EXPECT_FALSE(fs::exists(file("a")));
 }
@@ -646,11 +651,11 @@ TEST_F(MenuTool, CheckSaysWhatItFoundByItsStatus) {
          "partial.dat:1: warning: the file ends in a partial record of 3 bytes (menu 1), "
          "which the host ignores [partial-record]\n",
          ""},
-        {{"check"}, 2, "", "kestro-menu: missing operand\n" + std::string(kUsage)},
+        {{"check"}, 2, "", "kestro-menu: missing operand\n" + std::string(kTryHelp)},
         {{"check", "none.dat"}, 2, "",
          "kestro-menu: none.dat: cannot read: no such file or directory\n"},
         {{"check", "-o", "x", "clean.dat"}, 2, "",
-         "kestro-menu: check takes no -o\n" + std::string(kUsage)},
+         "kestro-menu: check takes no -o\n" + std::string(kTryHelp)},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args);
@@ -1148,6 +1153,9 @@ TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
     // Run as another user where the test runs as root, whom the directory's
     // permissions do not bind.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    if (const std::string reason = closed_to_nobody(dir_.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     put("t.txt", sample("sample-host.txt"));
     fs::create_directory(file("ro"));
     put("ro/MENU.DAT", "old");

@@ -8,12 +8,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/support/test_support.h"
 
@@ -300,10 +302,27 @@ RunResult run_kestro(const std::vector<std::string>& args, const RunOptions& opt
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path =
         options.stderr_path.empty() ? capture.file("stderr") : options.stderr_path;
-    const std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
+    std::string binary = options.binary.empty() ? kestro_binary() : options.binary;
 
     std::vector<std::string> words;
     words.push_back(options.argv0.value_or(binary));
+#ifndef _WIN32
+    // The build tree may lie where nobody may enter (a checkout in root's
+    // home, or in a directory made by mktemp -d): the other user runs a copy
+    // in a directory of its own that anyone may enter, beside the tests'
+    // temporary directories. Element 0 stays the binary's own path.
+    TempDir reachable;
+    if (options.as_another_user && runs_as_another_user()) {
+        const std::string copy = reachable.file(std::filesystem::path(binary).filename().string());
+        std::error_code error;
+        std::filesystem::copy_file(binary, copy, error);
+        if (error || chmod(copy.c_str(), 0755) != 0 ||
+            chmod(reachable.path().c_str(), 0755) != 0) {
+            ADD_FAILURE() << "cannot copy " << binary << " for another user";
+        }
+        binary = copy;
+    }
+#endif
     words.insert(words.end(), args.begin(), args.end());
 
     RunResult result;

@@ -3,7 +3,7 @@
 # COMMAND.COM, as a user runs it, listing the sample host with the Linux
 # build's bytes.
 # cmake -DDOS_BUILD=... -DWORK_DIR=... -DVERSION=... -DKESTRO=... -DDOSBOX=...
-#       -DICONV=... -DSAMPLE=... -P dos_package.cmake
+#       -DICONV=... -DSAMPLE=... -DDOSBOX_CONF=... -P dos_package.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${DOS_BUILD} --target dos_package
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -47,23 +47,39 @@ if(NOT japanese MATCHES "名前")
 endif()
 
 file(COPY ${SAMPLE} DESTINATION ${WORK_DIR}/c)
-file(WRITE ${WORK_DIR}/dosbox.conf
-     "[sdl]\nfullscreen=false\n[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
-     "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[sblaster]\nsbtype=none\n"
-     "[gus]\ngus=false\n[midi]\nmpu401=none\n")
+file(COPY_FILE ${DOSBOX_CONF} ${WORK_DIR}/dosbox.conf)
+# Each run's exit status as COMMAND.COM's IF ERRORLEVEL sees it: NAME.ST
+# holds "ok" only where the status is the one expected (0 for the listings,
+# exactly 1 for a data file that is not there). The shell creates the file
+# of a redirection whatever the IF decides: it is its bytes that tell.
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK_DIR} SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
             timeout 60 ${DOSBOX} -conf dosbox.conf -c "mount c c" -c "c:"
-            -c "KESTRO -h -i > TREE.TXT" -c "KESTRO -o FLAT.TXT -d MENU.DAT" -c exit
+            -c "KESTRO -h -i > TREE.TXT" -c "IF NOT ERRORLEVEL 1 ECHO ok>TREE.ST"
+            -c "KESTRO -o FLAT.TXT -d MENU.DAT" -c "IF NOT ERRORLEVEL 1 ECHO ok>FLAT.ST"
+            -c "KESTRO -d NONE.DAT > NONE.TXT"
+            -c "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO ok>NONE.ST" -c exit
     WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "DOSBox ended with ${status}")
 endif()
+foreach(run TREE FLAT NONE)
+    set(said "")
+    if(EXISTS ${WORK_DIR}/c/${run}.ST)
+        file(READ ${WORK_DIR}/c/${run}.ST said HEX)
+    endif()
+    # "ok" CR LF
+    if(NOT said STREQUAL "6f6b0d0a")
+        message(FATAL_ERROR "KESTRO.EXE from the package ended its ${run} run with another status")
+    endif()
+endforeach()
 foreach(run "TREE.TXT;-h;-i" "FLAT.TXT;-d;MENU.DAT")
     list(POP_FRONT run out)
+    # Read as hex: file(READ) takes the CR of each line end away.
     execute_process(COMMAND ${KESTRO} ${run} WORKING_DIRECTORY ${WORK_DIR}/c
-                    OUTPUT_VARIABLE expected RESULT_VARIABLE status)
-    file(READ ${WORK_DIR}/c/${out} got)
+                    OUTPUT_FILE ${WORK_DIR}/expected.txt RESULT_VARIABLE status)
+    file(READ ${WORK_DIR}/expected.txt expected HEX)
+    file(READ ${WORK_DIR}/c/${out} got HEX)
     if(NOT status EQUAL 0 OR NOT got STREQUAL expected)
         message(FATAL_ERROR "KESTRO.EXE from the package wrote ${out} other than kestro")
     endif()

@@ -74,5 +74,18 @@ foreach(page man/kestro.1 man/ja/kestro.1)
         endif()
     endforeach()
 endforeach()
+# The example of an indent of two blanks keeps both where it is rendered:
+# .B joins its arguments with one blank, so the command is one quoted
+# argument (an unpaddable blank would render as U+00A0).
+string(ASCII 8 backspace)
+foreach(page man/kestro.1 man/ja/kestro.1)
+    execute_process(COMMAND "${MANDOC}" -T utf8 "${SOURCE_DIR}/${page}"
+                    OUTPUT_VARIABLE rendered RESULT_VARIABLE status)
+    string(REGEX REPLACE "[^\n]${backspace}" "" rendered "${rendered}")
+    if(NOT status EQUAL 0 OR NOT rendered MATCHES "kestro -h -s , -r \"  \" -p dat\n")
+        message(FATAL_ERROR "${page}: the example of -r does not render with two blanks")
+    endif()
+endforeach()
+
 list(JOIN pages " " listed)
 message(STATUS "lint clean: ${listed}; both kestro pages list: ${letters}")

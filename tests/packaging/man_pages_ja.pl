@@ -1,10 +1,13 @@
 #!/usr/bin/perl
 # Renders every Japanese manual page as a Japanese reader sees it, under
 # ja_JP.UTF-8 at 80 columns, with man-db (groff) and with mandoc, and
-# checks that no line is wider than 80 columns (a wide character takes two)
-# and that no blank stands between two Japanese characters where the page's
-# source has none. Also checks that scripts/ja-man-breaks has marked the
-# pages' break points, so an edit of the text that forgot it fails here.
+# checks that no line is wider than 80 columns (a wide character takes two),
+# that no blank stands between two Japanese characters where the page's
+# source has none, and that no line break splits what reads as one word: a
+# number from its unit ("1" / "バイト"), a compound verb ("切り" / "詰める"),
+# a closing bracket or comma from what it closes ("(-s" / ",)"). Also
+# checks that scripts/ja-man-breaks has marked the pages' break points, so
+# an edit of the text that forgot it fails here.
 # perl man_pages_ja.pl SOURCE_DIR MAN MANDOC
 use strict;
 use warnings;
@@ -15,6 +18,14 @@ my ($source_dir, $man, $mandoc) = @ARGV;
 die "usage: $0 SOURCE_DIR MAN MANDOC\n" unless defined $mandoc;
 my $columns = 80;
 my $wide = qr/[\p{East_Asian_Width=Wide}\p{East_Asian_Width=Fullwidth}]/;
+# A line end between these, the end of one line and the start of the next,
+# splits one word.
+my @splits = (
+    ['a number from its unit', qr/[0-9]$/, qr/^[\p{Script=Han}\p{Script=Katakana}]/],
+    ['a compound verb', qr/\p{Script=Han}[いきしちひみりぎじびえけせねめれげべ]$/,
+     qr/^\p{Script=Han}/],
+    ['a bracket or comma from what it closes', qr/./, qr/^[,)）]/],
+);
 
 # The test's SKIP_REGULAR_EXPRESSION matches "skipped:".
 my $locale = grep { /^ja_JP\.utf-?8$/i } split(/\n/, `locale -a 2>/dev/null`);
@@ -56,6 +67,7 @@ for my $page (@pages) {
             next;
         }
         my $n = 0;
+        my $previous = '';
         for my $line (@lines) {
             $n++;
             chomp($line);
@@ -65,6 +77,14 @@ for my $page (@pages) {
             my $w = 0;
             $w += /$wide/ ? 2 : 1 for split(//, $line);
             push @faults, "$what, $name, line $n: $w columns:\n  $line" if $w > $columns;
+            my $start = $line =~ s/^\s+//r;
+            for my $split (@splits) {
+                my ($words, $end_pattern, $start_pattern) = @$split;
+                push @faults, "$what, $name, line $n: a line break splits $words:\n" .
+                              "  $previous\n  $line"
+                    if $previous =~ $end_pattern && $start =~ $start_pattern;
+            }
+            $previous = $line =~ s/\s+$//r;
             while ($line =~ /($wide) ($wide)/g) {
                 my ($before, $after) = ($1, $2);
                 pos($line) -= 1;

@@ -4,7 +4,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <grp.h>
 #include <iconv.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #include <sstream>
@@ -173,6 +175,33 @@ TempDir::TempDir() {
         ADD_FAILURE() << "cannot make a temporary directory";
     }
     path_ = pattern;
+#endif
+}
+
+std::string closed_to_nobody(const std::filesystem::path& dir) {
+#ifdef _WIN32
+    (void)dir;
+    return "";
+#else
+    if (geteuid() != 0) {
+        return "";
+    }
+    constexpr uid_t kNobody = 65534;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const bool enters = setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
+                            setuid(kNobody) == 0 && access(dir.c_str(), X_OK) == 0;
+        _exit(enters ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        return "no process could be started to look whether nobody can enter " + dir.string();
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return "";
+    }
+    return "the user nobody cannot enter " + dir.string() +
+           " (a directory above it is closed to others): set TMPDIR to one that it can";
 #endif
 }
 

@@ -41,6 +41,13 @@ std::string crlf(const std::string& text);
 #define EXPECT_BYTES(expected, actual) \
     EXPECT_TRUE(::kestro::test::same_bytes((expected), (actual)))
 
+// Where the test runs as root and the user nobody (65534), whom the
+// permission tests run as, cannot enter `dir` because a directory above it
+// is closed to others (TMPDIR in a home of mode 0700): the reason, for the
+// test to skip with. Empty where nobody can enter it, where the test runs
+// as another user than root, and on Windows.
+std::string closed_to_nobody(const std::filesystem::path& dir);
+
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
 public:
