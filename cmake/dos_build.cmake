@@ -1,21 +1,6 @@
 # KESTRO.EXE and the DOSBox test's RUNNER.EXE, from the toolchain of
 # cmake/dos.cmake: kestro's own driver, scanner, listing and table, and the
 # DOS half of the platform. kestro-menu is not built for DOS.
-set(kestro_dos_shared
-    cli/kestro/driver.cpp
-    cli/kestro/path.cpp
-    cli/options.cpp
-    listing/listing.cpp
-    menu/record.cpp
-    menu/menu_table.cpp
-    platform/text_stream.cpp
-    platform/listing_files.cpp
-    platform/output_guard.cpp
-    platform/file_identity.cpp
-    platform/file_result.cpp
-    platform/process.cpp
-    platform/memory.cpp
-    platform/console.cpp)
 set(kestro_dos_platform
     platform/dos/start.cpp
     platform/dos/command_tail.cpp
@@ -29,7 +14,7 @@ set(kestro_dos_script ${PROJECT_SOURCE_DIR}/platform/dos/exe.ld)
 
 # Objects, not an archive: the link takes all of them, the start-up code
 # too, which only the link script names, and drops what nothing uses.
-add_library(kestro_dos_core OBJECT ${kestro_dos_shared} ${kestro_dos_platform})
+add_library(kestro_dos_core OBJECT ${kestro_portable_sources} ${kestro_dos_platform})
 target_include_directories(kestro_dos_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestro_dos_core PUBLIC KESTRO_DOS=1)
 target_link_libraries(kestro_dos_core PRIVATE kestro_warnings)

@@ -13,27 +13,21 @@ bool is_directory(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-FileResult make_directory(const char* path) {
+bool is_symbolic_link(const char* path) {
+    const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+FileResult make_directory(const char* path, std::string*) {
     if (CreateDirectoryW(wide_name(path).c_str(), nullptr)) {
         return FileResult::kOk;
     }
-    switch (GetLastError()) {
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
         return is_directory(path) ? FileResult::kOk : FileResult::kIsGuarded;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-        return FileResult::kNotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return FileResult::kDenied;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return FileResult::kPathTooLong;
-    case ERROR_DISK_FULL:
-        return FileResult::kNoSpace;
-    default:
-        return FileResult::kWriteFailed;
     }
+    return windows_write_failure(error);
 }
 
 }  // namespace kestro

@@ -30,4 +30,11 @@ FileResult read_failure(int error);
 // a flush or a close that failed.
 FileResult write_failure(int error);
 
+#ifdef _WIN32
+// The result for Windows' GetLastError() after an open for writing, a
+// write, a replacement or the making of a directory that failed
+// (files_win32.cpp).
+FileResult windows_write_failure(unsigned long error);
+#endif
+
 }  // namespace kestro

@@ -40,31 +40,6 @@ FileResult from_read_error(DWORD error) {
     }
 }
 
-FileResult from_write_error(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-        return FileResult::kNotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return FileResult::kDenied;
-    // Another program holds the file open: Windows says so when ReplaceFileW
-    // cannot remove the replaced file, Wine as a sharing violation.
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-        return FileResult::kInUse;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return FileResult::kNoSpace;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return FileResult::kPathTooLong;
-    case ERROR_CANT_RESOLVE_FILENAME:
-        return FileResult::kLinkLoop;
-    default:
-        return FileResult::kWriteFailed;
-    }
-}
 
 bool has_overlong_part(const std::wstring& name) {
     std::size_t part = 0;
@@ -84,7 +59,7 @@ FileResult write_handle(HANDLE h, std::string_view bytes) {
         const DWORD piece = left < 0x10000000 ? static_cast<DWORD>(left) : 0x10000000;
         DWORD done = 0;
         if (!WriteFile(h, p, piece, &done, nullptr)) {
-            return from_write_error(GetLastError());
+            return windows_write_failure(GetLastError());
         }
         if (done == 0) {
             return FileResult::kWriteFailed;
@@ -136,7 +111,7 @@ FileResult write_in_place(const std::wstring& name, std::string_view bytes) {
     HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return from_write_error(GetLastError());
+        return windows_write_failure(GetLastError());
     }
     FileResult status = write_handle(h, bytes);
     if (!CloseHandle(h) && status == FileResult::kOk) {
@@ -300,12 +275,12 @@ FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bo
         const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
             error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            return from_write_error(error);
+            return windows_write_failure(error);
         }
     }
     if (!MoveFileExW(temp.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return from_write_error(GetLastError());
+        return windows_write_failure(GetLastError());
     }
     return FileResult::kOk;
 }
@@ -321,6 +296,32 @@ FileResult TempFileGuard::place(const std::wstring& target, bool replacing) {
 }
 
 }  // namespace
+
+FileResult windows_write_failure(unsigned long error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+        return FileResult::kNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return FileResult::kDenied;
+    // Another program holds the file open: Windows says so when ReplaceFileW
+    // cannot remove the replaced file, Wine as a sharing violation.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return FileResult::kInUse;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return FileResult::kNoSpace;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return FileResult::kPathTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileResult::kLinkLoop;
+    default:
+        return FileResult::kWriteFailed;
+    }
+}
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
                            FileIdentity& identity) {
@@ -418,7 +419,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
         }
         replacing = true;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return from_write_error(GetLastError());
+        return windows_write_failure(GetLastError());
     }
 
     const std::wstring prefix = directory_prefix(name);
@@ -436,7 +437,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
                 return FileResult::kDirectoryDenied;
             }
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-                return from_write_error(error);
+                return windows_write_failure(error);
             }
         }
     }
@@ -445,7 +446,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
     }
     FileResult status = write_handle(t, bytes);
     if (status == FileResult::kOk && !FlushFileBuffers(t)) {
-        status = from_write_error(GetLastError());
+        status = windows_write_failure(GetLastError());
     }
     if (!CloseHandle(t) && status == FileResult::kOk) {
         status = FileResult::kWriteFailed;

@@ -114,9 +114,10 @@ FilterRun run_filter(const char* program, std::span<const char* const> args,
             }
         }
     }
-    if (in[1] >= 0) {
-        (void)close(in[1]);
-    }
+    // A poll that failed leaves pipes open: none is kept past the run.
+    close_both(in);
+    close_both(out);
+    close_both(err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

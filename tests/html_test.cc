@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "menu/menu_file.h"
+#include "platform/program.h"
+#include "views/graph.h"
 #include "tests/support/capture.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/test_support.h"
@@ -350,6 +353,37 @@ TEST(HostPage, TidyHasNothingToSay) {
         EXPECT_EQ(std::system(command.c_str()), 0) << f.what;
         EXPECT_EQ(test::read_file(said), "") << f.what;
     }
+    // With dot's drawing and the links over its boxes, where dot is there.
+    if (std::string(KESTRO_DOT).empty()) {
+        std::printf("no page with a drawing read: %s\n", KESTRO_DOT_MISSING);
+        return;
+    }
+    const std::vector<test::OddFile> files = every_file();
+    const struct {
+        std::string what;
+        std::string bytes;
+    } drawn[] = {
+        {"the sample host", test::read_file(std::string(KESTRO_SOURCE_DIR) + "/examples/MENU.DAT")},
+        // Names that look like markup; a drawing of the 240 would take dot
+        // minutes.
+        {files[0].what, files[0].bytes},
+    };
+    for (const auto& d : drawn) {
+        Cp932 cp;
+        ListedNames names(cp);
+        const MenuFile file = file_of(d.bytes);
+        const std::vector<Finding> findings = check_menu_file(cp, file);
+        static constexpr const char* kDot[] = {KESTRO_DOT, "-Tsvg"};
+        const FilterRun run = run_filter(KESTRO_DOT, kDot, menu_graph(cp, file, Catalog(), true));
+        ASSERT_EQ(run.status, 0) << d.what << ": " << run.errors;
+        const std::string drawing = inline_svg(run.output);
+        ASSERT_NE(drawing, "") << d.what;
+        test::write_file(name, host_page(names, HostPage{file, "M.DAT", findings, drawing}));
+        const std::string command = std::string("'") + KESTRO_TIDY + "' -errors -q '" + name +
+                                    "' > '" + said + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << d.what;
+        EXPECT_EQ(test::read_file(said), "") << d.what;
+    }
 }
 
 // Findings about what has no entry (an empty record with leftovers, the
@@ -408,6 +442,11 @@ TEST(PageNames, FromThePathsWithinTheDirectory) {
         {{".hidden/M", "con/M"}, {"_.hidden.html", "_con.html"}},
         {{"a b/M", "c:d*e?/M"}, {"a_b.html", "c_d_e_.html"}},
         {{"ホスト/MENU.DAT", "掲示板/MENU.DAT"}, {"ホスト.html", "掲示板.html"}},
+        // Bytes that are no UTF-8 (a directory named in Shift-JIS, a cut
+        // sequence, an overlong one, a surrogate) are no part of a name.
+        {{"\x83\x7A\x83\x58\x83\x67/MENU.DAT", "a\xE3\x81/MENU.DAT"},
+         {"_z_X_g.html", "a__.html"}},
+        {{"\xC0\xAF\xED\xA0\x80x/M", "\xFF\xFE/M"}, {"_____x.html", "__.html"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(page_names(c.files), c.names) << c.files[0];

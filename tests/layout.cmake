@@ -40,6 +40,12 @@ foreach(folder platform menu listing views cli)
             if(NOT source MATCHES "^platform/dos/" AND line MATCHES "#include \"platform/dos/")
                 string(APPEND faults "${source}: includes the DOS platform's own header: ${line}\n")
             endif()
+            # A quoted include names its folder from the top of the tree, so
+            # that every one of them is seen by the rules below.
+            if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"" AND
+               NOT line MATCHES "^#include \"[a-z_-]+/[^\"]*\"")
+                string(APPEND faults "${source}: includes a header by no folder: ${line}\n")
+            endif()
             if(line MATCHES "^#include \"([a-z_-]+)/([^\"]*)\"")
                 set(to "${CMAKE_MATCH_1}")
                 set(path "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")

@@ -19,6 +19,8 @@ namespace t = view_texts;
 // The look of both pages. Folding needs no script: a closed entry's <details>
 // hides the list of its sub-menus that follows it, unless that list holds
 // the entry a link was followed to.
+// From the eighth level down a list is indented no further: a chain of
+// 240 levels would leave its deepest entries a few pixels wide.
 constexpr char kStyle[] = R"(<style>
 :root { --line: #d0d7de; --muted: #57606a; --error: #b3261e; --warning: #8a5a00; --note: #0a58ca; }
 body { font-family: "Noto Sans CJK JP", "Hiragino Sans", "Yu Gothic", Meiryo, sans-serif;
@@ -31,6 +33,7 @@ h2 { font-size: 1.05rem; border-bottom: 1px solid var(--line); padding-bottom: .
 .legend span + span::before { content: " · "; }
 ul.tree, ul.tree ul { list-style: none; margin: 0; padding: 0; }
 ul.tree ul { margin-left: .5rem; padding-left: 1rem; border-left: 1px dotted var(--line); }
+ul.tree ul ul ul ul ul ul ul ul { margin-left: 0; padding-left: 0; border-left: 0; }
 summary { cursor: pointer; list-style: none; }
 summary::-webkit-details-marker { display: none; }
 .e::before { content: ""; display: inline-block; width: 1.1em; color: var(--muted); }
@@ -63,7 +66,9 @@ ul.all { margin-left: 0; }
 .e.f-note { background: #e8f0fe; }
 table { border-collapse: collapse; } th, td { text-align: left; padding: .2rem .8rem .2rem 0;
   border-bottom: 1px solid var(--line); } td.n { text-align: right; }
-svg { max-width: 100%; height: auto; }
+.drawing { position: relative; } .drawing svg { display: block; width: 100%; height: auto; }
+.drawing > a { position: absolute; overflow: hidden; color: transparent; font-size: 1px; }
+.drawing > a:hover, .drawing > a:focus { outline: 2px solid #0a58ca; border-radius: .3rem; }
 </style>
 )";
 
@@ -457,22 +462,6 @@ private:
     std::string out_;
 };
 
-// Removes every attribute `name` (with its value in double quotes, and the
-// blank before it) that begins before `end`.
-void remove_attributes(std::string& text, std::string_view name, std::size_t end) {
-    const std::string key = std::string(name) + "=\"";
-    for (std::size_t at = text.find(key); at != std::string::npos && at < end;
-         at = text.find(key, at)) {
-        const std::size_t close = text.find('"', at + key.size());
-        const char before = at > 0 ? text[at - 1] : '\0';
-        if (close == std::string::npos || (before != ' ' && before != '\n')) {
-            at += key.size();
-            continue;
-        }
-        text.erase(at - 1, close + 2 - at);
-        end -= std::min(end, close + 2 - at);
-    }
-}
 
 }  // namespace
 
@@ -556,26 +545,6 @@ void put_severity_counts(std::string& out, const Catalog& texts, const SeverityC
     }
 }
 
-std::string inline_svg(std::string_view svg) {
-    const std::size_t start = svg.find("<svg");
-    const std::size_t end = svg.rfind("</svg>");
-    if (start == std::string_view::npos || end == std::string_view::npos || end < start) {
-        return "";
-    }
-    std::string out(svg.substr(start, end + 6 - start));
-    // As HTML has it: links by href (xlink is SVG 1's), the size left to
-    // the view box and the page's style, no tooltip of dot's label text.
-    const std::size_t svg_end = out.find('>');
-    remove_attributes(out, "width", svg_end);
-    remove_attributes(out, "height", out.find('>'));
-    remove_attributes(out, "xmlns:xlink", out.find('>'));
-    remove_attributes(out, "xlink:title", out.size());
-    for (std::size_t at = out.find("xlink:href=\""); at != std::string::npos;
-         at = out.find("xlink:href=\"", at)) {
-        out.erase(at, 6);
-    }
-    return out + "\n";
-}
 
 std::string host_page(ListedNames& names, const HostPage& page, const Catalog& texts) {
     return PageWriter(names, page, texts).write();

@@ -51,7 +51,10 @@ std::string host_page(ListedNames& names, const HostPage& page, const Catalog& t
 
 // An SVG document as dot writes it, made an element of a page: from its
 // <svg> on, without the XML declaration, the document type and the comments
-// before it; "" for text that holds no <svg>.
+// before it, in a <div class="drawing">; "" for text that holds no <svg>.
+// The links of dot's boxes are HTML links laid over the boxes, each as
+// large as its box, as HTML checkers know no attribute of SVG's <a>
+// (views/html_drawing.cpp).
 std::string inline_svg(std::string_view svg);
 
 // The beginning of a page up to its heading: the document type, the head

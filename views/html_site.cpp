@@ -1,6 +1,7 @@
 #include "views/html_site.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "menu/display.h"
@@ -158,8 +159,19 @@ std::vector<std::string> page_names(std::span<const std::string> files) {
         std::string stem;
         for (const std::string& part : p) {
             stem += stem.empty() ? "" : "_";
-            for (const char c : part) {
-                stem += is_name_byte(static_cast<unsigned char>(c)) ? c : '_';
+            // A character outside ASCII stays; a byte that is no character
+            // (a directory named in Shift-JIS) is '_' like any other.
+            for (std::size_t at = 0; at < part.size();) {
+                const auto b = static_cast<unsigned char>(part[at]);
+                std::uint32_t cp = 0;
+                const std::size_t n =
+                    b < 0x80 ? 1 : utf8_sequence(std::string_view(part).substr(at), cp);
+                if (n == 0 || (b < 0x80 && !is_name_byte(b))) {
+                    stem += '_';
+                } else {
+                    stem.append(part, at, n);
+                }
+                at += n == 0 ? 1 : n;
             }
         }
         if (stem.empty()) {

@@ -36,9 +36,10 @@ std::string index_page(std::span<const IndexLine> lines, const Catalog& texts = 
 // in one directory: each derived from its path ("hosts/alpha/MENU.DAT" and
 // "hosts/beta/MENU.DAT" give "alpha.html" and "beta.html": what all the
 // paths share at either end is left out), made only of letters, digits,
-// '.', '-', '_' and the bytes of characters outside ASCII, so that no name
-// leads out of the directory, and told apart by a number where two would be
-// the same but for case, or the index's name.
+// '.', '-', '_' and the UTF-8 characters outside ASCII (any other byte,
+// one that is no character included, is '_'), so that no name leads out of
+// the directory and every name is text, and told apart by a number where
+// two would be the same but for case, or the index's name.
 std::vector<std::string> page_names(std::span<const std::string> files);
 
 }  // namespace kestro

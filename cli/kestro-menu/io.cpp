@@ -107,6 +107,15 @@ int read_menu_data(const Invocation& invocation, const char* name, MenuFile& fil
     return 0;
 }
 
+int read_data_to_write(const Invocation& invocation, MenuFile& file, FileIdentity& identity) {
+    if (read_menu_data(invocation, invocation.input, file, identity) != 0 ||
+        refuse_own_input(invocation, identity) != 0 ||
+        refuse_data_file_as_output(invocation) != 0) {
+        return -1;
+    }
+    return 0;
+}
+
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
                    std::string& bytes) {
     FileIdentity identity;

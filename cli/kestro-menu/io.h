@@ -43,6 +43,12 @@ int read_input(const Invocation& invocation, const char* name, std::size_t limit
 int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
                    FileIdentity& identity);
 
+// Reads the data file of a command that writes what it makes of it (dump,
+// graph, a page of html), as read_menu_data does, then refuses a -o file
+// that is that file (refuse_own_input) or holds a NUL byte
+// (refuse_data_file_as_output).
+int read_data_to_write(const Invocation& invocation, MenuFile& file, FileIdentity& identity);
+
 // What became of one of list's files.
 enum class Listed {
     kRead,     // its bytes are there to list

@@ -98,6 +98,9 @@ inline constexpr char kUnknownKind[] = N_("unknown kind '%s' for --ignore; the k
 // TRANSLATORS: the command.
 inline constexpr char kNeedsDirectory[] =
     N_("%s needs -o DIR for more than one file: a page for each and an index");
+// TRANSLATORS: the command.
+inline constexpr char kStandardInputTwice[] =
+    N_("%s reads standard input once: '-' is given more than once");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 
@@ -184,12 +187,23 @@ inline constexpr char kEditMarkedLine[] = N_("line %s: %s");
 // html -o DIR: the name is that of a file, not of a directory.
 inline constexpr char kOutputNotDirectory[] =
     N_("refused: it is a file, not a directory for the pages");
+// html -o DIR: a page's name in the directory is a symbolic link, which
+// would have the page written wherever it leads.
+inline constexpr char kPageIsLink[] =
+    N_("refused: it is a symbolic link; a page replaces only a file of the directory's own");
 // html --graph, where Graphviz's dot cannot draw the graph.
 inline constexpr char kNoDot[] =
     N_("cannot run Graphviz's dot; the page is written without the drawing");
 // TRANSLATORS: the first line of what dot said.
 inline constexpr char kDotFailed[] =
     N_("Graphviz's dot failed (%s); the page is written without the drawing");
+// TRANSLATORS: dot's exit status, a number.
+inline constexpr char kDotFailedSilently[] =
+    N_("Graphviz's dot failed with exit status %s and said nothing; the page is written "
+       "without the drawing");
+inline constexpr char kDotNoDrawing[] =
+    N_("Graphviz's dot gave no drawing and said nothing; the page is written without the "
+       "drawing");
 inline constexpr char kNoCp932[] = N_("this system has no code page 932 conversion");
 
 // A description's problems, after "kestro-menu: FILE:LINE: ": a row for

@@ -1,5 +1,6 @@
 // kestro-menu html: the page of a data file, on standard output or in the
 // -o file, or the pages of many and their index in the -o directory.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,14 @@ std::string page_drawing(const Invocation& invocation, Cp932& cp, const MenuFile
         report(invocation.err, texts.text(kNoDot));
     } else if (drawing.empty()) {
         const std::string said = printable(run.errors.substr(0, run.errors.find('\n')), kEchoLimit);
-        report(invocation.err, compose(texts.text(kDotFailed), {said}));
+        if (!said.empty()) {
+            report(invocation.err, compose(texts.text(kDotFailed), {said}));
+        } else if (run.status > 0) {
+            report(invocation.err,
+                   compose(texts.text(kDotFailedSilently), {std::to_string(run.status)}));
+        } else {
+            report(invocation.err, texts.text(kDotNoDrawing));
+        }
     }
     if (drawing.empty()) {
         status = kExitFailed;
@@ -57,11 +65,7 @@ std::string page_drawing(const Invocation& invocation, Cp932& cp, const MenuFile
 int write_one_page(const Invocation& invocation, Cp932& cp) {
     MenuFile file;
     FileIdentity identity;
-    if (read_menu_data(invocation, invocation.input, file, identity) != 0) {
-        return kExitFailed;
-    }
-    if (refuse_own_input(invocation, identity) != 0 ||
-        refuse_data_file_as_output(invocation) != 0) {
+    if (read_data_to_write(invocation, file, identity) != 0) {
         return kExitFailed;
     }
     ListedNames names(cp);
@@ -81,13 +85,14 @@ int write_one_page(const Invocation& invocation, Cp932& cp) {
 // pages; the status is then 1.
 int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
     const Catalog& texts = invocation.texts;
-    const FileResult made = make_directory(dir);
+    std::string made_about;
+    const FileResult made = make_directory(dir, &made_about);
     if (made == FileResult::kIsGuarded) {
         report(invocation.err, printable(dir) + ": " + texts.text(kOutputNotDirectory));
         return kExitFailed;
     }
     if (made != FileResult::kOk) {
-        report_file(invocation.err, texts, dir, made, FileUse::kWrite);
+        report_file(invocation.err, texts, dir, made, FileUse::kWrite, 0, {}, made_about);
         return kExitFailed;
     }
     const std::string_view d = dir;
@@ -102,7 +107,10 @@ int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
     paths.push_back(prefix + "index.html");
     // No page nor the index may be an input, by whatever name it was given:
     // asked of them all before the first is written, and of each again as
-    // it is written, with the identity of the file that was read.
+    // it is written, with the identity of the file that was read. Nor may
+    // one be a symbolic link, which would have the page written wherever a
+    // link planted in a shared directory leads, or hold a NUL byte, as a
+    // data file copied there does and no page.
     std::vector<FileIdentity> inputs;
     for (const char* name : invocation.inputs) {
         inputs.push_back(is_standard_stream(name) ? FileIdentity{} : identity_of_name(name));
@@ -113,6 +121,14 @@ int write_pages(const Invocation& invocation, Cp932& cp, const char* dir) {
             k != OutputGuard::kNoInput) {
             report_file(invocation.err, texts, path, FileResult::kIsGuarded, FileUse::kWrite, 0,
                         invocation.inputs[k]);
+            return kExitFailed;
+        }
+        if (is_symbolic_link(path.c_str())) {
+            report(invocation.err, printable(path) + ": " + texts.text(kPageIsLink));
+            return kExitFailed;
+        }
+        if (file_holds_nul(path.c_str())) {
+            report(invocation.err, printable(path) + ": " + texts.text(kOutputHoldsNul));
             return kExitFailed;
         }
     }
@@ -172,6 +188,13 @@ int run_html(const Invocation& invocation) {
     if (target == nullptr) {
         report(invocation.err,
                compose(invocation.texts.text(kNeedsDirectory), {invocation.command}));
+        return kRunUsage;
+    }
+    // Standard input is read once: a second "-" would be a page of nothing.
+    if (std::count_if(invocation.inputs.begin(), invocation.inputs.end(),
+                      [](const char* name) { return is_standard_stream(name); }) > 1) {
+        report(invocation.err,
+               compose(invocation.texts.text(kStandardInputTwice), {invocation.command}));
         return kRunUsage;
     }
     return write_pages(invocation, cp, target);

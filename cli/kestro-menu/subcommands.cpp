@@ -34,11 +34,7 @@ int write_text_of_data(const Invocation& invocation,
                                               const Catalog& texts)) {
     MenuFile file;
     FileIdentity identity;
-    if (read_menu_data(invocation, invocation.input, file, identity) != 0) {
-        return kExitFailed;
-    }
-    if (refuse_own_input(invocation, identity) != 0 ||
-        refuse_data_file_as_output(invocation) != 0) {
+    if (read_data_to_write(invocation, file, identity) != 0) {
         return kExitFailed;
     }
     Cp932 cp;

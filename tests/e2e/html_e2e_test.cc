@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -125,6 +126,7 @@ TEST_F(HtmlRun, RefusalsSayWhy) {
     put("MENU.DAT", sample_bytes());
     put("OTHER.DAT", sample_bytes());
     put("file", "not a directory\n");
+    put("EMPTY.TXT", "format 2\nrecords 0\n");
     // A data file where the index would be.
     put("site/index.html", sample_bytes());
     const struct {
@@ -149,7 +151,25 @@ TEST_F(HtmlRun, RefusalsSayWhy) {
         {{"html", "-o", "site", "MENU.DAT", "site/index.html"},
          1,
          "kestro-menu: site/index.html: refused: it names the input file site/index.html\n"},
+        // Standard input once, not a second time as a page of nothing.
+        {{"html", "-o", "pages", "-", "MENU.DAT", "-"},
+         2,
+         "kestro-menu: html reads standard input once: '-' is given more than once\n"},
+#ifndef _WIN32
+        // A link to nothing is told as build tells it, not as a file.
+        {{"html", "-o", "dangling", "MENU.DAT", "OTHER.DAT"},
+         1,
+         "kestro-menu: dangling: cannot write: no such file or directory: the symbolic link "
+         "names nowhere/pages, which does not exist\n"},
+        {{"build", "-o", "dangling", "EMPTY.TXT"},
+         1,
+         "kestro-menu: dangling: cannot write: no such file or directory: the symbolic link "
+         "names nowhere/pages, which does not exist\n"},
+#endif
     };
+#ifndef _WIN32
+    fs::create_symlink("nowhere/pages", dir_.file("dangling"));
+#endif
     for (const auto& c : cases) {
         const auto before = snapshot(dir_.path());
         const RunResult r = menu(c.args);
@@ -174,9 +194,55 @@ TEST_F(HtmlRun, ManyHostsIntoADirectoryAndNowhereElse) {
     put("work/site/hosts_alpha.html", "an old page\n");
     const std::string absolute = dir_.file("far/MENU.DAT");
     const std::string cwd = dir_.file("work");
-    const RunResult r = menu({"html", "-o", "site", "hosts/alpha/MENU.DAT", "hosts/beta/MENU.DAT",
-                              "../up/MENU.DAT", absolute, "hosts/missing/MENU.DAT"},
-                             cwd);
+    const std::vector<std::string> args = {
+        "html", "-o", "site", "hosts/alpha/MENU.DAT", "hosts/beta/MENU.DAT", "../up/MENU.DAT",
+        absolute, "hosts/missing/MENU.DAT"};
+    // Where a page would go there is a data file, or a link that leads out
+    // of the directory, to a data file or to any file: refused before any
+    // page is written or any file read.
+    put("KEEP.DAT", sample_bytes());
+    put("victim.txt", "not a page\n");
+    const struct {
+        std::string page;
+        std::string bytes;  // what is put there; empty: a link to `link`
+        std::string link;
+        std::string err;
+    } planted[] = {
+        {"hosts_beta.html", sample_bytes(), "",
+         "kestro-menu: site/hosts_beta.html: refused: it holds a NUL byte, as no text file does "
+         "(a menu data file?)\n"},
+        {"hosts_beta.html", "", "../../KEEP.DAT",
+         "kestro-menu: site/hosts_beta.html: refused: it is a symbolic link; a page replaces "
+         "only a file of the directory's own\n"},
+        {"up.html", "", "../../victim.txt",
+         "kestro-menu: site/up.html: refused: it is a symbolic link; a page replaces only a "
+         "file of the directory's own\n"},
+    };
+    for (const auto& c : planted) {
+        const std::string at = dir_.file("work/site/" + c.page);
+        if (c.link.empty()) {
+            put("work/site/" + c.page, c.bytes);
+        } else {
+            std::error_code error;
+            fs::create_symlink(c.link, at, error);
+            if (error) {
+                // Windows gives only some users links.
+                std::printf("no symbolic link to %s here: %s\n", c.link.c_str(),
+                            error.message().c_str());
+                continue;
+            }
+        }
+        const auto before = snapshot(dir_.path());
+        const RunResult refused = menu(args, cwd);
+        EXPECT_EQ(refused.status, 1) << c.page << " " << c.link;
+        EXPECT_BYTES("", refused.out);
+        EXPECT_BYTES(c.err, refused.err);
+        EXPECT_TRUE(before == snapshot(dir_.path())) << c.page << " " << c.link << ": files changed";
+        fs::remove(at);
+    }
+    fs::remove(dir_.file("KEEP.DAT"));
+    fs::remove(dir_.file("victim.txt"));
+    const RunResult r = menu(args, cwd);
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("", r.out);
     EXPECT_BYTES("kestro-menu: hosts/missing/MENU.DAT: cannot read: no such file or directory\n",
@@ -218,6 +284,57 @@ TEST_F(HtmlRun, ManyHostsIntoADirectoryAndNowhereElse) {
     EXPECT_EQ(index.find("missing"), std::string::npos);
 }
 
+// Where dot cannot be run, or fails, or gives no drawing, html --graph
+// says so and ends with status 1, and the page is written all the same,
+// the page without --graph. On Windows no dot is ever started.
+TEST_F(HtmlRun, WithoutADrawingFromDotThePageIsWrittenWithoutIt) {
+    put("MENU.DAT", sample_bytes());
+    const std::string plain = menu({"html", "MENU.DAT"}).out;
+    const std::string no_dot =
+        "kestro-menu: cannot run Graphviz's dot; the page is written without the drawing\n";
+    const struct {
+        std::string script;  // the fake dot; empty: none on PATH
+        std::string err;
+    } cases[] = {
+        {"", no_dot},
+        {"echo 'Error: <stdin>: syntax error in line 1' >&2\necho more >&2\nexit 1\n",
+         "kestro-menu: Graphviz's dot failed (Error: <stdin>: syntax error in line 1); the page "
+         "is written without the drawing\n"},
+        {"exit 3\n",
+         "kestro-menu: Graphviz's dot failed with exit status 3 and said nothing; the page is "
+         "written without the drawing\n"},
+        {"echo '<p>no drawing</p>'\n",
+         "kestro-menu: Graphviz's dot gave no drawing and said nothing; the page is written "
+         "without the drawing\n"},
+        {"kill -9 $$\n",
+         "kestro-menu: Graphviz's dot gave no drawing and said nothing; the page is written "
+         "without the drawing\n"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const std::string bin = "bin" + std::to_string(k++);
+        fs::create_directories(dir_.file(bin));
+        if (!c.script.empty()) {
+            put(bin + "/dot", "#!/bin/sh\n" + c.script);
+            fs::permissions(dir_.file(bin + "/dot"), fs::perms::owner_all);
+        }
+        RunOptions options;
+        options.cwd = dir_.path().string();
+        options.argv0 = "kestro-menu";
+        options.binary = KESTRO_MENU_BINARY;
+        options.environment = {"PATH=" + dir_.file(bin)};
+        const RunResult r = run_kestro({"html", "--graph", "-o", "page.html", "MENU.DAT"}, options);
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_BYTES("", r.out);
+#ifdef _WIN32
+        EXPECT_BYTES(no_dot, r.err);
+#else
+        EXPECT_BYTES(c.err, r.err);
+#endif
+        EXPECT_BYTES(plain, get("page.html"));
+    }
+}
+
 // The elements of the pages, and the test's own script: no name adds one.
 const std::set<std::string> kPageTags = {
     "html", "head", "meta", "title", "style", "body", "h1", "h2", "p", "span", "b", "section",
@@ -244,6 +361,7 @@ protected:
         std::vector<std::string> missing;
         std::vector<std::string> tags;
         std::vector<std::string> findings;
+        std::vector<std::string> wrapped;
     };
     Probe probe(const std::string& name) {
         Probe p;
@@ -264,6 +382,9 @@ protected:
                 break;
             case 'F':
                 p.findings.push_back(rest);
+                break;
+            case 'W':
+                p.wrapped.push_back(rest);
                 break;
             default:
                 ADD_FAILURE() << line;
@@ -291,6 +412,9 @@ protected:
             args.push_back("--no-sandbox");
         }
 #endif
+        // A window of a common desktop's width, where an entry is to keep
+        // its line at any depth.
+        args.push_back("--window-size=1280,900");
         args.push_back("--dump-dom");
         args.push_back("file://" + fs::absolute(dir_.file("probe.html")).generic_string());
         RunOptions options;
@@ -344,6 +468,8 @@ protected:
         const Probe p = probe(page);
         EXPECT_BYTES(expected, p.lines);
         EXPECT_EQ(p.missing, std::vector<std::string>{});
+        // Every entry on a line of its own, at any depth.
+        EXPECT_EQ(p.wrapped, std::vector<std::string>{});
         for (const std::string& tag : p.tags) {
             EXPECT_TRUE(kPageTags.contains(tag)) << tag;
         }
@@ -358,10 +484,17 @@ protected:
     }
 };
 
-TEST_F(PageInBrowser, TheSampleHostAndHostileNames) {
+TEST_F(PageInBrowser, TheSampleHostHostileNamesAndTheDeepestChain) {
     put("MENU.DAT", sample_bytes());
     put("HOSTILE.DAT", hostile_host());
-    for (const char* data : {"MENU.DAT", "HOSTILE.DAT"}) {
+    // The deepest tree a host can have: 240 levels, the last back to the top.
+    std::vector<RecordSpec> chain;
+    for (int k = 0; k < 240; ++k) {
+        chain.push_back(record("C" + std::to_string(k), 1,
+                               {static_cast<std::uint8_t>((k + 1) % 240), 1}));
+    }
+    put("CHAIN.DAT", build_menu_file(chain));
+    for (const char* data : {"MENU.DAT", "HOSTILE.DAT", "CHAIN.DAT"}) {
         const std::string page = std::string(data) + ".html";
         ASSERT_EQ(menu({"html", "-o", page, data}).status, 0);
         expect_page(data, page);
@@ -379,13 +512,20 @@ TEST_F(PageInBrowser, TheDrawingLinksToTheEntries) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_BYTES("", r.err);
     const std::string page = get("page.html");
-    const std::size_t graph = page.find("<section id=\"graph\">\n<h2>Graph</h2>\n<svg");
+    const std::size_t graph =
+        page.find("<section id=\"graph\">\n<h2>Graph</h2>\n<div class=\"drawing\">\n<svg");
     ASSERT_NE(graph, std::string::npos);
     const std::string drawing = page.substr(graph);
-    // Every used menu of the sample but the empty menu 7.
+    // Every used menu of the sample but the empty menu 7, by an HTML link
+    // laid over its box, after the drawing; none left in the SVG.
+    const std::size_t svg_end = drawing.find("</svg>\n");
+    ASSERT_NE(svg_end, std::string::npos);
+    EXPECT_EQ(drawing.substr(0, svg_end).find("<a "), std::string::npos);
     for (int menu = 1; menu <= 18; ++menu) {
-        const std::string link = "<a href=\"#menu-" + std::to_string(menu) + "\">";
-        EXPECT_EQ(drawing.find(link) != std::string::npos, menu != 7) << link;
+        const std::string link = "<a href=\"#menu-" + std::to_string(menu) + "\" style=\"left:";
+        EXPECT_EQ(drawing.find(link) > svg_end && drawing.find(link) != std::string::npos,
+                  menu != 7)
+            << link;
     }
     // The page is still the page without the drawing, up to it.
     const std::string plain = menu({"html", "MENU.DAT"}).out;

@@ -6,6 +6,7 @@
 //   M <href>     an internal link whose target the page lacks
 //   T <tags>     every element's name, sorted
 //   F <id> <kind>  each finding beside a menu, by the id of its entry
+//   W <line>     an entry that the browser lays out on more than one line
 (() => {
     const out = [];
     const text = (e, selector) => {
@@ -21,7 +22,12 @@
             }
         }
         const columns = ['.no', '.name', '.jump', '.level .v', '.fn .v', '.bd .v'];
-        out.push('L ' + '\t'.repeat(depth) + columns.map((c) => text(e, c)).join('\t'));
+        const line = '\t'.repeat(depth) + columns.map((c) => text(e, c)).join('\t');
+        out.push('L ' + line);
+        const height = e.getBoundingClientRect().height;
+        if (Math.round(height / parseFloat(getComputedStyle(e).lineHeight)) > 1) {
+            out.push('W ' + line);
+        }
     }
     for (const a of document.querySelectorAll('a[href^="#"]')) {
         if (document.getElementById(a.getAttribute('href').slice(1)) === null) {
