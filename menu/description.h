@@ -102,6 +102,7 @@ enum class DescriptionIssue : int {
     kNotInCp932,         // field name, U+XXXX, the character
     kNoYenSign,          // field name (U+00A5, which code page 932 lacks)
     kNoOverline,         // field name (U+203E, which code page 932 lacks)
+    kByteOrderMark,      // field name (U+FEFF, which code page 932 lacks)
     kNameTooWide,        // field name, bytes once encoded, field width
     kBoardMissing,       //
     kNegativeBoard,      // text (-N), 65536 - N

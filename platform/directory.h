@@ -1,9 +1,12 @@
-// Directories for kestro-menu's pages: whether a name is one, and making
-// one where there is none. Names are passed as files.h passes them: bytes
-// on POSIX, UTF-8 to the wide functions on Windows.
+// Directories for kestro-menu: whether a name is one, making one where there
+// is none (for the pages), and the entries of one (for the walk of a tree of
+// hosts' files), each entry's name and whether it is a directory to walk
+// into or a file to take. Names are passed as files.h passes them: bytes on
+// POSIX, UTF-8 to the wide functions on Windows.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/file_result.h"
 
@@ -22,5 +25,22 @@ bool is_symbolic_link(const char* path);
 // symbolic link to nothing is kLinkTargetMissing, `about` (where not null)
 // then the name the link holds.
 FileResult make_directory(const char* path, std::string* about = nullptr);
+
+enum class EntryKind {
+    kFile,       // a regular file, or a link to one
+    kDirectory,  // a directory itself, never a link to one: no walk loops
+    kOther,      // a link to a directory, a device, a pipe, a link to nothing
+};
+
+struct DirectoryEntry {
+    std::string name;  // the last part of the name only
+    EntryKind kind;
+};
+
+// Reads the entries of the directory at `path`, without "." and "..",
+// sorted by the bytes of their names, so that every run walks in one order.
+// A path that is no directory, or one that cannot be read, gives its reason
+// and no entry.
+FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries);
 
 }  // namespace kestro

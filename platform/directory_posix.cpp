@@ -1,12 +1,70 @@
-// Directories on POSIX: stat and mkdir, the name's bytes as they are.
+// Directories on POSIX: stat and mkdir, the name's bytes as they are;
+// opendir(3) and readdir(3) for the entries, each entry's kind from lstat(2)
+// and, for a link, stat(2).
 #include "platform/directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kestro {
+
+namespace {
+
+EntryKind kind_of(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return EntryKind::kOther;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return EntryKind::kDirectory;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // A link is taken where it names a file; a link to a directory is
+        // not walked, so that no link makes the walk go round.
+        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? EntryKind::kFile
+                                                                   : EntryKind::kOther;
+    }
+    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+}
+
+}  // namespace
+
+FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    DIR* dir = opendir(path);
+    if (dir == nullptr) {
+        return errno == ENOTDIR ? FileResult::kNotFound : read_failure(errno);
+    }
+    std::string base = path;
+    if (base.empty() || base.back() != '/') {
+        base += '/';
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        entries.push_back({name, kind_of(base + name)});
+    }
+    const int error = errno;
+    (void)closedir(dir);  // read only: closing cannot lose data
+    if (error != 0) {
+        entries.clear();
+        return read_failure(error);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return FileResult::kOk;
+}
 
 bool is_directory(const char* path) {
     struct stat st {};

@@ -1,12 +1,83 @@
 // Directories on Windows: the wide functions, given the UTF-8 name as
-// UTF-16.
+// UTF-16; FindFirstFileW and FindNextFileW for the entries, each entry's
+// kind from its attributes, a reparse point (a link, a junction) to a
+// directory not walked.
 #include "platform/directory.h"
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/unicode.h"
 
 namespace kestro {
+
+namespace {
+
+FileResult from_find_error(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+        return FileResult::kNotFound;
+    case ERROR_ACCESS_DENIED:
+        return FileResult::kDenied;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return FileResult::kPathTooLong;
+    default:
+        return FileResult::kReadFailed;
+    }
+}
+
+EntryKind kind_of(const WIN32_FIND_DATAW& found) {
+    const DWORD a = found.dwFileAttributes;
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EntryKind::kOther
+                                                        : EntryKind::kDirectory;
+    }
+    return (a & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::kOther : EntryKind::kFile;
+}
+
+}  // namespace
+
+FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    if (!is_directory(path)) {
+        const DWORD a = GetFileAttributesW(wide_name(path).c_str());
+        return a == INVALID_FILE_ATTRIBUTES ? from_find_error(GetLastError())
+                                            : FileResult::kNotFound;
+    }
+    std::wstring pattern = wide_name(path);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') {
+        pattern += L'\\';
+    }
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? FileResult::kOk : from_find_error(error);
+    }
+    DWORD error = ERROR_NO_MORE_FILES;
+    for (;;) {
+        const std::string name = utf8_name(found.cFileName);
+        if (name != "." && name != "..") {
+            entries.push_back({name, kind_of(found)});
+        }
+        if (!FindNextFileW(h, &found)) {
+            error = GetLastError();
+            break;
+        }
+    }
+    (void)FindClose(h);
+    if (error != ERROR_NO_MORE_FILES) {
+        entries.clear();
+        return from_find_error(error);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return FileResult::kOk;
+}
 
 bool is_directory(const char* path) {
     const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());

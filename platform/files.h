@@ -34,6 +34,29 @@ FileResult read_whole_file(const char* path, std::size_t limit, std::string& byt
 // where it stands, more than `limit` bytes refused.
 FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdentity& identity);
 
+// What a read of a file in pieces hands every piece to, in order: a
+// checksum, a count.
+class PieceSink {
+public:
+    virtual void take(const char* bytes, std::size_t n) = 0;
+
+protected:
+    ~PieceSink() = default;
+};
+
+// Reads the file at path from its start, of any size: keeps its first
+// `keep` bytes (fewer where it is shorter) in `head`, and with `all`, reads
+// on to its end and hands every byte, the kept ones too, to `all`; without,
+// reads no more than it keeps. A directory is kIsDirectory. `identity` is
+// that of the opened file. On failure `head` is empty and `identity`
+// unknown.
+FileResult read_file_start(const char* path, std::size_t keep, std::string& head,
+                           FileIdentity& identity, PieceSink* all);
+
+// The same for standard input, from where it stands.
+FileResult read_standard_input_start(std::size_t keep, std::string& head, FileIdentity& identity,
+                                     PieceSink* all);
+
 // Whether `path` names an existing regular file that holds a byte 0 (no text
 // file does). A device, a pipe, a directory or a name of nothing is false.
 // The file is read in pieces, so its size does not matter.

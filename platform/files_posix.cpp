@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -77,6 +78,43 @@ FileResult read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& 
         data.append(chunk, static_cast<std::size_t>(n));
     }
     bytes.swap(data);
+    identity = identity_of_descriptor(fd);
+    return FileResult::kOk;
+}
+
+// Reads an open descriptor from where it stands, as read_file_start does.
+FileResult read_fd_start(int fd, std::size_t keep, std::string& head, FileIdentity& identity,
+                         PieceSink* all) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return read_failure(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return FileResult::kIsDirectory;
+    }
+    std::string data;
+    char chunk[kReadChunk];
+    while (all != nullptr || data.size() < keep) {
+        // Without a sink, no byte past those kept is asked for.
+        const std::size_t want = all != nullptr ? sizeof chunk
+                                                : std::min(sizeof chunk, keep - data.size());
+        const ssize_t n = read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return read_failure(errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        data.append(chunk, std::min(got, keep - std::min(keep, data.size())));
+        if (all != nullptr) {
+            all->take(chunk, got);
+        }
+    }
+    head.swap(data);
     identity = identity_of_descriptor(fd);
     return FileResult::kOk;
 }
@@ -367,6 +405,29 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
     bytes.clear();
     identity = FileIdentity{};
     return read_fd(STDIN_FILENO, limit, bytes, identity);
+}
+
+FileResult read_file_start(const char* path, std::size_t keep, std::string& head,
+                           FileIdentity& identity, PieceSink* all) {
+    head.clear();
+    identity = FileIdentity{};
+    int fd = -1;
+    do {
+        fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return read_failure(errno);
+    }
+    const FileResult status = read_fd_start(fd, keep, head, identity, all);
+    (void)close(fd);  // read only: closing cannot lose data
+    return status;
+}
+
+FileResult read_standard_input_start(std::size_t keep, std::string& head, FileIdentity& identity,
+                                     PieceSink* all) {
+    head.clear();
+    identity = FileIdentity{};
+    return read_fd_start(STDIN_FILENO, keep, head, identity, all);
 }
 
 bool file_holds_nul(const char* path) {

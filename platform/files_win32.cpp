@@ -8,6 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/limits.h"
 #include "platform/temp_file.h"
 #include "platform/unicode.h"
@@ -153,6 +155,45 @@ FileResult read_handle(HANDLE h, std::size_t limit, std::string& bytes, FileIden
         data.append(chunk, got);
     }
     bytes.swap(data);
+    identity = opened;
+    return FileResult::kOk;
+}
+
+// Reads an open handle from where it stands, as read_file_start does.
+FileResult read_handle_start(HANDLE h, std::size_t keep, std::string& head,
+                             FileIdentity& identity, PieceSink* all) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FileIdentity opened;
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        if (GetFileInformationByHandle(h, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return FileResult::kIsDirectory;
+        }
+        opened = identity_of_handle(h);
+    }
+    std::string data;
+    char chunk[kReadChunk];
+    while (all != nullptr || data.size() < keep) {
+        // Without a sink, no byte past those kept is asked for.
+        const std::size_t want = all != nullptr ? sizeof chunk
+                                                : std::min(sizeof chunk, keep - data.size());
+        DWORD got = 0;
+        if (!ReadFile(h, chunk, static_cast<DWORD>(want), &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE) {
+                break;  // the writing end of a pipe closed: its end
+            }
+            return from_read_error(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        data.append(chunk, std::min<std::size_t>(got, keep - std::min(keep, data.size())));
+        if (all != nullptr) {
+            all->take(chunk, got);
+        }
+    }
+    head.swap(data);
     identity = opened;
     return FileResult::kOk;
 }
@@ -351,6 +392,36 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
         return FileResult::kReadFailed;
     }
     return read_handle(h, limit, bytes, identity);
+}
+
+FileResult read_file_start(const char* path, std::size_t keep, std::string& head,
+                           FileIdentity& identity, PieceSink* all) {
+    head.clear();
+    identity = FileIdentity{};
+    const std::wstring name = wide_name(path);
+    if (has_overlong_part(name)) {
+        return FileResult::kPathTooLong;
+    }
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return from_read_error(GetLastError());
+    }
+    const FileResult status = read_handle_start(h, keep, head, identity, all);
+    (void)CloseHandle(h);  // read only: closing cannot lose data
+    return status;
+}
+
+FileResult read_standard_input_start(std::size_t keep, std::string& head, FileIdentity& identity,
+                                     PieceSink* all) {
+    head.clear();
+    identity = FileIdentity{};
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+    if (h == INVALID_HANDLE_VALUE) {
+        return FileResult::kReadFailed;
+    }
+    return read_handle_start(h, keep, head, identity, all);
 }
 
 bool file_holds_nul(const char* path) {

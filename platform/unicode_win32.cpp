@@ -33,10 +33,39 @@ std::wstring widen(std::string_view utf8) {
     return wide;
 }
 
+// A name of MAX_PATH units or more reaches the file only as an extended
+// path, "\\?\" before the whole path (for a share "\\?\UNC\"), which the
+// system takes as it is: so it is made whole first, its slashes made
+// backslashes and its "." and ".." parts taken out, as the system would.
+// Shorter names stay as given, and so do names that are extended already
+// or name a device ("\\.\").
+std::wstring extended_if_long(std::wstring name) {
+    // A directory's name must leave room for a file's 8.3 name in it.
+    constexpr std::size_t kShortEnough = MAX_PATH - 12;
+    if (name.size() < kShortEnough || name.rfind(L"\\\\?\\", 0) == 0 ||
+        name.rfind(L"\\\\.\\", 0) == 0) {
+        return name;
+    }
+    const DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (n == 0) {
+        return name;
+    }
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(name.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n) {
+        return name;
+    }
+    full.resize(got);
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
 }  // namespace
 
 std::wstring wide_name(const char* utf8) {
-    return widen(utf8);
+    return extended_if_long(widen(utf8));
 }
 
 std::string utf8_name(const wchar_t* wide) {

@@ -83,6 +83,9 @@ TEST_F(Description, DumpWritesEachOddCaseInOneForm) {
          "byte takes, alone",
          build_menu_file({test::record("\x85\x40\x85?\x9B" "0\x81\x7F")}),
          "1 | \\x85\\x40\\x85?\\x9B0\\x81\\x7F |  | 0x0000 | 1 |  |\n"},
+        {"a lead byte that ends a full name, its trail byte cut off: alone",
+         build_menu_file({test::record("ABCDEFGHIJKLMNOPQRS\x81")}),
+         "1 | ABCDEFGHIJKLMNOPQRS\\x81 |  | 0x0000 | 1 |  |\n"},
         {"blanks at either end: only the outermost of each end escaped",
          build_menu_file({test::record("  A  B  "), jump}),
          "1 | \\x20 A  B \\x20 |  | 0x0000 | 1 |  |\n"

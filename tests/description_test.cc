@@ -196,7 +196,10 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
          "2: menu name: '\\~あ' is no escape (\\\\, \\| or \\xHH)\n"},
         {r + "A\\😀\n", "2: sub-menus: '\\😀' is no escape (\\\\, \\| or \\xHH)\n"},
         {f + "1 | \uFEFFTOP | | 1 | 1 | 1 |\n",
-         "2: menu name: code page 932 has no U+FEFF 'U+FEFF'\n"},
+         "2: menu name: code page 932 has no U+FEFF, a byte order mark, which most editors do "
+         "not show; delete it\n"},
+        {f + "1 | A | | \uFEFF1 | 1 | 1 |\n",
+         "2: level: '<U+FEFF>1' is not a number (decimal, or hex after 0x)\n"},
         {r + "2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
          "2: sub-menus: 16 given; a record holds 15\n"},
         {r + "2 0\n",
@@ -623,7 +626,27 @@ TEST(Printable, KeepsCharactersThatPrintAndEscapesTheRest) {
     EXPECT_EQ(kestro_menu::printable(std::string(10, 'a'), 4), "aaaa...");
     EXPECT_EQ(kestro_menu::printable("ああああ", 4), "ああ...");
     // A byte order mark prints as nothing: it is named.
-    EXPECT_EQ(kestro_menu::printable("a\uFEFFb"), "aU+FEFFb");
+    EXPECT_EQ(kestro_menu::printable("a\uFEFFb"), "a<U+FEFF>b");
+    EXPECT_EQ(kestro_menu::printable("\uFEFF1"), "<U+FEFF>1");
+}
+
+// A name as the line before its listing shows it: no two names alike.
+TEST(Printable, NamesNeverShowAlike) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"x\x81y.dat", "x\\x81y.dat"},
+        {"x\\x81y.dat", "x\\x5Cx81y.dat"},
+        {"x\\x5Cx81y.dat", "x\\x5Cx5Cx81y.dat"},
+        {"C:\\hosts\\a\\MENU.DAT", "C:\\hosts\\a\\MENU.DAT"},
+        {"C:\\dat\\x", "C:\\dat\\x"},
+        {"\\xG1\\x4", "\\xG1\\x4"},
+        {std::string(5000, 'a'), std::string(5000, 'a')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kestro_menu::printable_name(c.name), c.shown);
+    }
 }
 
 }  // namespace

@@ -90,6 +90,32 @@ TEST(DataText, Utf8) {
     }
 }
 
+// A file's name in the data: its text, each byte that is no UTF-8 as U+FFFD
+// (the text then gives the bytes back no more, and the hex does).
+TEST(DataText, Utf8OrReplacedAndHex) {
+    const struct {
+        std::string bytes;
+        std::string text;
+        bool whole;
+        std::string hex;
+    } cases[] = {
+        {"", "", true, ""},
+        {"M.DAT", "M.DAT", true, "4D2E444154"},
+        {"x\\x81y", "x\\x81y", true, "785C78383179"},
+        {"x\x81y", "x\uFFFDy", false, "788179"},
+        {"全\xE3\x81", "全\uFFFD\uFFFD", false, "E585A8E381"},
+        {"\xC0\xAF\t", "\uFFFD\uFFFD\t", false, "C0AF09"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        EXPECT_EQ(put_utf8_or_replaced(text, c.bytes), c.whole) << c.hex;
+        EXPECT_EQ(text, c.text) << c.hex;
+        std::string hex;
+        put_hex_bytes(hex, c.bytes);
+        EXPECT_EQ(hex, c.hex);
+    }
+}
+
 // A lister takes one file after another: nothing of an earlier file, its
 // names above all, comes back in a later one.
 TEST(MenuLister, EachFileShowsItsOwnRecords) {

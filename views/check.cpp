@@ -10,6 +10,7 @@
 #include "menu/text.h"
 #include "views/texts.h"
 #include "views/data_text.h"
+#include "views/list.h"
 
 namespace kestro {
 
@@ -420,6 +421,11 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file, const Cata
     // order of the kinds.
     std::stable_sort(run.findings.begin(), run.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.menu < b.menu; });
+    for (Finding& f : run.findings) {
+        if (f.menu >= 1 && f.menu <= file.records.size()) {
+            f.jump = std::string(shown_jump_name(file.records[f.menu - 1]));
+        }
+    }
     return std::move(run.findings);
 }
 
@@ -450,22 +456,76 @@ std::string format_findings(const std::vector<Finding>& findings, std::string_vi
     return out;
 }
 
-std::string format_findings_json(const std::vector<Finding>& findings,
-                                 std::string_view file_label) {
+std::string format_findings_json(Cp932& cp, const std::vector<Finding>& findings,
+                                 std::string_view file) {
+    std::string text;
+    std::string bytes;
+    if (!put_utf8_or_replaced(text, file)) {
+        put_hex_bytes(bytes, file);
+    }
+    ListedNames names(cp);
     std::string out;
     for (const Finding& f : findings) {
         out += "{\"file\":";
-        put_json_string(out, file_label);
+        put_json_string(out, text);
         out += ",\"menu\":";
         out += number(f.menu);
+        out += ",\"jump\":";
+        std::string jump;
+        std::string jump_bytes;
+        if (f.jump.empty()) {
+            out += "null";
+        } else {
+            if (!names.append_data(f.jump, jump)) {
+                put_hex_bytes(jump_bytes, f.jump);
+            }
+            put_json_string(out, jump);
+        }
         out += ",\"severity\":";
         put_json_string(out, severity_name(f.severity));
         out += ",\"kind\":";
         put_json_string(out, f.name);
         out += ",\"message\":";
         put_json_string(out, f.message);
+        if (!bytes.empty()) {
+            out += ",\"file_bytes\":\"";
+            out += bytes;
+            out += '"';
+        }
+        if (!jump_bytes.empty()) {
+            out += ",\"jump_bytes\":\"";
+            out += jump_bytes;
+            out += '"';
+        }
         out += "}\n";
     }
+    return out;
+}
+
+std::string format_counts(const std::vector<Finding>& findings, std::string_view file,
+                          bool json, const char* line) {
+    std::size_t counts[3] = {0, 0, 0};
+    for (const Finding& f : findings) {
+        ++counts[f.severity == Severity::kError ? 0 : f.severity == Severity::kWarning ? 1 : 2];
+    }
+    if (!json) {
+        return compose(line, {std::string(file), number(counts[0]), number(counts[1]),
+                              number(counts[2])}) +
+               "\n";
+    }
+    std::string text;
+    std::string bytes;
+    if (!put_utf8_or_replaced(text, file)) {
+        put_hex_bytes(bytes, file);
+    }
+    std::string out = "{\"file\":";
+    put_json_string(out, text);
+    out += ",\"errors\":" + number(counts[0]) + ",\"warnings\":" + number(counts[1]) +
+           ",\"notes\":" + number(counts[2]);
+    if (!bytes.empty()) {
+        out += ",\"file_bytes\":\"" + bytes + "\"";
+    }
+    out += "}\n";
     return out;
 }
 

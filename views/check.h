@@ -36,6 +36,10 @@ struct Finding {
     // UTF-8, one line, in the language of the check's texts; names in it
     // are converted by name_to_text.
     std::string message;
+    // The bytes of the menu's jump name as the host shows them, empty where
+    // it has none: with the file and the kind, what keys the finding across
+    // runs and renumberings (views/baseline.h).
+    std::string jump = {};
 };
 
 struct CheckRun;
@@ -63,10 +67,21 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file,
 std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
                             const Catalog& texts = Catalog());
 
-// The findings as JSON Lines, one object a line: "file" (file_label, UTF-8
-// text), "menu", "severity", "kind" and "message".
-std::string format_findings_json(const std::vector<Finding>& findings,
-                                 std::string_view file_label);
+// The findings as JSON Lines, one object a line: "file" (the bytes of
+// `file` as text, each byte that is no UTF-8 as U+FFFD), "menu", "jump"
+// (the menu's jump name as list's data write it, null where it has none),
+// "severity", "kind" and "message", and after them, only where the text
+// does not give the bytes back, "file_bytes" and "jump_bytes": the bytes in
+// upper-case hex.
+std::string format_findings_json(Cp932& cp, const std::vector<Finding>& findings,
+                                 std::string_view file);
+
+// The counts of the findings by severity, as one line: text "FILE: errors
+// E, warnings W, notes N" in the words of `texts`' kCountLine (`line`, with
+// four %s), or with `json` the object {"file", "errors", "warnings",
+// "notes"} and "file_bytes" where needed.
+std::string format_counts(const std::vector<Finding>& findings, std::string_view file,
+                          bool json, const char* line);
 
 // Whether any finding is a warning or an error: the check then fails.
 bool findings_fail(const std::vector<Finding>& findings);

@@ -66,4 +66,27 @@ void put_csv_field(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+bool put_utf8_or_replaced(std::string& out, std::string_view bytes) {
+    bool whole = true;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::uint32_t code = 0;
+        const std::size_t n = utf8_sequence(bytes.substr(at), code);
+        if (n == 0) {
+            out += kReplacement;
+            whole = false;
+            ++at;
+            continue;
+        }
+        out.append(bytes.substr(at, n));
+        at += n;
+    }
+    return whole;
+}
+
+void put_hex_bytes(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        put_hex(out, static_cast<unsigned char>(c), 2);
+    }
+}
+
 }  // namespace kestro

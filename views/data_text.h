@@ -20,4 +20,18 @@ void put_json_string(std::string& out, std::string_view utf8);
 // holds a comma, a quote, CR or LF; as it stands otherwise.
 void put_csv_field(std::string& out, std::string_view utf8);
 
+// The replacement character, U+FFFD, which the data write for a byte that
+// is no character.
+inline constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// Appends `bytes` as UTF-8 text: each well-formed sequence as it stands and
+// every other byte as U+FFFD. Returns whether every byte was text, so that
+// the text gives the bytes back.
+bool put_utf8_or_replaced(std::string& out, std::string_view bytes);
+
+// Appends every byte as two upper-case hex digits, with nothing between:
+// the "*_bytes" fields of the data, which hold a name whose text does not
+// give its bytes back.
+void put_hex_bytes(std::string& out, std::string_view bytes);
+
 }  // namespace kestro

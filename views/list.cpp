@@ -37,13 +37,38 @@ void put_number(std::string& out, long value) {
     out += std::to_string(value);
 }
 
+// A private-use character, U+E000 to U+F8FF (three bytes of UTF-8 from
+// EE 80 80 to EF A3 BF): code page 932's user-defined area and the bytes
+// that only some systems' tables give a character, which no other program
+// reads back as the same bytes.
+bool is_private_use(std::string_view utf8) {
+    if (utf8.size() != 3) {
+        return false;
+    }
+    const auto b0 = static_cast<unsigned char>(utf8[0]);
+    const auto b1 = static_cast<unsigned char>(utf8[1]);
+    return b0 == 0xEE || (b0 == 0xEF && b1 <= 0xA3);
+}
+
+// A character of the extensions of code page 932 that hold each of their
+// characters twice, as NEC-selected codes (lead bytes 0xED and 0xEE) and as
+// IBM codes (0xFA to 0xFC): programs differ in which of the two a character
+// goes back to, so the text alone does not say which the name holds.
+bool is_twin_extension(const unsigned char* bytes, std::size_t width) {
+    return width == 2 && (bytes[0] == 0xED || bytes[0] == 0xEE || bytes[0] >= 0xFA);
+}
+
 // What the columns of a data record are made from: one line of a listing.
+// A text's bytes are empty where the text gives them back.
 struct RecordValues {
     std::string_view file;
+    std::string_view file_bytes;
     std::size_t slot;
     const MenuRecord& record;
     std::string_view name;
+    std::string_view name_bytes;
     std::string_view jump;
+    std::string_view jump_bytes;
     const std::string* level_name;  // null for a level without a name
     int depth;
     bool repeat;
@@ -65,11 +90,21 @@ struct DataValue {
     void number(long n) const { put_number(out, n); }
     void none() const { out += json ? "null" : ""; }
     void flag(bool b) const { out += b ? "true" : "false"; }
+    // Hex digits need neither quoting in CSV nor escapes in JSON.
+    void hex(std::string_view bytes) const {
+        if (json) {
+            out += '"';
+        }
+        put_hex_bytes(out, bytes);
+        if (json) {
+            out += '"';
+        }
+    }
 };
 
 // The columns of the data records, in their order.
 enum class Column { kFile, kMenu, kName, kJump, kLevel, kLevelName, kFunction, kBoard, kSubmenus,
-                    kDepth, kRepeat };
+                    kDepth, kRepeat, kFileBytes, kNameBytes, kJumpBytes };
 
 // One column of the data records: its name, as CSV's header line and
 // JSON's keys give it, and where it stands. Names and flags only, no
@@ -79,24 +114,28 @@ struct DataColumn {
     char name[12];
     bool json_only;  // a list, which a CSV field cannot hold
     bool tree_only;
+    bool bytes;      // a text's bytes: in JSON only where they are needed
 };
 
 constexpr DataColumn kDataColumns[] = {
-    {Column::kFile, "file", false, false},
-    {Column::kMenu, "menu", false, false},
-    {Column::kName, "name", false, false},
-    {Column::kJump, "jump", false, false},
-    {Column::kLevel, "level", false, false},
-    {Column::kLevelName, "level_name", false, false},
-    {Column::kFunction, "function", false, false},
-    {Column::kBoard, "board", false, false},
-    {Column::kSubmenus, "submenus", true, false},
-    {Column::kDepth, "depth", false, true},
-    {Column::kRepeat, "repeat", false, true},
+    {Column::kFile, "file", false, false, false},
+    {Column::kMenu, "menu", false, false, false},
+    {Column::kName, "name", false, false, false},
+    {Column::kJump, "jump", false, false, false},
+    {Column::kLevel, "level", false, false, false},
+    {Column::kLevelName, "level_name", false, false, false},
+    {Column::kFunction, "function", false, false, false},
+    {Column::kBoard, "board", false, false, false},
+    {Column::kSubmenus, "submenus", true, false, false},
+    {Column::kDepth, "depth", false, true, false},
+    {Column::kRepeat, "repeat", false, true, false},
+    {Column::kFileBytes, "file_bytes", false, false, true},
+    {Column::kNameBytes, "name_bytes", false, false, true},
+    {Column::kJumpBytes, "jump_bytes", false, false, true},
 };
 
 static_assert(sizeof kDataColumns / sizeof kDataColumns[0] ==
-              static_cast<std::size_t>(Column::kRepeat) + 1);
+              static_cast<std::size_t>(Column::kJumpBytes) + 1);
 
 constexpr bool columns_in_order() {
     for (std::size_t k = 0; k < sizeof kDataColumns / sizeof kDataColumns[0]; ++k) {
@@ -153,6 +192,26 @@ void put_column(Column column, const RecordValues& v, const DataValue& d) {
         return d.number(v.depth);
     case Column::kRepeat:
         return d.flag(v.repeat);
+    case Column::kFileBytes:
+        return d.hex(v.file_bytes);
+    case Column::kNameBytes:
+        return d.hex(v.name_bytes);
+    case Column::kJumpBytes:
+        return d.hex(v.jump_bytes);
+    }
+}
+
+// The bytes of a text, where the record needs them.
+std::string_view bytes_of(Column column, const RecordValues& v) {
+    switch (column) {
+    case Column::kFileBytes:
+        return v.file_bytes;
+    case Column::kNameBytes:
+        return v.name_bytes;
+    case Column::kJumpBytes:
+        return v.jump_bytes;
+    default:
+        return {};
     }
 }
 
@@ -185,9 +244,13 @@ const ListedNames::Converted& ListedNames::convert(const unsigned char* bytes, s
     if (!r.known[at]) {
         r.known[at] = true;
         std::string utf8;
-        const bool ok = cp_.shown_char_to_utf8(reinterpret_cast<const char*>(bytes), width, utf8) &&
+        const char* const text = reinterpret_cast<const char*>(bytes);
+        const bool ok = cp_.shown_char_to_utf8(text, width, utf8) &&
                         utf8.size() <= sizeof c.utf8 && is_utf8(utf8) && !is_c1_control(utf8);
         c.length = ok ? static_cast<std::uint8_t>(utf8.size()) : 0;
+        std::string back;
+        c.exact = ok && !is_private_use(utf8) && !is_twin_extension(bytes, width) &&
+                  cp_.char_to_utf8(text, width, back) && back == utf8;
         std::memset(c.utf8, 0, sizeof c.utf8);
         utf8.copy(c.utf8, ok ? utf8.size() : 0);
     }
@@ -241,6 +304,39 @@ char* ListedNames::put(std::string_view shown, char* to) {
     return to;
 }
 
+bool ListedNames::append_data(std::string_view shown, std::string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
+    const std::size_t n = shown.size();
+    bool exact = true;
+    for (std::size_t at = 0; at < n;) {
+        const unsigned char b = bytes[at];
+        if (b < 0x80) {
+            // Control characters too: JSON and CSV hold any character.
+            out += static_cast<char>(b);
+            ++at;
+            continue;
+        }
+        const std::size_t width = cp932_char_width(bytes + at, n - at);
+        const Converted& c = convert(bytes + at, width);
+        if (c.length > 0) {
+            out.append(c.utf8, c.length);
+            exact = exact && c.exact;
+            at += width;
+            continue;
+        }
+        // Each byte of what makes no character, as the text listing
+        // escapes each.
+        exact = false;
+        out += kReplacement;
+        ++at;
+        if (width == 2 && is_trail_byte(bytes[at])) {
+            out += kReplacement;
+            ++at;
+        }
+    }
+    return exact;
+}
+
 void ListedNames::append(std::string_view shown, std::string& out) {
     const std::size_t had = out.size();
     out.resize(had + kBytesPerByte * shown.size());
@@ -287,8 +383,8 @@ void MenuLister::begin() {
 
 void MenuLister::list(std::string_view file, const unsigned char* bytes, std::size_t n) {
     decode_menu_bytes(bytes, n, *table_);
-    fill_names();
     if (options_.format == ListFormat::kText) {
+        fill_names();
         list_text(file);
     } else {
         list_records(file);
@@ -335,21 +431,37 @@ void MenuLister::list_text(std::string_view file) {
 }
 
 void MenuLister::list_records(std::string_view file) {
+    file_text_.clear();
+    file_bytes_.clear();
+    if (!put_utf8_or_replaced(file_text_, file)) {
+        file_bytes_ = file;
+    }
     for_each_line(*table_, options_.tree, [&](int depth, std::size_t slot, bool repeat) {
         record_.clear();
-        put_record(file, depth, slot, repeat);
+        put_record(depth, slot, repeat);
         stream_write(out_, record_.data(), record_.size());
     });
 }
 
-void MenuLister::put_record(std::string_view file, int depth, std::size_t slot, bool repeat) {
+void MenuLister::put_record(int depth, std::size_t slot, bool repeat) {
     const MenuRecord& r = table_->records[slot];
     const int level = level_index(r.access_level);
-    const RecordValues values{file,
+    // Both names' texts in one string, which keeps its room for the run.
+    const std::string_view menu_name = shown_menu_name(r);
+    const std::string_view jump_name = shown_jump_name(r);
+    name_text_.clear();
+    const bool menu_exact = names_.append_data(menu_name, name_text_);
+    const std::size_t menu_end = name_text_.size();
+    const bool jump_exact = names_.append_data(jump_name, name_text_);
+    const std::string_view texts = name_text_;
+    const RecordValues values{file_text_,
+                              file_bytes_,
                               slot,
                               r,
-                              texts_->menu_names[slot],
-                              texts_->jump_names[slot],
+                              texts.substr(0, menu_end),
+                              menu_exact ? std::string_view() : menu_name,
+                              texts.substr(menu_end),
+                              jump_exact ? std::string_view() : jump_name,
                               level < 0 ? nullptr : &level_names_[static_cast<std::size_t>(level)],
                               depth,
                               repeat};
@@ -361,7 +473,8 @@ void MenuLister::put_record(std::string_view file, int depth, std::size_t slot, 
     }
     bool first = true;
     for (const DataColumn& column : kDataColumns) {
-        if (!in_record(column, options_.format, options_.tree)) {
+        if (!in_record(column, options_.format, options_.tree) ||
+            (json && column.bytes && bytes_of(column.column, values).empty())) {
             continue;
         }
         if (!first) {

@@ -18,6 +18,19 @@
 //   "board" (null but for a message board), "submenus" (the menu numbers
 //   that the references name, in their places, null for an empty place
 //   before a later one), and for the tree listing "depth" and "repeat".
+//
+// In the data (CSV and JSON) a name is the string itself, with no escape of
+// the listing's own: the file as it was named, a menu's names as the host
+// shows them, each code page 932 character as its character. Where that
+// text does not give the name's bytes back exactly (a byte that is no
+// character, written as U+FFFD; a duplicate code, which reads as the same
+// character as another; a character of the NEC-selected and IBM extensions,
+// each of which has a twin and goes back to one or the other by the
+// program; a private-use character or a C1 control, which no other program
+// reads as the same bytes), the record also holds the bytes
+// as upper-case hex: "file_bytes", "name_bytes", "jump_bytes", after the
+// other fields. JSON has such a field only where it is needed; CSV has the
+// three columns always, empty where the text is exact.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +74,11 @@ public:
     // The most bytes of text for one byte of a name: an escape, \xHH.
     static constexpr std::size_t kBytesPerByte = 4;
 
+    // Appends the name `shown` as data text (each character as itself,
+    // every byte that makes none as U+FFFD) and returns whether that text
+    // gives back exactly these bytes.
+    bool append_data(std::string_view shown, std::string& out);
+
     // Writes the text form of `shown`, the bytes of a name that the host
     // shows (those before its first NUL), or of any code page 932 text, at
     // `to`, which has room for kBytesPerByte bytes for each; returns the end.
@@ -72,6 +90,7 @@ public:
 private:
     struct Converted {
         std::uint8_t length;  // 0: no character
+        bool exact;           // the character gives back these bytes and no others
         char utf8[3];         // every character of the code page is in the BMP
     };
     // The characters of one lead byte (or the single bytes), each filled
@@ -102,7 +121,9 @@ public:
     void begin();
 
     // Lists the menu data file that `bytes` holds: its first 240 whole
-    // records, as kestro reads them. `file` names it in the output (UTF-8).
+    // records, as kestro reads them. `file` names it in the output: for the
+    // text, UTF-8 as the header line shows it; for the data, its bytes as
+    // named, which the data write as text where they are UTF-8.
     void list(std::string_view file, const unsigned char* bytes, std::size_t n);
 
 private:
@@ -110,7 +131,7 @@ private:
     void list_text(std::string_view file);
     void list_records(std::string_view file);
     // The record of one line of the listing, CSV or JSON, into record_.
-    void put_record(std::string_view file, int depth, std::size_t slot, bool repeat);
+    void put_record(int depth, std::size_t slot, bool repeat);
 
     ListOptions options_;
     TextStream& out_;
@@ -123,6 +144,11 @@ private:
     std::vector<std::string> level_names_;
     std::vector<std::string> column_names_;
     std::string record_;
+    // The file of the records being listed: its text, and its bytes where
+    // the text does not give them back (empty otherwise).
+    std::string file_text_;
+    std::string file_bytes_;
+    std::string name_text_;
     int listed_ = 0;
 };
 

@@ -25,6 +25,21 @@ inline constexpr char kTab[] = N_("tab");
 inline constexpr char kLineFeed[] = N_("line feed");
 inline constexpr char kCarriageReturn[] = N_("carriage return");
 
+// diff: one change a line; the first %s is the menu as kNamedMenu names it.
+inline constexpr char kDiffAdded[] = N_("%s is added");
+inline constexpr char kDiffRemoved[] = N_("%s is removed");
+// TRANSLATORS: the menu, then its new number.
+inline constexpr char kDiffMoved[] = N_("%s is now menu %s");
+// TRANSLATORS: the menu, its old name, its new name.
+inline constexpr char kDiffRenamed[] = N_("%s: its name '%s' is now '%s'");
+// TRANSLATORS: the menu, the field (level, function, board or jump, as
+// they are), the old value, the new value.
+inline constexpr char kDiffField[] = N_("%s: %s %s is now %s");
+// TRANSLATORS: the menu, the position (1 to 15), the old sub-menu and the
+// new one, each a menu number or kDiffNone.
+inline constexpr char kDiffReference[] = N_("%s: position %s: sub-menu %s is now %s");
+inline constexpr char kDiffNone[] = N_("none");
+
 // check: the findings, a kind or two each, in the order of the kinds.
 inline constexpr char kNoWholeRecord[] =
     N_("the file holds no whole record, so there is no top menu (menu 1) and the tree "

@@ -31,6 +31,15 @@ constexpr int kTakesIndent = 1 << 5;
 constexpr int kTakesFormat = 1 << 6;
 constexpr int kTakesIgnore = 1 << 7;
 constexpr int kTakesGraph = 1 << 8;
+constexpr int kTakesFilesFrom = 1 << 9;
+constexpr int kTakesNull = 1 << 10;
+constexpr int kTakesRecursive = 1 << 11;
+constexpr int kTakesName = 1 << 12;
+constexpr int kTakesBaseline = 1 << 13;
+constexpr int kTakesCount = 1 << 14;
+constexpr int kTakesTwoFiles = 1 << 15;  // exactly two operands
+// The inputs of an archive: the commands that take many files take them all.
+constexpr int kTakesInputs = kTakesFilesFrom | kTakesNull | kTakesRecursive | kTakesName;
 
 // Whether a subcommand takes -o.
 enum class Output {
@@ -62,16 +71,22 @@ constexpr Command kCommands[] = {
     {"build", kBuildSynopsis, kBuildSummary, Output::kRequired, 0, run_build},
     {"edit", kEditSynopsis, kEditSummary, Output::kNone, 0, run_edit},
     {"list", kListSynopsis, kListSummary, Output::kNone,
-     kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat,
+     kTakesFiles | kTakesTree | kTakesHeader | kTakesSeparator | kTakesIndent | kTakesFormat |
+         kTakesInputs,
      run_list},
     {"check", kCheckSynopsis, kCheckSummary, Output::kNone,
-     kTakesFiles | kTakesFormat | kTakesIgnore, run_check},
+     kTakesFiles | kTakesFormat | kTakesIgnore | kTakesInputs | kTakesBaseline | kTakesCount,
+     run_check},
+    {"info", kInfoSynopsis, kInfoSummary, Output::kNone,
+     kTakesFiles | kTakesFormat | kTakesInputs, run_info},
+    {"diff", kDiffSynopsis, kDiffSummary, Output::kNone, kTakesTwoFiles | kTakesFormat,
+     run_diff},
     {"graph", kGraphSynopsis, kGraphSummary, Output::kOptional, 0, run_graph},
     {"html", kHtmlSynopsis, kHtmlSummary, Output::kOptional, kTakesFiles | kTakesGraph, run_html},
 };
 
 // Options of every subcommand; each checks the ones it takes.
-constexpr char kShortOptions[] = "o:hV";
+constexpr char kShortOptions[] = "o:hV0r";
 // The options without a letter have these codes.
 constexpr int kOptionTree = 0x100;
 constexpr int kOptionHeader = 0x101;
@@ -80,6 +95,10 @@ constexpr int kOptionIndent = 0x103;
 constexpr int kOptionFormat = 0x104;
 constexpr int kOptionIgnore = 0x105;
 constexpr int kOptionGraph = 0x106;
+constexpr int kOptionFilesFrom = 0x107;
+constexpr int kOptionName = 0x108;
+constexpr int kOptionBaseline = 0x109;
+constexpr int kOptionCount = 0x10A;
 constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"numeric", false, 'n'},
@@ -91,7 +110,13 @@ constexpr LongOption kLongOptions[] = {
     {"indent", true, kOptionIndent},
     {"format", true, kOptionFormat},
     {"ignore", true, kOptionIgnore},
+    {"files-from", true, kOptionFilesFrom},
+    {"null", false, '0'},
+    {"recursive", false, 'r'},
     {"graph", false, kOptionGraph},
+    {"name", true, kOptionName},
+    {"baseline", true, kOptionBaseline},
+    {"count", false, kOptionCount},
 };
 
 // The options other than -o by their kTakes bits, for the messages.
@@ -102,7 +127,9 @@ struct TakenOption {
 constexpr TakenOption kTakenOptions[] = {
     {kTakesNumeric, "--numeric"}, {kTakesTree, "--tree"},     {kTakesHeader, "--header"},
     {kTakesSeparator, "--separator"}, {kTakesIndent, "--indent"}, {kTakesFormat, "--format"},
-    {kTakesIgnore, "--ignore"}, {kTakesGraph, "--graph"},
+    {kTakesIgnore, "--ignore"}, {kTakesGraph, "--graph"}, {kTakesFilesFrom, "--files-from"},
+    {kTakesNull, "--null"}, {kTakesRecursive, "--recursive"}, {kTakesName, "--name"},
+    {kTakesBaseline, "--baseline"}, {kTakesCount, "--count"},
 };
 
 // Stores one of the views' options and returns its kTakes bit; 0 for any
@@ -127,6 +154,24 @@ int take_view_option(int c, const char* argument, ViewOptions& view) {
     case kOptionIgnore:
         view.ignore.push_back(argument);
         return kTakesIgnore;
+    case kOptionFilesFrom:
+        view.files_from = argument;
+        return kTakesFilesFrom;
+    case '0':
+        view.null = true;
+        return kTakesNull;
+    case 'r':
+        view.recursive = true;
+        return kTakesRecursive;
+    case kOptionName:
+        view.name = argument;
+        return kTakesName;
+    case kOptionBaseline:
+        view.baseline = argument;
+        return kTakesBaseline;
+    case kOptionCount:
+        view.count = true;
+        return kTakesCount;
     case kOptionGraph:
         view.graph = true;
         return kTakesGraph;
@@ -275,12 +320,17 @@ int check_command_line(const Command& command, const GivenOptions& given,
     if (given.output == nullptr && command.output == Output::kRequired) {
         return usage_error(err, texts, compose(texts.text(kOutputMissing), {command.name}));
     }
-    if (operands.size() < 2) {
+    // A list of names stands for the files.
+    if (operands.size() < 2 && given.view.files_from == nullptr) {
         return usage_error(err, texts, texts.text(kMissingOperand));
     }
-    if (operands.size() > 2 && (command.takes & kTakesFiles) == 0) {
+    if ((command.takes & kTakesTwoFiles) != 0 && operands.size() < 3) {
+        return usage_error(err, texts, texts.text(kMissingOperand));
+    }
+    const std::size_t most = (command.takes & kTakesTwoFiles) != 0 ? 3 : 2;
+    if (operands.size() > most && (command.takes & kTakesFiles) == 0) {
         return usage_error(
-            err, texts, compose(texts.text(kExtraOperand), {printable(operands[2], kEchoLimit)}));
+            err, texts, compose(texts.text(kExtraOperand), {printable(operands[most], kEchoLimit)}));
     }
     return -1;
 }
@@ -321,8 +371,15 @@ int run(int argc, char** argv_as_given) {
         status >= 0) {
         return status;
     }
-    const Invocation invocation{command->name, given.output, operands[1], operands.subspan(1),
-                                out, err, given.numeric, given.view, texts};
+    const Invocation invocation{command->name,
+                                given.output,
+                                operands.size() > 1 ? operands[1] : given.view.files_from,
+                                operands.subspan(1),
+                                out,
+                                err,
+                                given.numeric,
+                                given.view,
+                                texts};
     const int status = command->run(invocation);
     // After the command's message of an option that does not fit.
     return status == kRunUsage ? usage_error(err, texts) : status;

@@ -18,13 +18,16 @@ inline constexpr int kExitUsage = 2;   // a usage error: its message, then where
 // check's own exit status for a file it cannot look at: 1 means findings.
 inline constexpr int kCheckExitCannot = 2;
 
+// diff's, as diff(1)'s: 1 means the files differ.
+inline constexpr int kDiffExitTrouble = 2;
+
 // What a subcommand returns for an option that does not fit, after its
 // message: the driver writes where to read more after it, and the status is
 // kExitUsage. (It is no status, so that check's kCheckExitCannot stays
 // apart.)
 inline constexpr int kRunUsage = -1;
 
-// The options of the views (list, check and html), each as given; the command
+// The options of the views (list, check, info and html), each as given; the command
 // reads those it takes.
 struct ViewOptions {
     bool tree = false;
@@ -34,13 +37,20 @@ struct ViewOptions {
     const char* format = nullptr;
     std::vector<const char*> ignore;  // each --ignore's list, in order
     bool graph = false;               // html --graph: dot's drawing on the page
+    // The inputs at the scale of an archive (cli/kestro-menu/inputs.h).
+    const char* files_from = nullptr;  // the list of names, "-" standard input
+    bool null = false;                 // its names each end in a NUL
+    bool recursive = false;            // operands that are directories are walked
+    const char* name = nullptr;        // the walk's pattern; null for MENU.DAT
+    const char* baseline = nullptr;    // check: the earlier findings to leave out
+    bool count = false;                // check: the counts a file, not the findings
 };
 
 // What a subcommand was given and where it writes.
 struct Invocation {
     const char* command;
     const char* output;  // the -o file, or null
-    const char* input;   // the first operand
+    const char* input;   // the first operand, or the --files-from list where there is none
     std::span<char* const> inputs;  // every operand; one but for a command that takes files
     TextStream& out;
     TextStream& err;

@@ -116,14 +116,42 @@ int read_data_to_write(const Invocation& invocation, MenuFile& file, FileIdentit
     return 0;
 }
 
-Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
-                   std::string& bytes) {
+int read_data_or_description(const Invocation& invocation, const char* name, Cp932& cp,
+                             MenuFile& file) {
+    std::string bytes;
     FileIdentity identity;
-    const FileResult result = read_named(name, kMenuFileLimit, bytes, identity);
+    if (read_input(invocation, name, kDescriptionLimit, bytes, identity) != 0) {
+        return -1;
+    }
+    const DescriptionEncoding encoding = description_encoding(bytes);
+    if (encoding == DescriptionEncoding::kShiftJis || encoding == DescriptionEncoding::kEucJp) {
+        // Its message says how to make it UTF-8, which build reads.
+        return refuse_description(invocation, name, bytes, nullptr);
+    }
+    if (encoding != DescriptionEncoding::kNone) {
+        std::vector<DescriptionProblem> problems;
+        const int parsed = parse_description(cp, bytes, file, problems);
+        report_problems(invocation.err, invocation.texts, name, problems);
+        return parsed == 0 ? 0 : -1;
+    }
+    if (bytes.size() > kMenuFileLimit) {
+        report_file(invocation.err, invocation.texts, name, FileResult::kTooLarge, FileUse::kRead,
+                    kMenuFileLimit);
+        return -1;
+    }
+    decode_menu_file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file);
+    return 0;
+}
+
+Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
+                   std::string& bytes, std::size_t keep, PieceSink* all) {
+    FileIdentity identity;
+    const FileResult result = is_standard_stream(name)
+                                  ? read_standard_input_start(keep, bytes, identity, all)
+                                  : read_file_start(name, keep, bytes, identity, all);
     if (result != FileResult::kOk) {
         (void)stream_flush(invocation.out);
-        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead,
-                    kMenuFileLimit);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead);
         return Listed::kSkipped;
     }
     if (refuse_input_as_output(invocation, name, identity, out) != 0) {

@@ -14,6 +14,7 @@
 #include "platform/catalog.h"
 #include "platform/cp932.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "platform/text_stream.h"
 
 namespace kestro::kestro_menu {
@@ -43,6 +44,11 @@ int read_input(const Invocation& invocation, const char* name, std::size_t limit
 int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
                    FileIdentity& identity);
 
+// Reads `name` as diff does: a description is built in memory (its
+// problems reported as build reports them), anything else is a data file of
+// up to kMenuFileLimit bytes. Says why not and returns -1.
+int read_data_or_description(const Invocation& invocation, const char* name, Cp932& cp,
+                             MenuFile& file);
 // Reads the data file of a command that writes what it makes of it (dump,
 // graph, a page of html), as read_menu_data does, then refuses a -o file
 // that is that file (refuse_own_input) or holds a NUL byte
@@ -56,11 +62,14 @@ enum class Listed {
     kRefused,  // it is standard output: the run stops
 };
 
-// Reads one of list's data files whole, as read_menu_data does, beside the
-// listing on standard output (`out` its identity): what was listed before
-// comes out before a message.
+// Reads the first `keep` bytes of one of list's or info's data files, of
+// any size (by default the 240 records that kestro reads, and no more of
+// the file), and with `all` the whole file through it (platform/files.h),
+// beside the output on standard output (`out` its identity): what was
+// written before comes out before a message.
 Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
-                   std::string& bytes);
+                   std::string& bytes, std::size_t keep = kFileBufferSize,
+                   PieceSink* all = nullptr);
 
 // Writes the whole text to standard output and hands it to the system; a
 // write that fails is reported by its reason.

@@ -44,8 +44,14 @@ inline constexpr char kUsageOptions[] =
        "      --header        list: the header row before each listing\n"
        "      --separator=S   list: the text between two columns (default: a tab)\n"
        "      --indent=S      list: the text written once per level (default: a tab)\n"
-       "      --format=F      list: text, csv or json; check: text or json\n"
+       "      --format=F      list, info: text, csv or json; check, diff: text or json\n"
        "      --ignore=KINDS  check: leave out the findings of these kinds, a,b,...\n"
+       "  -r, --recursive     list, check, info: every MENU.DAT below the directories\n"
+       "      --name=GLOB     -r: the file names to take instead, in any case\n"
+       "      --files-from=F  list, check, info: the files that F names, a line each\n"
+       "  -0, --null          --files-from: the names each end in a NUL\n"
+       "      --baseline=F    check: leave out the findings in F, a check's JSON output\n"
+       "      --count         check: the findings' counts by severity, a line a file\n"
        "      --graph         html: Graphviz's drawing of the menus under the tree\n"
        "  -h, --help          print this text and end\n"
        "  -V, --version       print the version and end\n");
@@ -64,6 +70,12 @@ inline constexpr char kListSummary[] =
 inline constexpr char kCheckSynopsis[] = "check [--format=F] [--ignore=KINDS] MENU.DAT...";
 inline constexpr char kCheckSummary[] =
     N_("report what the host would mishandle in MENU.DAT, one finding a line");
+inline constexpr char kInfoSynopsis[] = "info [--format=F] MENU.DAT...";
+inline constexpr char kInfoSummary[] =
+    N_("inventory each MENU.DAT: size, SHA-256, records, top menu, findings");
+inline constexpr char kDiffSynopsis[] = "diff [--format=F] OLD NEW";
+inline constexpr char kDiffSummary[] =
+    N_("write the changes from OLD to NEW, data files or descriptions alike");
 inline constexpr char kEditSynopsis[] = "edit MENU.DAT";
 inline constexpr char kEditSummary[] =
     N_("change MENU.DAT in an editor; it is written once the text builds");
@@ -143,6 +155,11 @@ inline constexpr char kReasonLinkLoop[] = N_("too many levels of symbolic links"
 inline constexpr char kReasonInUse[] = N_("the file is held open by another program");
 // A slip of the command: the input of dump is a description, or the output
 // of dump or graph would replace a data file.
+// TRANSLATORS: after "kestro-menu: FILE:LINE: ", of a --baseline file.
+inline constexpr char kNoFindingLine[] = N_("this is no finding of check --format=json");
+// TRANSLATORS: check --count: the file, then the numbers of errors,
+// warnings and notes.
+inline constexpr char kCountLine[] = N_("%s: errors %s, warnings %s, notes %s");
 inline constexpr char kInputIsDescription[] =
     N_("this is a description; build makes a data file of it");
 // TRANSLATORS: the encoding (Shift-JIS, EUC-JP), then its name for iconv.
@@ -235,6 +252,9 @@ inline constexpr IssueText kIssueTexts[] = {
     {DescriptionIssue::kNoOverline,
      N_("%s: code page 932 has no U+203E '‾'; write the full-width '￣' (U+FFE3), or ~ for "
         "the byte 0x7E, which the fonts of Japanese MS-DOS show as ‾")},
+    {DescriptionIssue::kByteOrderMark,
+     N_("%s: code page 932 has no U+FEFF, a byte order mark, which most editors do not show; "
+        "delete it")},
     {DescriptionIssue::kNameTooWide, N_("%s: %s bytes once encoded; the field holds %s")},
     {DescriptionIssue::kBoardMissing,
      N_("board: no number; a message board (function 2) needs one")},

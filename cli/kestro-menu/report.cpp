@@ -7,7 +7,11 @@
 
 namespace kestro::kestro_menu {
 
-std::string printable(std::string_view text, std::size_t limit) {
+namespace {
+
+// printable, and with `exact` a backslash that would read as the start of
+// an escape written as one itself.
+std::string printable_text(std::string_view text, std::size_t limit, bool exact) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         if (out.size() >= limit) {
@@ -17,20 +21,33 @@ std::string printable(std::string_view text, std::size_t limit) {
         // A character that prints: no control character of ASCII or of C1.
         std::uint32_t cp = 0;
         const std::size_t n = utf8_sequence(text.substr(at), cp);
-        if (n == 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+        const bool starts_escape = exact && text[at] == '\\' && text.size() - at >= 4 &&
+                                   text[at + 1] == 'x' && hex_digit(text[at + 2]) >= 0 &&
+                                   hex_digit(text[at + 3]) >= 0;
+        if (n == 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || starts_escape) {
             put_escape(out, static_cast<unsigned char>(text[at]));
             ++at;
             continue;
         }
         // A byte order mark shows nothing where it stands; it is named.
         if (cp == 0xFEFF) {
-            out += "U+FEFF";
+            out += "<U+FEFF>";
         } else {
             out.append(text.substr(at, n));
         }
         at += n;
     }
     return out;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text, std::size_t limit) {
+    return printable_text(text, limit, false);
+}
+
+std::string printable_name(std::string_view name) {
+    return printable_text(name, std::string::npos, true);
 }
 
 void report(TextStream& err, std::string_view text) {

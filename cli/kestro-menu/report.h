@@ -21,10 +21,15 @@ namespace kestro::kestro_menu {
 inline constexpr std::size_t kEchoLimit = 64;
 
 // `text` as it may stand in a message: UTF-8 characters that print stay,
-// a byte order mark (U+FEFF), which prints as nothing, becomes "U+FEFF",
+// a byte order mark (U+FEFF), which prints as nothing, becomes "<U+FEFF>",
 // every other byte becomes \xHH; more than `limit` bytes are cut at a
 // character and end in "...".
 std::string printable(std::string_view text, std::size_t limit = 4096);
+
+// A file's name whole as printable shows it, and a backslash that is
+// followed by "x" and two hex digits as \x5C, so that no two names show
+// alike: how the line before each file's listing names it.
+std::string printable_name(std::string_view name);
 
 // Writes "kestro-menu: text" with a line end, the text as it stands.
 void report(TextStream& err, std::string_view text);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/kestro-menu/inputs.h"
 #include "cli/kestro-menu/io.h"
 #include "cli/kestro-menu/messages.h"
 #include "cli/kestro-menu/report.h"
@@ -13,19 +14,21 @@
 #include "menu/menu_file.h"
 #include "platform/cp932.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
+#include "views/baseline.h"
 #include "views/check.h"
 #include "views/data_text.h"
+#include "views/diff.h"
 #include "views/graph.h"
+#include "views/info.h"
 #include "views/list.h"
+#include "views/sha256.h"
 
 namespace kestro::kestro_menu {
 
 namespace {
-
-// No limit: a file name as the data names it.
-constexpr std::size_t kWhole = std::string::npos;
 
 // dump and graph: the data file turned into text, written to standard
 // output or to the -o file.
@@ -190,14 +193,46 @@ int list_options(const Invocation& invocation, ListOptions& options) {
     options.header = view.header;
     options.separator = view.separator != nullptr ? view.separator : "\t";
     options.indent = view.indent != nullptr ? view.indent : "\t";
-    options.file_headers = invocation.inputs.size() > 1;
+    // A walk or a list may give any number of files: each is named, as
+    // grep -r names them.
+    options.file_headers = invocation.inputs.size() > 1 || view.recursive ||
+                           view.files_from != nullptr;
+    return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The largest baseline read: some hundred bytes a finding, for many
+// thousands of hosts.
+constexpr std::size_t kBaselineLimit = 256 * 1024 * 1024;
+
+// Reads the --baseline file, an earlier check --format=json, where one is
+// given. Says why not and returns -1 for a file that cannot be read or is
+// no such output.
+int read_baseline(const Invocation& invocation, Baseline& baseline) {
+    const char* name = invocation.view.baseline;
+    if (name == nullptr) {
+        return 0;
+    }
+    std::string text;
+    FileIdentity identity;
+    if (read_input(invocation, name, kBaselineLimit, text, identity) != 0) {
+        return -1;
+    }
+    if (const std::size_t bad = baseline.read(text); bad != 0) {
+        report(invocation.err, shown_name(invocation.texts, name) + ":" + std::to_string(bad) +
+                                   ": " + invocation.texts.text(kNoFindingLine));
+        return -1;
+    }
     return 0;
 }
 
 }  // namespace
 
 // check: the findings of each file in turn; the status is the worst of the
-// files'.
+// files'. Those of --baseline and --ignore are left out of both.
 int run_check(const Invocation& invocation) {
     ListFormat format = ListFormat::kText;
     std::vector<std::string_view> ignored;
@@ -205,36 +240,46 @@ int run_check(const Invocation& invocation) {
         return kRunUsage;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+    Baseline baseline;
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0 ||
+        read_baseline(invocation, baseline) != 0) {
         return kCheckExitCannot;
     }
     int status = kExitOk;
-    for (const char* name : invocation.inputs) {
+    bool written = true;
+    const bool whole = for_each_input(invocation, [&](const char* name) {
         MenuFile file;
         FileIdentity identity;
         if (read_menu_data(invocation, name, file, identity) != 0) {
             status = kCheckExitCannot;
-            continue;
+            return true;
         }
         std::vector<Finding> findings = check_menu_file(cp, file, invocation.texts);
+        // The baseline keys a file as the data name it.
+        const std::string key_file = named_in_data(invocation, name, true);
         std::erase_if(findings, [&](const Finding& f) {
-            return std::find(ignored.begin(), ignored.end(), f.name) != ignored.end();
+            return std::find(ignored.begin(), ignored.end(), f.name) != ignored.end() ||
+                   baseline.take(finding_key(key_file, f.name, f.menu, f.jump));
         });
         // The file stands in each line as it was named, as a compiler's
         // does; JSON takes it as text.
-        const std::string shown = named_in_data(invocation, name, format == ListFormat::kJson);
+        const bool json = format == ListFormat::kJson;
+        const std::string shown = named_in_data(invocation, name, json);
         const std::string lines =
-            format == ListFormat::kJson
-                ? format_findings_json(findings, printable(shown, kWhole))
-                : format_findings(findings, shown, invocation.texts);
+            invocation.view.count
+                ? format_counts(findings, shown, json, invocation.texts.text(kCountLine))
+            : json ? format_findings_json(cp, findings, shown)
+                   : format_findings(findings, shown, invocation.texts);
         if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
-            return kCheckExitCannot;
+            written = false;
+            return false;
         }
         if (findings_fail(findings)) {
             status = std::max(status, kExitFailed);
         }
-    }
-    return status;
+        return true;
+    });
+    return !written || !whole ? kCheckExitCannot : status;
 }
 
 // list: the listing of each file in turn. A file that cannot be read is
@@ -254,22 +299,30 @@ int run_list(const Invocation& invocation) {
     MenuLister lister(cp, options, out);
     lister.begin();
     int status = kExitOk;
-    for (const char* name : invocation.inputs) {
+    bool refused = false;
+    const bool whole = for_each_input(invocation, [&](const char* name) {
         std::string bytes;
         const Listed read = read_listed(invocation, name, out_identity, bytes);
         if (read == Listed::kRefused) {
-            return kExitFailed;
+            refused = true;
+            return false;
         }
         if (read == Listed::kSkipped) {
             status = kExitFailed;
-            continue;
+            return true;
         }
+        // The data hold the name's very bytes; the header line shows it.
         const bool as_data = options.format != ListFormat::kText;
-        lister.list(printable(named_in_data(invocation, name, as_data), kWhole),
+        const std::string named = named_in_data(invocation, name, as_data);
+        lister.list(as_data ? named : printable_name(named),
                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        if (out.result != FileResult::kOk) {
-            break;
-        }
+        return out.result == FileResult::kOk;
+    });
+    if (refused) {
+        return kExitFailed;
+    }
+    if (!whole) {
+        status = kExitFailed;
     }
     if (stream_flush(out) != 0) {
         report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
@@ -277,6 +330,110 @@ int run_list(const Invocation& invocation) {
         return kExitFailed;
     }
     return status;
+}
+
+namespace {
+
+// What info learns of every byte of a file as it is read: its size and its
+// digest.
+class Digesting final : public PieceSink {
+public:
+    void take(const char* bytes, std::size_t n) override {
+        sha_.update(reinterpret_cast<const unsigned char*>(bytes), n);
+        size_ += n;
+    }
+    std::uint64_t size() const { return size_; }
+    std::string digest() { return sha_.finish(); }
+
+private:
+    Sha256 sha_;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+// info: the inventory record of each file in turn. A file that cannot be
+// read is named in its message and the others still go on; the status is
+// then 1. Findings do not change it: they are counted, not judged.
+int run_info(const Invocation& invocation) {
+    ListFormat format = ListFormat::kText;
+    if (view_format(invocation, true, format) != 0) {
+        return kRunUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+        return kExitFailed;
+    }
+    TextStream& out = invocation.out;
+    const FileIdentity out_identity = identity_of_stream(out.file);
+    InfoWriter writer(cp, format, out);
+    writer.begin();
+    int status = kExitOk;
+    bool refused = false;
+    const bool whole = for_each_input(invocation, [&](const char* name) {
+        // The check's part: as much as check takes, one byte more to tell
+        // a file too large for it.
+        std::string bytes;
+        Digesting all;
+        const Listed read =
+            read_listed(invocation, name, out_identity, bytes, kMenuFileLimit + 1, &all);
+        if (read == Listed::kRefused) {
+            refused = true;
+            return false;
+        }
+        if (read == Listed::kSkipped) {
+            status = kExitFailed;
+            return true;
+        }
+        const bool checked = bytes.size() <= kMenuFileLimit;
+        const FileInfo info =
+            describe_file(cp, all.size(), all.digest(),
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          std::min(bytes.size(), kMenuFileLimit), checked);
+        const bool as_data = format != ListFormat::kText;
+        const std::string named = named_in_data(invocation, name, as_data);
+        writer.write(as_data ? named : printable_name(named), info);
+        return out.result == FileResult::kOk;
+    });
+    if (refused) {
+        return kExitFailed;
+    }
+    if (!whole) {
+        status = kExitFailed;
+    }
+    if (stream_flush(out) != 0) {
+        report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
+                    out.result, FileUse::kWrite);
+        return kExitFailed;
+    }
+    return status;
+}
+
+// diff: the changes from the first file to the second, data files or
+// descriptions alike; the status as diff(1) gives it.
+int run_diff(const Invocation& invocation) {
+    ListFormat format = ListFormat::kText;
+    if (view_format(invocation, false, format) != 0) {
+        return kRunUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation)) {
+        return kDiffExitTrouble;
+    }
+    MenuFile before;
+    MenuFile after;
+    if (read_data_or_description(invocation, invocation.inputs[0], cp, before) != 0 ||
+        read_data_or_description(invocation, invocation.inputs[1], cp, after) != 0) {
+        return kDiffExitTrouble;
+    }
+    const std::vector<MenuChange> changes = diff_menu_files(before, after);
+    const std::string text = format == ListFormat::kJson
+                                 ? format_changes_json(cp, changes)
+                                 : format_changes(cp, changes, invocation.texts);
+    if (write_standard_output(invocation.out, invocation.err, invocation.texts, text) != 0) {
+        return kDiffExitTrouble;
+    }
+    return changes.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace kestro::kestro_menu

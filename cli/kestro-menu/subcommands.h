@@ -21,6 +21,12 @@ int run_list(const Invocation& invocation);
 // check: the findings of each file in turn, as text or JSON.
 int run_check(const Invocation& invocation);
 
+// info: the inventory record of each file in turn, as text, CSV or JSON.
+int run_info(const Invocation& invocation);
+
+// diff: the changes from one version of a host's menus to another, as
+// text or JSON; 0 the same, 1 different, 2 trouble.
+int run_diff(const Invocation& invocation);
 // edit: the data file's description in the user's editor, and the file
 // replaced by what the edited text builds (cli/kestro-menu/edit.cpp).
 int run_edit(const Invocation& invocation);

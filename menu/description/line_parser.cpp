@@ -75,6 +75,11 @@ bool LineParser::not_cp932(std::string_view run, const char* field) {
         if (code == 0x203E) {
             return fail(Issue::kNoOverline, field);
         }
+        // A byte order mark shows as nothing in an editor: the message says
+        // what it is, which a quote of it could not.
+        if (code == 0xFEFF) {
+            return fail(Issue::kByteOrderMark, field);
+        }
         if (!cp.utf8_to_cp932(run.substr(at, n), ignored)) {
             return fail(Issue::kNotInCp932, field, code_point_text(code),
                         std::string(run.substr(at, n)));

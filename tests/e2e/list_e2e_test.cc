@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -349,25 +350,30 @@ TEST_F(ListRun, SmallHostInEveryFormat) {
          "→2│掲示板│BBS││2│5\n"
          "→3│A\\x09B\\\\C\\x81│\"q\",││1│\n"
          "→→2│掲示板│BBS││2│5\n"},
+        // The data hold each name as its text, with no escape of the
+        // listing's; a name that its text does not give back (here a lead
+        // byte with nothing after it, U+FFFD) has its bytes beside it.
         {{"list", "--format=csv", "M.DAT"},
-         "file,menu,name,jump,level,level_name,function,board\r\n"
-         "M.DAT,1,TOP,,255,制限なし,1,\r\n"
-         "M.DAT,2,掲示板,BBS,768,,2,5\r\n"
-         "M.DAT,3,A\\x09B\\\\C\\x81,\"\"\"q\"\",\",0,,1,\r\n"},
+         "file,menu,name,jump,level,level_name,function,board,file_bytes,name_bytes,"
+         "jump_bytes\r\n"
+         "M.DAT,1,TOP,,255,制限なし,1,,,,\r\n"
+         "M.DAT,2,掲示板,BBS,768,,2,5,,,\r\n"
+         "M.DAT,3,A\tB\\C\uFFFD,\"\"\"q\"\",\",0,,1,,,4109425C4381,\r\n"},
         {{"list", "--format=csv", "--tree", "--header", "M.DAT"},
-         "file,menu,name,jump,level,level_name,function,board,depth,repeat\r\n"
-         "M.DAT,1,TOP,,255,制限なし,1,,0,false\r\n"
-         "M.DAT,2,掲示板,BBS,768,,2,5,1,false\r\n"
-         "M.DAT,3,A\\x09B\\\\C\\x81,\"\"\"q\"\",\",0,,1,,1,false\r\n"
-         "M.DAT,2,掲示板,BBS,768,,2,5,2,true\r\n"},
+         "file,menu,name,jump,level,level_name,function,board,depth,repeat,file_bytes,"
+         "name_bytes,jump_bytes\r\n"
+         "M.DAT,1,TOP,,255,制限なし,1,,0,false,,,\r\n"
+         "M.DAT,2,掲示板,BBS,768,,2,5,1,false,,,\r\n"
+         "M.DAT,3,A\tB\\C\uFFFD,\"\"\"q\"\",\",0,,1,,1,false,,4109425C4381,\r\n"
+         "M.DAT,2,掲示板,BBS,768,,2,5,2,true,,,\r\n"},
         {{"list", "--format=json", "M.DAT"},
          "{\"file\":\"M.DAT\",\"menu\":1,\"name\":\"TOP\",\"jump\":\"\",\"level\":255,"
          "\"level_name\":\"制限なし\",\"function\":1,\"board\":null,\"submenus\":[2,null,3]}\n"
          "{\"file\":\"M.DAT\",\"menu\":2,\"name\":\"掲示板\",\"jump\":\"BBS\",\"level\":768,"
          "\"level_name\":null,\"function\":2,\"board\":5,\"submenus\":[]}\n"
-         "{\"file\":\"M.DAT\",\"menu\":3,\"name\":\"A\\\\x09B\\\\\\\\C\\\\x81\","
+         "{\"file\":\"M.DAT\",\"menu\":3,\"name\":\"A\\tB\\\\C\uFFFD\","
          "\"jump\":\"\\\"q\\\",\",\"level\":0,\"level_name\":null,\"function\":1,"
-         "\"board\":null,\"submenus\":[2]}\n"},
+         "\"board\":null,\"submenus\":[2],\"name_bytes\":\"4109425C4381\"}\n"},
         {{"list", "--format=json", "--tree", "M.DAT"},
          "{\"file\":\"M.DAT\",\"menu\":1,\"name\":\"TOP\",\"jump\":\"\",\"level\":255,"
          "\"level_name\":\"制限なし\",\"function\":1,\"board\":null,\"submenus\":[2,null,3],"
@@ -375,9 +381,10 @@ TEST_F(ListRun, SmallHostInEveryFormat) {
          "{\"file\":\"M.DAT\",\"menu\":2,\"name\":\"掲示板\",\"jump\":\"BBS\",\"level\":768,"
          "\"level_name\":null,\"function\":2,\"board\":5,\"submenus\":[],\"depth\":1,"
          "\"repeat\":false}\n"
-         "{\"file\":\"M.DAT\",\"menu\":3,\"name\":\"A\\\\x09B\\\\\\\\C\\\\x81\","
+         "{\"file\":\"M.DAT\",\"menu\":3,\"name\":\"A\\tB\\\\C\uFFFD\","
          "\"jump\":\"\\\"q\\\",\",\"level\":0,\"level_name\":null,\"function\":1,"
-         "\"board\":null,\"submenus\":[2],\"depth\":1,\"repeat\":false}\n"
+         "\"board\":null,\"submenus\":[2],\"depth\":1,\"repeat\":false,"
+         "\"name_bytes\":\"4109425C4381\"}\n"
          "{\"file\":\"M.DAT\",\"menu\":2,\"name\":\"掲示板\",\"jump\":\"BBS\",\"level\":768,"
          "\"level_name\":null,\"function\":2,\"board\":5,\"submenus\":[],\"depth\":2,"
          "\"repeat\":true}\n"},
@@ -407,10 +414,11 @@ TEST_F(ListRun, ManyFilesInOneRun) {
 
     const RunResult csv = menu({"list", "--format=csv", "b.dat", "a.dat"});
     EXPECT_EQ(csv.status, 0);
-    EXPECT_BYTES("file,menu,name,jump,level,level_name,function,board\r\n"
-                 "b.dat,1,B,,0,,1,\r\n"
-                 "a.dat,1,A,,0,,1,\r\n"
-                 "a.dat,2,A2,,0,,1,\r\n",
+    EXPECT_BYTES("file,menu,name,jump,level,level_name,function,board,file_bytes,name_bytes,"
+                 "jump_bytes\r\n"
+                 "b.dat,1,B,,0,,1,,,,\r\n"
+                 "a.dat,1,A,,0,,1,,,,\r\n"
+                 "a.dat,2,A2,,0,,1,,,,\r\n",
                  csv.out);
     const RunResult json = menu({"list", "--format=json", "b.dat", "none.dat"});
     EXPECT_EQ(json.status, 1);
@@ -419,18 +427,90 @@ TEST_F(ListRun, ManyFilesInOneRun) {
                  json.out);
 }
 
-TEST_F(ListRun, FileNamesThatAreNoTextAreEscapedInTheData) {
+// A file named with a byte that is no UTF-8 and one named with the four
+// characters of that byte's escape are two files in every output: the data
+// hold the name's text and, where the text does not give the name back, its
+// bytes; the line before a listing writes a backslash that would read as an
+// escape as one.
+TEST_F(ListRun, TwoFileNamesNeverLookAlike) {
 #ifdef _WIN32
     GTEST_SKIP() << "a Windows file name is UTF-16, taken as UTF-8: no byte of it is no text "
                     "there";
 #else
-    put("x\x81y.dat", build_menu_file({record("X")}));
-    const RunResult r = menu({"list", "--format=json", "x\x81y.dat"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_BYTES("{\"file\":\"x\\\\x81y.dat\",\"menu\":1,\"name\":\"X\",\"jump\":\"\",\"level\":0,"
-                 "\"level_name\":null,\"function\":1,\"board\":null,\"submenus\":[]}\n",
-                 r.out);
+    const std::string bytes_name = "x\x81y.dat";
+    const std::string escape_name = "x\\x81y.dat";
+    put(bytes_name, build_menu_file({record("X")}));
+    put(escape_name, build_menu_file({record("X")}));
+    const std::string tail =
+        ",\"menu\":1,\"name\":\"X\",\"jump\":\"\",\"level\":0,\"level_name\":null,"
+        "\"function\":1,\"board\":null,\"submenus\":[]";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"list", "--format=json", bytes_name, escape_name},
+         "{\"file\":\"x\uFFFDy.dat\"" + tail + ",\"file_bytes\":\"7881792E646174\"}\n" +
+             "{\"file\":\"x\\\\x81y.dat\"" + tail + "}\n"},
+        {{"list", "--format=csv", bytes_name, escape_name},
+         "file,menu,name,jump,level,level_name,function,board,file_bytes,name_bytes,"
+         "jump_bytes\r\n"
+         "x\uFFFDy.dat,1,X,,0,,1,,7881792E646174,,\r\n"
+         "x\\x81y.dat,1,X,,0,,1,,,,\r\n"},
+        {{"list", bytes_name, escape_name},
+         "==> x\\x81y.dat <==\n1\tX\t\t\t1\t\n\n==> x\\x5Cx81y.dat <==\n1\tX\t\t\t1\t\n"},
+        {{"check", "--format=json", "--ignore=unnamed-level", bytes_name, escape_name}, ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = menu(c.args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+        EXPECT_BYTES(c.out, r.out) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, "");
+    }
+    // check's JSON names the file as list's does.
+    put(bytes_name, build_menu_file({record("TOP"), record("LOST")}));
+    const RunResult check = menu({"check", "--format=json", "--ignore=unnamed-level", bytes_name});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_BYTES("{\"file\":\"x\uFFFDy.dat\",\"menu\":2,\"jump\":null,\"severity\":\"warning\","
+                 "\"kind\":\"unreachable\",\"message\":\"menu 2 (LOST) is not reached by any "
+                 "chain of references from the top menu; the tree listing leaves it out\","
+                 "\"file_bytes\":\"7881792E646174\"}\n",
+                 check.out);
 #endif
+}
+
+// list reads what kestro reads, the first 240 records, of a file of any
+// size, from a file and from standard input; dump keeps its limit.
+TEST_F(ListRun, ListsTheFirstRecordsOfAFileOfAnySize) {
+    std::vector<RecordSpec> records;
+    for (int k = 0; k < 300; ++k) {
+        records.push_back(record("M" + std::to_string(k + 1), 1));
+    }
+    std::string bytes = build_menu_file(records);
+    bytes += std::string(2 * 1024 * 1024, '\x01');
+    put("BIG.DAT", bytes);
+    const RunResult k = kestro({"-p", dir_.path().string(), "-d", "BIG.DAT"});
+    ASSERT_EQ(k.status, 0);
+    bool whole = false;
+    const std::string expected = converted(k.out, whole);
+    ASSERT_TRUE(whole);
+    const RunResult r = menu({"list", "BIG.DAT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(expected, r.out);
+    EXPECT_EQ(r.err, "");
+
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro-menu";
+    options.binary = KESTRO_MENU_BINARY;
+    options.utf8_arguments = true;
+    options.stdin_path = dir_.file("BIG.DAT");
+    const RunResult piped = run_kestro({"list", "-"}, options);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_BYTES(expected, piped.out);
+
+    const RunResult dump = menu({"dump", "BIG.DAT"});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_BYTES("kestro-menu: BIG.DAT: cannot read: larger than 1048576 bytes\n", dump.err);
 }
 
 TEST_F(ListRun, UsageErrors) {
@@ -519,24 +599,93 @@ TEST_F(ListRun, AFailedWriteIsReported) {
 #endif
 }
 
-// Python's json and csv modules read the listings of every odd file, all
-// in one run, and find in them the records, names, levels and depths of
-// the text listing.
+std::string hex_of(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+// Files of random names: ASCII with its control bytes and backslashes,
+// characters of both widths, duplicate codes, the user-defined area, bytes
+// that are no character, lead bytes cut off; with fixed seeds, so that a
+// failure comes back.
+std::vector<Host> random_hosts() {
+    std::vector<Host> all;
+    std::mt19937 random(27);
+    const auto byte = [&](int low, int high) {
+        return static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    const auto name = [&](std::size_t width) {
+        std::string n;
+        while (n.size() < width) {
+            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+            case 0:
+                n += byte(1, 0x7F);
+                break;
+            case 1:
+                n += "\\x8";
+                break;
+            case 2:
+                n += byte(0x81, 0x9F);
+                n += byte(0x40, 0xFC);
+                break;
+            case 3:
+                n += byte(0xE0, 0xFC);
+                n += byte(0x40, 0xFC);
+                break;
+            case 4:
+                n += byte(0x80, 0xFF);
+                break;
+            default:
+                n += byte(0x20, 0x7E);
+            }
+        }
+        return n.substr(0, width);
+    };
+    for (int file = 0; file < 8; ++file) {
+        std::vector<RecordSpec> records;
+        for (int k = 0; k < 30; ++k) {
+            RecordSpec r = record(name(std::uniform_int_distribution<std::size_t>(0, 20)(random)),
+                                  static_cast<std::uint16_t>(1 + k % 3));
+            r.jump = name(std::uniform_int_distribution<std::size_t>(0, 10)(random));
+            records.push_back(r);
+        }
+        all.push_back({"random names " + std::to_string(file), build_menu_file(records)});
+    }
+    return all;
+}
+
+// Python's json and csv modules read the listings of every odd file and of
+// files of random names, all in one run, and find in them the records,
+// levels and depths of the text listing and the very bytes of every name.
 TEST_F(ListRun, PythonReadsTheDataOfEveryFile) {
     SKIP_WITHOUT_PYTHON();
     std::vector<std::string> names;
-    for (const Host& host : hosts()) {
+    std::vector<std::vector<RawRecord>> raw;
+    std::vector<Host> all = hosts();
+    for (Host& random_host : random_hosts()) {
+        all.push_back(std::move(random_host));
+    }
+    for (const Host& host : all) {
         names.push_back("host" + std::to_string(names.size()) + ".dat");
         put(names.back(), host.bytes);
+        raw.push_back(raw_records(host.bytes));
     }
     for (const bool tree : {false, true}) {
         std::vector<std::string> base = {"list"};
         if (tree) {
             base.push_back("--tree");
         }
-        // The fields of each text line, as the data formats give them.
+        // The fields of each text line, as the data formats give them, the
+        // names as the bytes of the record.
         std::vector<std::string> expected;
-        for (const std::string& name : names) {
+        for (std::size_t file = 0; file < names.size(); ++file) {
+            const std::string& name = names[file];
             std::vector<std::string> text_args = base;
             text_args.insert(text_args.end(), {"--indent=>", name});
             std::set<std::string> seen;
@@ -546,15 +695,16 @@ TEST_F(ListRun, PythonReadsTheDataOfEveryFile) {
                 }
                 const std::size_t depth = line.find_first_not_of('>');
                 const std::vector<std::string> c = split(line.substr(depth), '\t');
-                expected.push_back(name + "\t" + c[0] + "\t" + c[1] + "\t" + c[2] + "\t" + c[3] +
-                                   "\t" + c[4] + "\t" + c[5] +
+                const RawRecord& r = raw[file][static_cast<std::size_t>(std::stoi(c[0]) - 1)];
+                expected.push_back(name + "\t" + c[0] + "\t" + hex_of(r.name) + "\t" +
+                                   hex_of(r.jump) + "\t" + c[3] + "\t" + c[4] + "\t" + c[5] +
                                    (tree ? "\t" + std::to_string(depth) +
                                                (seen.count(c[0]) ? "\ttrue" : "\tfalse")
                                          : ""));
                 seen.insert(c[0]);
             }
         }
-        ASSERT_GT(expected.size(), 300u);
+        ASSERT_GT(expected.size(), 500u);
         for (const std::string format : {"json", "csv"}) {
             std::vector<std::string> args = base;
             args.push_back("--format=" + format);
@@ -579,6 +729,57 @@ TEST_F(ListRun, PythonReadsTheDataOfEveryFile) {
                 EXPECT_EQ(joined, expected[k]) << format << " tree " << tree;
             }
         }
+    }
+}
+
+// jq reads back the very bytes of every name of the random files: the text
+// where the record has no "*_bytes" field, which code page 932 turns back
+// into the name, and the hex of that field where it has one.
+TEST_F(ListRun, JqReadsTheBytesOfEveryName) {
+    if (std::string(KESTRO_JQ).empty()) {
+        GTEST_SKIP() << KESTRO_JQ_MISSING;
+    }
+    std::vector<std::string> args = {"list", "--format=json"};
+    std::vector<std::string> expected;
+    for (const Host& host : random_hosts()) {
+        args.push_back("r" + std::to_string(args.size()) + ".dat");
+        put(args.back(), host.bytes);
+        for (const RawRecord& r : raw_records(host.bytes)) {
+            if (r.function != 0) {
+                expected.push_back(r.name);
+                expected.push_back(r.jump);
+            }
+        }
+    }
+    const RunResult data = menu(args);
+    ASSERT_EQ(data.status, 0);
+    const std::string path = dir_.file("jq-input");
+    write_file(path, data.out);
+    RunOptions options;
+    options.binary = KESTRO_JQ;
+    options.argv0 = "jq";
+    // Each name's text and its hex, each ended by a NUL, which no name holds.
+    const RunResult read = run_kestro(
+        {"-j", R"(.name, "\u0000", (.name_bytes // ""), "\u0000", .jump, "\u0000",
+                  (.jump_bytes // ""), "\u0000")",
+         path},
+        options);
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::vector<std::string> fields = split(read.out, '\0');
+    fields.pop_back();
+    ASSERT_EQ(fields.size(), 2 * expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const std::string& text = fields[2 * k];
+        const std::string& hex = fields[2 * k + 1];
+        std::string bytes;
+        if (hex.empty()) {
+            EXPECT_TRUE(sjis_of(text, bytes)) << text;
+        } else {
+            for (std::size_t at = 0; at + 1 < hex.size(); at += 2) {
+                bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+            }
+        }
+        EXPECT_EQ(hex_of(bytes), hex_of(expected[k])) << text;
     }
 }
 
@@ -621,7 +822,8 @@ TEST_F(ListRun, CheckOfManyFiles) {
          ""},
         {{"check", "--format=json", "lost.dat"},
          1,
-         "{\"file\":\"lost.dat\",\"menu\":2,\"severity\":\"warning\",\"kind\":\"unreachable\","
+         "{\"file\":\"lost.dat\",\"menu\":2,\"jump\":null,\"severity\":\"warning\","
+         "\"kind\":\"unreachable\","
          "\"message\":\"menu 2 (LOST) is not reached by any chain of references from the top "
          "menu; the tree listing leaves it out\"}\n",
          ""},

@@ -60,12 +60,16 @@ expect "-iphosts" kestro -iph
 expect "" kestro -s ''
 expect "" kestro -s,
 expect "" kestro -- -
-expect "build check dump edit graph html list" kestro-menu ''
+expect "build check diff dump edit graph html info list" kestro-menu ''
+expect "json text" kestro-menu diff --format =
+expect "csv json text" kestro-menu info --format =
+expect "--files-from= --format= --help --name= --null --recursive --version -0 -V -h -r" kestro-menu info -
+expect "host.txt hosts" kestro-menu list --files-from = ho
 expect "check" kestro-menu ch
 expect "--graph --help --output= --version -V -h -o" kestro-menu html -
 expect "--help --version -V -h" kestro-menu -
 expect "--header --help" kestro-menu list --he
-expect "--format= --help --ignore= --version -V -h" kestro-menu check -
+expect "--baseline= --count --files-from= --format= --help --ignore= --name= --null --recursive --version -0 -V -h -r" kestro-menu check -
 expect "--numeric" kestro-menu dump --nu
 expect "--help --version -V -h" kestro-menu edit -
 expect "MENU.DAT" kestro-menu edit M

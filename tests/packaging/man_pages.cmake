@@ -1,7 +1,8 @@
 # Checks the manual pages: mandoc finds nothing to warn about in any page,
 # every Japanese page is left-adjusted and unhyphenated, every page names
-# the pages of the other programs under SEE ALSO, and every option letter
-# of the scanner's option string has an entry in both kestro pages.
+# the pages of the other programs under SEE ALSO, every option letter of
+# the scanner's option string has an entry in both kestro pages, and no
+# word is split at its hyphen at 80 columns.
 # cmake -DSOURCE_DIR=... -DMANDOC=... -P man_pages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${SOURCE_DIR}/cli/kestro/driver.h" driver)
@@ -84,6 +85,19 @@ foreach(page man/kestro.1 man/ja/kestro.1)
     string(REGEX REPLACE "[^\n]${backspace}" "" rendered "${rendered}")
     if(NOT status EQUAL 0 OR NOT rendered MATCHES "kestro -h -s , -r \"  \" -p dat\n")
         message(FATAL_ERROR "${page}: the example of -r does not render with two blanks")
+    endif()
+endforeach()
+
+# At 80 columns no word is split at its hyphen (menu-/file) nor シフト from
+# JIS: such words are written with \- and シフト\~JIS, which no renderer
+# breaks.
+foreach(page IN LISTS pages)
+    execute_process(COMMAND "${MANDOC}" -T utf8 -O width=80 "${SOURCE_DIR}/${page}"
+                    OUTPUT_VARIABLE rendered RESULT_VARIABLE status)
+    string(REGEX REPLACE "[^\n]${backspace}" "" rendered "${rendered}")
+    string(REGEX MATCH "[^\n]*([A-Za-z]-|シフト)\n" split "${rendered}")
+    if(NOT status EQUAL 0 OR split)
+        message(FATAL_ERROR "${page}: a word split at 80 columns:\n${split}")
     endif()
 endforeach()
 

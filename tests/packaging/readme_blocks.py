@@ -11,13 +11,18 @@ starts the DOS build in DOSBox, which is interactive and needs the DOS build
 (the dosbox test runs it). Blocks that need a program the machine lacks
 (jq, dot, git) are skipped, and say so.
 
-    readme_blocks.py SOURCE_DIR PROGRAM_DIR [INSTALLED_TREE]
+    readme_blocks.py [--without-exports] SOURCE_DIR PROGRAM_DIR [INSTALLED_TREE]
 
-PROGRAM_DIR holds the built kestro and kestro-menu, which the README puts on
-the PATH first; INSTALLED_TREE, where given, a tree installed from the same
-build (with kestro-menu's catalogue), stands for the README's ~/.local, the
-prefix of its install, in a home of the test's own. Without it the block
+PROGRAM_DIR holds the built kestro and kestro-menu, which stands for the
+README's build/release (the README's own export puts it on the PATH);
+INSTALLED_TREE, where given, a tree installed from the same build (with
+kestro-menu's catalogue), stands for the README's ~/.local, the prefix of its
+install, in a home of the test's own. Without it the block
 that needs the installed catalogue is skipped.
+
+With --without-exports the README's lines that extend the PATH are left
+out, and the test passes only where a block then finds no program: the
+programs are reached through the README's own export, not the test's.
 """
 import os
 import re
@@ -54,8 +59,12 @@ def runnable(text):
 
 
 def main():
-    source, programs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    installed = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else ""
+    args = sys.argv[1:]
+    without_exports = bool(args) and args[0] == "--without-exports"
+    if without_exports:
+        args = args[1:]
+    source, programs = os.path.abspath(args[0]), os.path.abspath(args[1])
+    installed = os.path.abspath(args[2]) if len(args) > 2 and args[2] else ""
     with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
         found = blocks(f.read())
     failures = []
@@ -64,14 +73,15 @@ def main():
             os.symlink(installed, os.path.join(home, ".local"))
         shutil.copytree(os.path.join(source, "examples"), os.path.join(scratch, "examples"))
         shutil.copy(os.path.join(source, ".gitignore"), scratch)
-        for host in ("alpha", "beta"):
-            os.makedirs(os.path.join(scratch, "hosts", host))
-            shutil.copy(os.path.join(source, "examples", "MENU.DAT"),
-                        os.path.join(scratch, "hosts", host))
+        # The README's build writes its programs to build/release, and its
+        # own export puts that on the PATH: the scratch copy's build/release
+        # is the test's build, and the PATH is left as it was, so a block
+        # that runs a program before the README says how fails here too.
+        os.makedirs(os.path.join(scratch, "build"))
+        os.symlink(programs, os.path.join(scratch, "build", "release"))
         env = {k: v for k, v in os.environ.items()
                if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG")}
         env["HOME"] = home
-        env["PATH"] = os.pathsep.join(p for p in (programs, env.get("PATH", "")) if p)
         git = shutil.which("git")
         if git:
             for command in (["init", "-q"], ["add", "-A"],
@@ -81,6 +91,9 @@ def main():
         plan = []
         for number, (text, shown) in enumerate(found, 1):
             code = runnable(text)
+            if without_exports:
+                code = "\n".join(line for line in code.splitlines()
+                                  if not line.startswith("export PATH="))
             missing = [tool for tool, pattern in (("jq", r"\bjq\b"), ("dot", r"\bdot -T"),
                                                   ("git", r"^git "))
                        if re.search(pattern, code, re.M) and not shutil.which(tool)]
@@ -120,6 +133,16 @@ def main():
             if left:
                 failures.append("the blocks leave files that .gitignore does not leave out:\n" +
                                 "\n".join(left))
+    if without_exports:
+        found = re.search(r"kestro(-menu)?: command not found", "\n".join(failures))
+        if found:
+            print("without the README's exports its blocks find no program, as they should")
+            return 0
+        print("without the README's exports its blocks still found the programs",
+              file=sys.stderr)
+        for failure in failures:
+            print(failure, file=sys.stderr)
+        return 1
     for failure in failures:
         print(failure, file=sys.stderr)
     if not failures:

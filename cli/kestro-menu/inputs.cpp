@@ -1,0 +1,225 @@
+#include "cli/kestro-menu/inputs.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/kestro-menu/io.h"
+#include "cli/kestro-menu/report.h"
+#include "platform/directory.h"
+#include "platform/files.h"
+
+namespace kestro::kestro_menu {
+
+namespace {
+
+char fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the set at glob[at] (after its '[') holds c; `end` is set past its
+// ']'. A set without its ']' is no set: false, and `end` is 0.
+bool set_holds(std::string_view glob, std::size_t at, char c, std::size_t& end) {
+    bool negated = false;
+    if (at < glob.size() && (glob[at] == '!' || glob[at] == '^')) {
+        negated = true;
+        ++at;
+    }
+    bool holds = false;
+    bool first = true;
+    while (at < glob.size() && (first || glob[at] != ']')) {
+        first = false;
+        char low = glob[at];
+        if (low == '\\' && at + 1 < glob.size()) {
+            low = glob[++at];
+        }
+        char high = low;
+        if (at + 2 < glob.size() && glob[at + 1] == '-' && glob[at + 2] != ']') {
+            high = glob[at + 2];
+            at += 2;
+        }
+        const auto b = static_cast<unsigned char>(c);
+        const auto f = static_cast<unsigned char>(fold(c));
+        const auto l = static_cast<unsigned char>(low);
+        const auto h = static_cast<unsigned char>(high);
+        const auto fl = static_cast<unsigned char>(fold(low));
+        const auto fh = static_cast<unsigned char>(fold(high));
+        holds = holds || (l <= b && b <= h) || (fl <= f && f <= fh);
+        ++at;
+    }
+    if (at >= glob.size()) {
+        end = 0;
+        return false;
+    }
+    end = at + 1;
+    return holds != negated;
+}
+
+// A directory's name and a name in it, joined by a slash, which every
+// system takes.
+std::string joined(const std::string& directory, const std::string& name) {
+    if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) {
+        return directory + name;
+    }
+    return directory + "/" + name;
+}
+
+// One walk of the inputs, with what it has found and whether it goes on.
+struct Walk {
+    const Invocation& invocation;
+    const std::function<bool(const char*)>& each;
+    std::string_view glob;
+    bool whole = true;     // nothing failed to be read
+    bool stopped = false;  // `each` said stop
+
+    void take(const char* name) {
+        if (!stopped && !each(name)) {
+            stopped = true;
+        }
+    }
+
+    void cannot_read(const std::string& name, FileResult result) {
+        (void)stream_flush(invocation.out);
+        report_file(invocation.err, invocation.texts, name, result, FileUse::kRead);
+        whole = false;
+    }
+
+    // The files below `directory` that match, depth first in sorted order;
+    // each directory's entries are held only while it is walked.
+    void walk(const std::string& directory) {
+        std::vector<DirectoryEntry> entries;
+        const FileResult result = read_directory(directory.c_str(), entries);
+        if (result != FileResult::kOk) {
+            cannot_read(directory, result);
+            return;
+        }
+        for (const DirectoryEntry& entry : entries) {
+            if (stopped) {
+                return;
+            }
+            const std::string path = joined(directory, entry.name);
+            if (entry.kind == EntryKind::kDirectory) {
+                walk(path);
+            } else if (entry.kind == EntryKind::kFile && name_matches(glob, entry.name)) {
+                take(path.c_str());
+            }
+        }
+    }
+};
+
+// The names of a --files-from list, as its pieces come: each line (a CR
+// before its LF left out) or each NUL-ended name, empty ones skipped.
+class ListedNames final : public PieceSink {
+public:
+    ListedNames(Walk& walk, bool null) : walk_(walk), end_(null ? '\0' : '\n') {}
+
+    void take(const char* bytes, std::size_t n) override {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (bytes[k] == end_) {
+                finish();
+            } else {
+                name_ += bytes[k];
+            }
+        }
+    }
+
+    // The last name, where no line end follows it.
+    void finish() {
+        if (end_ == '\n' && !name_.empty() && name_.back() == '\r') {
+            name_.pop_back();
+        }
+        if (!name_.empty()) {
+            walk_.take(name_.c_str());
+        }
+        name_.clear();
+    }
+
+private:
+    Walk& walk_;
+    char end_;
+    std::string name_;
+};
+
+}  // namespace
+
+bool name_matches(std::string_view glob, std::string_view name) {
+    // The usual walk with one place to go back to: after the last '*'.
+    std::size_t g = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t star_n = 0;
+    while (n < name.size()) {
+        if (g < glob.size() && glob[g] == '*') {
+            star = g++;
+            star_n = n;
+            continue;
+        }
+        if (g < glob.size()) {
+            std::size_t next = g + 1;
+            bool one = false;
+            if (glob[g] == '?') {
+                one = true;
+            } else if (glob[g] == '[') {
+                std::size_t end = 0;
+                one = set_holds(glob, g + 1, name[n], end);
+                if (end == 0) {
+                    one = name[n] == '[';  // no set: the bracket itself
+                } else {
+                    next = end;
+                }
+            } else {
+                char c = glob[g];
+                if (c == '\\' && g + 1 < glob.size()) {
+                    c = glob[g + 1];
+                    next = g + 2;
+                }
+                one = fold(c) == fold(name[n]);
+            }
+            if (one) {
+                g = next;
+                ++n;
+                continue;
+            }
+        }
+        if (star == std::string_view::npos) {
+            return false;
+        }
+        g = star + 1;
+        n = ++star_n;
+    }
+    while (g < glob.size() && glob[g] == '*') {
+        ++g;
+    }
+    return g == glob.size();
+}
+
+bool for_each_input(const Invocation& invocation, const std::function<bool(const char*)>& each) {
+    const ViewOptions& view = invocation.view;
+    Walk walk{invocation, each, view.name != nullptr ? view.name : kDefaultName};
+    for (const char* operand : invocation.inputs) {
+        if (walk.stopped) {
+            return walk.whole;
+        }
+        if (view.recursive && !is_standard_stream(operand) && is_directory(operand)) {
+            walk.walk(operand);
+        } else {
+            walk.take(operand);
+        }
+    }
+    if (view.files_from != nullptr && !walk.stopped) {
+        ListedNames names(walk, view.null);
+        std::string none;
+        FileIdentity identity;
+        const FileResult result =
+            is_standard_stream(view.files_from)
+                ? read_standard_input_start(0, none, identity, &names)
+                : read_file_start(view.files_from, 0, none, identity, &names);
+        if (result != FileResult::kOk) {
+            walk.cannot_read(view.files_from, result);
+        } else {
+            names.finish();
+        }
+    }
+    return walk.whole;
+}
+
+}  // namespace kestro::kestro_menu

@@ -1,0 +1,33 @@
+// The files that list, check and info go through, at the scale of an
+// archive: the operands, the files found in the directories they name
+// (--recursive, those whose names match --name, MENU.DAT in any case by
+// default), and the names that a file lists (--files-from, one a line or,
+// with --null, each ended by a NUL), one after another and never all held
+// at once.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "cli/kestro-menu/invocation.h"
+
+namespace kestro::kestro_menu {
+
+// The name a walk takes where --name does not say.
+inline constexpr char kDefaultName[] = "MENU.DAT";
+
+// Whether `name` (the last part of a file's name) matches the pattern
+// `glob`: '*' any run of bytes, '?' any one byte, [...] one of a set (with
+// ranges, '!' or '^' first for none of it), '\' the next byte as it is;
+// letters of ASCII match either case, as the host's system names files.
+bool name_matches(std::string_view glob, std::string_view name);
+
+// Calls `each` with every input in order: each operand, where --recursive
+// is given and it names a directory its files that match --name, walked in
+// the sorted order of their names, depth first; then each name that
+// --files-from lists, in its order. A directory or a list that cannot be
+// read is named in its message and the rest go on; the result is then
+// false. `each` returns false to stop the run.
+bool for_each_input(const Invocation& invocation, const std::function<bool(const char*)>& each);
+
+}  // namespace kestro::kestro_menu

@@ -1,0 +1,103 @@
+// check's baseline and counts end to end: the findings of an earlier
+// check --format=json are left out, by keys that a renumbering keeps (the
+// file, the kind, the menu's jump name, or its number where it has none);
+// new findings are reported and fail the check; --count gives each file's
+// counts by severity.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace kestro::test {
+namespace {
+
+class BaselineRun : public MenuToolRun {};
+
+RecordSpec menu_record(const std::string& name, const std::string& jump,
+                       std::vector<std::uint8_t> children = {}) {
+    RecordSpec r = record(name, 1, std::move(children));
+    r.level = 0x00FF;  // open to all: no unnamed-level
+    r.jump = jump;
+    return r;
+}
+
+TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
+    // LOST and NONAME are reached by no reference; SUB is.
+    put("H.DAT", build_menu_file({menu_record("TOP", "TOPJ", {2}), menu_record("LOST", "LOSTJ"),
+                                  menu_record("SUB", "SUBJ"), menu_record("NONAME", "")}));
+    const RunResult earlier = run({"check", "--format=json", "H.DAT"});
+    ASSERT_EQ(earlier.status, 1);
+    EXPECT_BYTES("{\"file\":\"H.DAT\",\"menu\":2,\"jump\":\"LOSTJ\",\"severity\":\"warning\","
+                 "\"kind\":\"unreachable\",\"message\":\"menu 2 (LOST) is not reached by any "
+                 "chain of references from the top menu; the tree listing leaves it out\"}\n"
+                 "{\"file\":\"H.DAT\",\"menu\":4,\"jump\":null,\"severity\":\"warning\","
+                 "\"kind\":\"unreachable\",\"message\":\"menu 4 (NONAME) is not reached by any "
+                 "chain of references from the top menu; the tree listing leaves it out\"}\n",
+                 earlier.out);
+    put("base.json", earlier.out);
+    // The same host renumbered: LOST moves to menu 3 and keeps its jump
+    // name; NONAME stays menu 4, its number its key. A new unreachable menu
+    // (5) is reported.
+    put("H.DAT", build_menu_file({menu_record("TOP", "TOPJ", {1}), menu_record("SUB", "SUBJ"),
+                                  menu_record("LOST", "LOSTJ"), menu_record("NONAME", ""),
+                                  menu_record("NEW", "NEWJ")}));
+    put("bad.json", earlier.out + "{\"file\":\"H.DAT\"\n");
+    const std::string new_finding =
+        "H.DAT:5: warning: menu 5 (NEW) is not reached by any chain of references from the "
+        "top menu; the tree listing leaves it out [unreachable]\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"check", "--baseline=base.json", "H.DAT"}, 1, new_finding, ""},
+        {{"check", "--baseline=base.json", "--ignore=unreachable", "H.DAT"}, 0, "", ""},
+        {{"check", "--count", "H.DAT"}, 1, "H.DAT: errors 0, warnings 3, notes 0\n", ""},
+        {{"check", "--count", "--baseline=base.json", "H.DAT"},
+         1,
+         "H.DAT: errors 0, warnings 1, notes 0\n",
+         ""},
+        {{"check", "--count", "--format=json", "--baseline", "base.json", "H.DAT"},
+         1,
+         "{\"file\":\"H.DAT\",\"errors\":0,\"warnings\":1,\"notes\":0}\n",
+         ""},
+        // The baseline is of another file: nothing of it is left out.
+        {{"check", "--count", "--baseline=base.json", "./H.DAT"},
+         1,
+         "./H.DAT: errors 0, warnings 3, notes 0\n",
+         ""},
+        {{"check", "--baseline=bad.json", "H.DAT"},
+         2,
+         "",
+         "kestro-menu: bad.json:3: this is no finding of check --format=json\n"},
+        {{"check", "--baseline=none.json", "H.DAT"},
+         2,
+         "",
+         "kestro-menu: none.json: cannot read: no such file or directory\n"},
+    };
+    for (const auto& row : cases) {
+        const RunResult r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
+    }
+}
+
+TEST_F(BaselineRun, OnlyCheckTakesABaselineOrACount) {
+    put("M.DAT", build_menu_file({menu_record("TOP", "")}));
+    for (const std::string command : {"list", "info"}) {
+        for (const std::string option : {"--baseline=x", "--count"}) {
+            const RunResult r = run({command, option, "M.DAT"});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_BYTES("kestro-menu: " + command + " takes no " +
+                             option.substr(0, option.find('=')) + "\nTry 'kestro-menu --help' for more information.\n",
+                         r.err);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestro::test

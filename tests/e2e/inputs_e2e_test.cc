@@ -1,0 +1,222 @@
+// The inputs of list, check and info at the scale of an archive, end to
+// end: trees walked in sorted order for MENU.DAT in any case or --name,
+// lists of names by line or NUL, standard input as the list; whatever
+// cannot be read named while the rest go on, the status the worst.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "tests/e2e/e2e_support.h"
+#include "views/sha256.h"
+
+namespace kestro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string sha256_of(const std::string& bytes) {
+    Sha256 sha;
+    sha.update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return sha.finish();
+}
+
+class InputsRun : public MenuToolRun {
+protected:
+    // A host whose one record names it, so that each listing shows its file.
+    void host(const std::string& name) {
+        fs::create_directories(fs::path(file(name)).parent_path());
+        put(name, build_menu_file({record(fs::path(name).parent_path().filename().string())}));
+    }
+};
+
+TEST_F(InputsRun, WalksTreesAndListsOfNames) {
+    host("hosts/b/MENU.DAT");
+    host("hosts/a/menu.dat");
+    host("hosts/a/deep/Menu.Dat");
+    host("hosts/c/OTHER.DAT");
+    put("hosts/notes.txt", "not a host");
+    put("list.txt", "hosts/c/OTHER.DAT\r\n\nhosts/b/MENU.DAT\nnone.dat");
+    put("list0", std::string("hosts/b/MENU.DAT\0hosts/a/menu.dat\0", 34));
+    const std::string a = "1\ta\t\t\t1\t\n";
+    const std::string b = "1\tb\t\t\t1\t\n";
+    const std::string c = "1\tc\t\t\t1\t\n";
+    const std::string deep = "1\tdeep\t\t\t1\t\n";
+    const std::string none = "kestro-menu: none.dat: cannot read: no such file or directory\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string stdin_file;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        // Depth first, each directory in the byte order of its names.
+        {{"list", "-r", "hosts"},
+         "",
+         0,
+         "==> hosts/a/deep/Menu.Dat <==\n" + deep + "\n==> hosts/a/menu.dat <==\n" + a +
+             "\n==> hosts/b/MENU.DAT <==\n" + b,
+         ""},
+        {{"list", "--recursive", "--name=*.dat", "hosts/a", "hosts/c"},
+         "",
+         0,
+         "==> hosts/a/deep/Menu.Dat <==\n" + deep + "\n==> hosts/a/menu.dat <==\n" + a +
+             "\n==> hosts/c/OTHER.DAT <==\n" + c,
+         ""},
+        // A file among the operands is taken as it is named.
+        {{"list", "-r", "--name=nothing", "hosts/c/OTHER.DAT"},
+         "",
+         0,
+         "==> hosts/c/OTHER.DAT <==\n" + c,
+         ""},
+        // Operands first, then the list's names in its order.
+        {{"list", "--files-from=list.txt", "hosts/a/menu.dat"},
+         "",
+         1,
+         "==> hosts/a/menu.dat <==\n" + a + "\n==> hosts/c/OTHER.DAT <==\n" + c +
+             "\n==> hosts/b/MENU.DAT <==\n" + b,
+         none},
+        {{"list", "-0", "--files-from", "-"},
+         "list0",
+         0,
+         "==> hosts/b/MENU.DAT <==\n" + b + "\n==> hosts/a/menu.dat <==\n" + a,
+         ""},
+        {{"list", "--files-from=absent.txt"},
+         "",
+         1,
+         "",
+         "kestro-menu: absent.txt: cannot read: no such file or directory\n"},
+        {{"list", "-r", "hosts/none"},
+         "",
+         1,
+         "",
+         "kestro-menu: hosts/none: cannot read: no such file or directory\n"},
+        {{"check", "-r", "--ignore=unnamed-level", "hosts", "hosts/none"},
+         "",
+         2,
+         "",
+         "kestro-menu: hosts/none: cannot read: no such file or directory\n"},
+        {{"info", "--format=csv", "--null", "--files-from=list0"},
+         "",
+         0,
+         "file,size,sha256,records,used,tail,top,errors,warnings,notes,file_bytes,top_bytes\r\n"
+         "hosts/b/MENU.DAT,64," + sha256_of(get("hosts/b/MENU.DAT")) + ",1,1,0,b,0,1,0,,\r\n" +
+             "hosts/a/menu.dat,64," + sha256_of(get("hosts/a/menu.dat")) + ",1,1,0,a,0,1,0,,\r\n",
+         ""},
+    };
+    for (const auto& row : cases) {
+        RunOptions options;
+        if (!row.stdin_file.empty()) {
+            options.stdin_path = file(row.stdin_file);
+        }
+        const RunResult r = run(row.args, options);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
+    }
+}
+
+// A directory that cannot be read, and a link to a directory, which is not
+// walked (no loop); the others go on, and the status is the worst.
+TEST_F(InputsRun, WhatCannotBeReadIsNamedAndTheRestGoOn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine keeps no access list that could keep a directory from being read, "
+                    "and makes no symbolic link";
+#else
+    // Run as another user where the test runs as root, whom the directory's
+    // permissions do not bind.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    host("hosts/a/MENU.DAT");
+    host("hosts/locked/MENU.DAT");
+    host("hosts/z/MENU.DAT");
+    fs::create_directory_symlink("../a", file("hosts/z/loop"));
+    fs::create_symlink("../a/MENU.DAT", file("hosts/z/menu.dat"));
+    ASSERT_EQ(chmod(file("hosts/locked").c_str(), 0), 0);
+    RunOptions other;
+    other.as_another_user = true;
+    const std::string denied = "kestro-menu: hosts/locked: cannot read: permission denied\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"list", "-r", "hosts"},
+         1,
+         "==> hosts/a/MENU.DAT <==\n1\ta\t\t\t1\t\n"
+         "\n==> hosts/z/MENU.DAT <==\n1\tz\t\t\t1\t\n"
+         "\n==> hosts/z/menu.dat <==\n1\ta\t\t\t1\t\n"},
+        {{"check", "-r", "--ignore=unnamed-level", "hosts"}, 2, ""},
+    };
+    for (const auto& row : cases) {
+        const RunResult r = run(row.args, other);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(denied, r.err) << ::testing::PrintToString(row.args);
+    }
+    ASSERT_EQ(chmod(file("hosts/locked").c_str(), 0755), 0);
+#endif
+}
+
+// A name longer than Windows' 260 units, named whole and found by a walk.
+TEST_F(InputsRun, NamesOfAnyLength) {
+    std::string relative = "deep";
+    for (int k = 0; k < 6; ++k) {
+        relative += "/" + std::string(50, static_cast<char>('a' + k));
+    }
+    fs::path where = dir_.path() / fs::path(relative);
+#ifdef _WIN32
+    // The test makes it by the extended form, which takes any length.
+    where = fs::path(L"\\\\?\\" + fs::absolute(where).make_preferred().wstring());
+#endif
+    fs::create_directories(where);
+    write_file_at(where / "MENU.DAT", build_menu_file({record("LONG")}));
+    const std::string name = relative + "/MENU.DAT";
+    ASSERT_GT(dir_.file(name).size(), 300u);
+    RunOptions options;
+    options.cwd = dir_.path().string();
+    options.argv0 = "kestro-menu";
+    options.binary = KESTRO_MENU_BINARY;
+    options.utf8_arguments = true;
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"list", dir_.file(name)}, "1\tLONG\t\t\t1\t\n"},
+        {{"list", "-r", "deep"}, "==> deep/" + relative.substr(5) + "/MENU.DAT <==\n1\tLONG\t\t\t1\t\n"},
+        {{"check", "--count", name}, name + ": errors 0, warnings 1, notes 0\n"},
+    };
+    for (const auto& row : cases) {
+        const RunResult r = run_kestro(row.args, options);
+        EXPECT_EQ(r.status, row.args[0] == "check" ? 1 : 0) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_EQ(r.err, "") << ::testing::PrintToString(row.args);
+    }
+}
+
+TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
+    host("M/MENU.DAT");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"dump", "-r", "M/MENU.DAT"}, "dump takes no --recursive"},
+        {{"graph", "--files-from=x", "M/MENU.DAT"}, "graph takes no --files-from"},
+        {{"build", "-o", "N.DAT", "-0", "t.txt"}, "build takes no --null"},
+        {{"dump", "--name=*.DAT", "M/MENU.DAT"}, "dump takes no --name"},
+        {{"list", "-r"}, "missing operand"},
+    };
+    for (const auto& row : cases) {
+        const RunResult r = run(row.args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(row.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_BYTES("kestro-menu: " + row.message + "\nTry 'kestro-menu --help' for more information.\n", r.err);
+    }
+}
+
+}  // namespace
+}  // namespace kestro::test
