@@ -1,5 +1,5 @@
 // Writes the seed corpus of the fuzz targets into DIR/listing,
-// DIR/options, DIR/description, DIR/check_graph and DIR/list, made with the
+// DIR/options, DIR/description, DIR/check_graph, DIR/page and DIR/list, made with the
 // project's record builder and the description's own dump.
 #include <filesystem>
 #include <fstream>
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir / "options");
     std::filesystem::create_directories(dir / "description");
     std::filesystem::create_directories(dir / "check_graph");
+    std::filesystem::create_directories(dir / "page");
     std::filesystem::create_directories(dir / "list");
 
     const std::string small = kestro::build_menu_file(
@@ -129,8 +130,8 @@ int main(int argc, char** argv) {
     // partial record, records past the 240 that the host reads.
     kestro::RecordSpec leftover = rec("OLD", 0, {1});
     kestro::RecordSpec odd_names = rec("\"\\|{}<>&lt;\t\n\x82", 2, {1, 9, 245}, 0x0300);
-    // A byte first chooses the views: the check (0), the graph (1), the page
-    // (2) or all three (3).
+    // A byte first chooses the view: the check (0) or the graph (1). The
+    // page's target takes the file alone.
     const auto views = [](int which, const std::string& bytes) {
         return std::string(1, static_cast<char>(which)) + bytes;
     };
@@ -142,11 +143,15 @@ int main(int argc, char** argv) {
     past.resize(250);
     past[245] = rec("PAST", 1, {1, 2});
     const std::string past_file = kestro::build_menu_file(past);
-    write(dir / "check_graph" / "small", views(3, small));
-    write(dir / "check_graph" / "odd", views(3, odd_graph));
+    write(dir / "check_graph" / "small", views(0, small));
+    write(dir / "check_graph" / "small-graph", views(1, small));
+    write(dir / "check_graph" / "odd", views(0, odd_graph));
+    write(dir / "check_graph" / "odd-graph", views(1, odd_graph));
     write(dir / "check_graph" / "past-240", views(0, past_file));
     write(dir / "check_graph" / "past-240-graph", views(1, past_file));
-    write(dir / "check_graph" / "past-240-page", views(2, past_file));
+    write(dir / "page" / "small", small);
+    write(dir / "page" / "odd", odd_graph);
+    write(dir / "page" / "past-240", past_file);
 
     // The list target: a flags byte (tree, header, twice, and the format in
     // bits 3 and 4: text, JSON Lines or CSV), then the file.
@@ -171,6 +176,7 @@ int main(int argc, char** argv) {
     write(dir / "list" / "names-csv", list_input(3 | kCsv, names_file));
     write(dir / "list" / "chain", list_input(1, deep));
     write(dir / "list" / "partial", list_input(2 | kJson, small.substr(0, 150)));
+    write(dir / "page" / "names", names_file);
 
     using namespace std::string_literals;
     const std::vector<std::string> vectors = {

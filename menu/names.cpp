@@ -72,6 +72,12 @@ std::string name_to_text(Cp932& cp, const char* field, std::size_t width) {
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(field);
     std::string out;
+    // The text is at least as long as the name (every byte stays itself or
+    // grows) and at most four times (an escape a byte): where it cannot fit
+    // in the string itself, it is made in one block.
+    if (n > out.capacity()) {
+        out.reserve(n * 4);
+    }
     for (std::size_t at = 0; at < n;) {
         const unsigned char b = bytes[at];
         const bool at_an_end = at == 0;

@@ -16,8 +16,10 @@ void put_hex(std::string& out, std::uint32_t value, int digits) {
 }
 
 void put_escape(std::string& out, unsigned char byte) {
-    out += "\\x";
-    put_hex(out, byte, 2);
+    // What put_hex writes for a byte with two digits, in one append.
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    const char escape[4] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+    out.append(escape, sizeof escape);
 }
 
 std::size_t utf8_sequence(std::string_view s, std::uint32_t& cp) {

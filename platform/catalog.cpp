@@ -117,7 +117,13 @@ const char* Catalog::text(const PluralText& english, std::size_t count) const {
 std::string compose(const char* format, std::initializer_list<std::string_view> args) {
     // The text between two placeholders goes in as one piece.
     const std::string_view text(format);
+    // Room for the format and every argument: one allocation for the text.
+    std::size_t size = text.size();
+    for (const std::string_view arg : args) {
+        size += arg.size();
+    }
     std::string out;
+    out.reserve(size);
     auto next = args.begin();
     std::size_t at = 0;
     for (std::size_t mark = text.find("%s"); mark != std::string_view::npos;

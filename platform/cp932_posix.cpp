@@ -41,6 +41,32 @@ bool convert(iconv_t cd, std::string_view in, std::string& out) {
     return true;
 }
 
+// One conversion of the 1 or 2 bytes of a character, or of the UTF-8 of
+// one, on the stack: for every character of a name, without the buffers of
+// convert. Sets `written` to the bytes in `out`; false unless every byte
+// converted.
+constexpr std::size_t kCharBuffer = 16;
+
+bool convert_char(iconv_t cd, const char* in, std::size_t n, char (&out)[kCharBuffer],
+                  std::size_t& written) {
+    char input[kCharBuffer];
+    if (n == 0 || n > sizeof input) {
+        return false;
+    }
+    std::memcpy(input, in, n);
+    (void)iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+    char* in_p = input;
+    std::size_t in_left = n;
+    char* out_p = out;
+    std::size_t out_left = sizeof out;
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1) ||
+        in_left != 0) {
+        return false;
+    }
+    written = sizeof out - out_left;
+    return true;
+}
+
 }  // namespace
 
 Cp932::Cp932()
@@ -69,11 +95,29 @@ bool Cp932::ready() const {
 }
 
 bool Cp932::is_char(const char* bytes, std::size_t n) {
+    if (n > 0 && n <= 2) {
+        char utf8[kCharBuffer];
+        std::size_t length = 0;
+        return convert_char(descriptor(to_utf8_), bytes, n, utf8, length);
+    }
     std::string utf8;
     return convert(descriptor(to_utf8_), std::string_view(bytes, n), utf8);
 }
 
 bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
+    if (n > 0 && n <= 2) {
+        char utf8[kCharBuffer];
+        char back[kCharBuffer];
+        std::size_t utf8_length = 0;
+        std::size_t back_length = 0;
+        if (!convert_char(descriptor(to_utf8_), bytes, n, utf8, utf8_length) ||
+            !convert_char(descriptor(from_utf8_), utf8, utf8_length, back, back_length) ||
+            std::string_view(back, back_length) != std::string_view(bytes, n)) {
+            return false;
+        }
+        out.append(utf8, utf8_length);
+        return true;
+    }
     std::string utf8;
     std::string back;
     if (!convert(descriptor(to_utf8_), std::string_view(bytes, n), utf8) ||

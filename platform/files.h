@@ -62,6 +62,11 @@ FileResult read_standard_input_start(std::size_t keep, std::string& head, FileId
 // The file is read in pieces, so its size does not matter.
 bool file_holds_nul(const char* path);
 
+// The same for the regular file an open stream writes (standard output as
+// the shell opened it), read through a reading handle of its own; false
+// where it is no regular file or cannot be read.
+bool stream_holds_nul(std::FILE* stream);
+
 // The identity of the file that `path` (a name as write_whole_file takes
 // it) names now, for the output guard to compare; unknown where it names
 // none.

@@ -333,6 +333,38 @@ bool file_holds_nul(const char* path) {
     return holds;
 }
 
+bool stream_holds_nul(std::FILE* stream) {
+    const int out = stream != nullptr ? fileno(stream) : -1;
+    struct stat st {};
+    if (out < 0 || fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    // The shell opens ">>" for writing only: the file is opened again for
+    // reading, and read only where it is the very file the stream writes.
+    const std::string again = "/dev/fd/" + std::to_string(out);
+    const int fd = open(again.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat opened {};
+    bool holds = false;
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+        opened.st_ino == st.st_ino) {
+        char chunk[kReadChunk];
+        ssize_t n = 0;
+        off_t at = 0;
+        while (!holds &&
+               ((n = pread(fd, chunk, sizeof chunk, at)) > 0 || (n < 0 && errno == EINTR))) {
+            if (n > 0) {
+                holds = std::memchr(chunk, '\0', static_cast<std::size_t>(n)) != nullptr;
+                at += n;
+            }
+        }
+    }
+    (void)close(fd);
+    return holds;
+}
+
 FileIdentity identity_of_name(const char* path) {
     return identity_of_path(path);
 }

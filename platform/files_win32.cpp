@@ -449,6 +449,34 @@ bool file_holds_nul(const char* path) {
     return holds;
 }
 
+bool stream_holds_nul(std::FILE* stream) {
+    const int out = stream != nullptr ? _fileno(stream) : -1;
+    const auto given = out >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(out))
+                                : INVALID_HANDLE_VALUE;
+    if (given == INVALID_HANDLE_VALUE || GetFileType(given) != FILE_TYPE_DISK) {
+        return false;
+    }
+    // A handle opened for appending may not read: the file is opened again
+    // for reading, from its start.
+    HANDLE h = ReOpenFile(given, GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool holds = false;
+    if (GetFileInformationByHandle(h, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        char chunk[kReadChunk];
+        DWORD got = 0;
+        while (!holds && ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+            holds = std::string_view(chunk, got).find('\0') != std::string_view::npos;
+        }
+    }
+    (void)CloseHandle(h);
+    return holds;
+}
+
 FileIdentity identity_of_name(const char* path) {
     HANDLE h = open_to_look(wide_name(path));
     if (h == INVALID_HANDLE_VALUE) {

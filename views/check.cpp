@@ -1,6 +1,7 @@
 #include "views/check.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "menu/display.h"
@@ -25,9 +26,25 @@ struct CheckRun {
     // empty until then.
     std::vector<std::string> menu_phrases;
     // Whether each code of one or two bytes is a character, looked up once
-    // for the whole check: 0 not yet, 1 no, 2 yes. By the byte, or the lead
-    // byte and the one after it.
-    std::vector<std::uint8_t> is_char = std::vector<std::uint8_t>(65536 + 256, 0);
+    // for the whole check: 0 not yet, 1 no, 2 yes. The one-byte codes by the
+    // byte; the two-byte codes in a row of 256 for each lead byte met, by
+    // the byte after it (row_of_lead holds the row's index + 1, 0 for none).
+    // A file's names use a few lead bytes, so the rows stay few and small.
+    std::array<std::uint8_t, 256> single_is_char{};
+    std::array<std::uint8_t, 256> row_of_lead{};
+    std::vector<std::array<std::uint8_t, 256>> pair_is_char{};
+
+    std::uint8_t& is_char(const unsigned char* bytes, std::size_t width) {
+        if (width == 1) {
+            return single_is_char[bytes[0]];
+        }
+        std::uint8_t& row = row_of_lead[bytes[0]];
+        if (row == 0) {
+            pair_is_char.emplace_back();
+            row = static_cast<std::uint8_t>(pair_is_char.size());
+        }
+        return pair_is_char[row - 1u][bytes[1]];
+    }
 
     void add(std::size_t menu, std::string message) {
         findings.push_back(Finding{menu, kind->severity, kind->name, std::move(message)});
@@ -99,11 +116,11 @@ NameScan scan_name(CheckRun& run, const NameBytes& name) {
         }
         // A duplicate code is still a character: the host shows it.
         const std::size_t w = cp932_char_width(bytes + at, n - at);
-        const std::size_t code = w == 1 ? 65536u + b : (std::size_t{b} << 8) + bytes[at + 1];
-        if (run.is_char[code] == 0) {
-            run.is_char[code] = run.cp.is_char(name.bytes + at, w) ? 2 : 1;
+        std::uint8_t& known = run.is_char(bytes + at, w);
+        if (known == 0) {
+            known = run.cp.is_char(name.bytes + at, w) ? 2 : 1;
         }
-        if (run.is_char[code] == 2) {
+        if (known == 2) {
             at += w;
             continue;
         }
@@ -414,7 +431,16 @@ std::vector<Finding> check_menu_file(Cp932& cp, const MenuFile& file, const Cata
 
 std::string format_findings(const std::vector<Finding>& findings, std::string_view file_name,
                             const Catalog& texts) {
+    // The lines are made in one block: the pieces of each, and room for
+    // its number, its severity and punctuation.
+    constexpr std::size_t kRoomForTheRest = 40;
+    std::size_t size = 0;
+    for (const Finding& f : findings) {
+        size += file_name.size() + f.message.size() + std::string_view(f.name).size() +
+                kRoomForTheRest;
+    }
     std::string out;
+    out.reserve(size);
     for (const Finding& f : findings) {
         out.append(file_name);
         out += ':';

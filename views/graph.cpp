@@ -268,17 +268,27 @@ std::string menu_graph(Cp932& cp, const MenuFile& file, const Catalog& texts, bo
             if (ref == 0) {
                 continue;
             }
-            out += "    " + record_id(slot) + " -> ";
-            if (link_target(file, ref) == LinkTarget::kUsed) {
-                out += record_id(ref) + " [label=\"" + number(k + 1) + "\"];\n";
+            // Piece by piece onto the text: no line is made apart first.
+            out += "    ";
+            out += record_id(slot);
+            out += " -> ";
+            const bool used = link_target(file, ref) == LinkTarget::kUsed;
+            out += used ? record_id(ref) : target_id(ref);
+            out += " [label=\"";
+            out += number(k + 1);
+            if (used) {
+                out += "\"];\n";
             } else {
-                out += target_id(ref) + " [label=\"" + number(k + 1) +
-                       "\", style=\"dashed\", color=\"" + kMarked + "\", fontcolor=\"" + kMarked +
-                       "\"];\n";
+                out += "\", style=\"dashed\", color=\"";
+                out += kMarked;
+                out += "\", fontcolor=\"";
+                out += kMarked;
+                out += "\"];\n";
             }
         }
     }
-    return out + "}\n";
+    out += "}\n";
+    return out;
 }
 
 }  // namespace kestro

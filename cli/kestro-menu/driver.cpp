@@ -332,9 +332,14 @@ int check_command_line(const Command& command, const GivenOptions& given,
         return usage_error(
             err, texts, compose(texts.text(kExtraOperand), {printable(operands[most], kEchoLimit)}));
     }
-    // A second "-" would read an input that the first has read to its end.
-    if (std::count_if(operands.begin() + 1, operands.end(),
-                      [](const char* name) { return is_standard_stream(name); }) > 1) {
+    // A second "-" would read an input that the first has read to its end:
+    // an operand, the list of names or the baseline.
+    const auto read_from_standard_input =
+        std::count_if(operands.begin() + 1, operands.end(),
+                      [](const char* name) { return is_standard_stream(name); }) +
+        (is_standard_stream(given.view.files_from) ? 1 : 0) +
+        (is_standard_stream(given.view.baseline) ? 1 : 0);
+    if (read_from_standard_input > 1) {
         return usage_error(err, texts, compose(texts.text(kStandardInputTwice), {command.name}));
     }
     return -1;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "cli/kestro-menu/io.h"
+#include "cli/kestro-menu/messages.h"
 #include "cli/kestro-menu/report.h"
+#include "platform/catalog.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 
@@ -70,8 +72,20 @@ struct Walk {
     std::string_view glob;
     bool whole = true;     // nothing failed to be read
     bool stopped = false;  // `each` said stop
+    bool read_standard_input = false;  // "-" or the list of names has read it
 
     void take(const char* name) {
+        // A "-" in a list of names: standard input is read once only.
+        if (is_standard_stream(name)) {
+            if (read_standard_input) {
+                (void)stream_flush(invocation.out);
+                report(invocation.err, compose(invocation.texts.text(kStandardInputTwice),
+                                               {invocation.command}));
+                whole = false;
+                return;
+            }
+            read_standard_input = true;
+        }
         if (!stopped && !each(name)) {
             stopped = true;
         }
@@ -207,6 +221,8 @@ bool for_each_input(const Invocation& invocation, const std::function<bool(const
     }
     if (view.files_from != nullptr && !walk.stopped) {
         ListedNames names(walk, view.null);
+        walk.read_standard_input =
+            walk.read_standard_input || is_standard_stream(view.files_from);
         std::string none;
         FileIdentity identity;
         const FileResult result =

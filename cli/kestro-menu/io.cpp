@@ -1,6 +1,8 @@
 #include "cli/kestro-menu/io.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cli/kestro-menu/messages.h"
@@ -253,12 +255,23 @@ int refuse_data_file_as_output(const Invocation& invocation) {
 
 int refuse_output_inputs(const Invocation& invocation) {
     const FileIdentity out = identity_of_stream(invocation.out.file);
-    // Standard input among them is no file of a name: it stays unknown.
+    // The files a walk or a list of names will give are not known yet, and
+    // the output of those before them would be written by the time each is
+    // compared: a data file as standard output is refused before anything
+    // is written, as no text written here holds a NUL.
+    if ((invocation.view.recursive || invocation.view.files_from != nullptr) &&
+        stream_holds_nul(invocation.out.file)) {
+        report(invocation.err, invocation.texts.text(kStandardOutput) + std::string(": ") +
+                                   invocation.texts.text(kOutputHoldsNul));
+        return -1;
+    }
+    // Standard input is the file the shell gave it, where it is one.
+    const FileIdentity in = identity_of_stream(stdin);
     std::vector<FileIdentity> inputs(invocation.inputs.size());
     for (std::size_t k = 0; k < inputs.size(); ++k) {
-        if (!is_standard_stream(invocation.inputs[k])) {
-            inputs[k] = identity_of_path(invocation.inputs[k]);
-        }
+        inputs[k] = is_standard_stream(invocation.inputs[k])
+                        ? in
+                        : identity_of_path(invocation.inputs[k]);
     }
     const std::size_t k = OutputGuard(inputs).input_of(out);
     if (k == OutputGuard::kNoInput) {

@@ -198,6 +198,85 @@ TEST_F(InputsRun, NamesOfAnyLength) {
     }
 }
 
+// Standard output appended to a data file: one found by a walk or named in
+// a list is refused before anything is written, as is the file on standard
+// input; the data file keeps every byte.
+TEST_F(InputsRun, NoDataFileIsWrittenAsStandardOutput) {
+    host("t1/a/MENU.DAT");
+    host("t1/z/MENU.DAT");
+    put("n", "t1/a/MENU.DAT\nt1/z/MENU.DAT\n");
+    const std::string holds_nul =
+        "kestro-menu: standard output: refused: it holds a NUL byte, as no text file does (a "
+        "menu data file?)\n";
+    const std::string on_input = "kestro-menu: standard output: refused: it is the file on "
+                                 "standard input\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string stdin_file;
+        std::string stdout_file;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"list", "-r", "t1"}, "", "t1/z/MENU.DAT", 1, holds_nul},
+        {{"check", "-r", "t1"}, "", "t1/z/MENU.DAT", 2, holds_nul},
+        {{"info", "--recursive", "t1"}, "", "t1/z/MENU.DAT", 1, holds_nul},
+        {{"list", "--files-from=n"}, "", "t1/z/MENU.DAT", 1, holds_nul},
+        {{"info", "--files-from", "-"}, "n", "t1/z/MENU.DAT", 1, holds_nul},
+        {{"list", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 1, on_input},
+        {{"check", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 2, on_input},
+        {{"info", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 1, on_input},
+    };
+    const std::string before = get("t1/z/MENU.DAT");
+    for (const auto& row : cases) {
+        RunOptions options;
+        if (!row.stdin_file.empty()) {
+            options.stdin_path = file(row.stdin_file);
+        }
+        options.stdout_path = file(row.stdout_file);
+        options.append_stdout = true;
+        const RunResult r = run(row.args, options);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(before, get(row.stdout_file)) << ::testing::PrintToString(row.args);
+    }
+}
+
+// Standard input is read once: naming it a second time, as an operand, the
+// list of names or the baseline, is a usage error, and a "-" in a list read
+// from it is refused.
+TEST_F(InputsRun, StandardInputIsNamedOnce) {
+    host("h/MENU.DAT");
+    put("n", "h/MENU.DAT\n");
+    put("n-", "h/MENU.DAT\n-\n");
+    const std::string usage = "\nTry 'kestro-menu --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string stdin_file;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"list", "--files-from=-", "-"}, "n", 2, "",
+         "kestro-menu: list reads standard input once: '-' is given more than once" + usage},
+        {{"info", "-", "-"}, "h/MENU.DAT", 2, "",
+         "kestro-menu: info reads standard input once: '-' is given more than once" + usage},
+        {{"diff", "-", "-"}, "h/MENU.DAT", 2, "",
+         "kestro-menu: diff reads standard input once: '-' is given more than once" + usage},
+        {{"check", "--baseline=-", "-"}, "h/MENU.DAT", 2, "",
+         "kestro-menu: check reads standard input once: '-' is given more than once" + usage},
+        {{"list", "--files-from=-"}, "n-", 1, "==> h/MENU.DAT <==\n1\th\t\t\t1\t\n",
+         "kestro-menu: list reads standard input once: '-' is given more than once\n"},
+    };
+    for (const auto& row : cases) {
+        RunOptions options;
+        options.stdin_path = file(row.stdin_file);
+        const RunResult r = run(row.args, options);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
+    }
+}
+
 TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
     host("M/MENU.DAT");
     const struct {
