@@ -10,6 +10,7 @@
 // modulo 3: text, JSON Lines or CSV), then the file's bytes. A run of the
 // tool writes one format, and so does an input: an input costs what a run
 // does, and mutations of the flags reach every format.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -355,11 +356,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::vector<std::string_view> json_lines = lines_of(json, "\n");
         check(json_lines.size() == records);
+        // A text's bytes follow, in this order, where its text does not give
+        // them back.
+        const char* const byte_keys[] = {"file_bytes", "name_bytes", "jump_bytes"};
         std::vector<std::string> keys;
         for (const std::string_view line : json_lines) {
             keys.clear();
             check(Json(line).object_line(keys));
-            check(keys == expected);
+            check(keys.size() >= expected.size() &&
+                  std::equal(expected.begin(), expected.end(), keys.begin()));
+            std::size_t next = 0;
+            for (std::size_t k = expected.size(); k < keys.size(); ++k) {
+                while (next < 3 && keys[k] != byte_keys[next]) {
+                    ++next;
+                }
+                check(next < 3);
+                ++next;
+            }
         }
     }
     if (format == 2) {
@@ -368,7 +381,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(is_utf8(csv));
         const std::vector<std::string_view> csv_lines = lines_of(csv, "\r\n");
         check(csv_lines.size() == records + 1);
-        const std::size_t columns = options.tree ? 10 : 8;
+        // The three columns of the texts' bytes stand in every record.
+        const std::size_t columns = options.tree ? 13 : 11;
         for (const std::string_view line : csv_lines) {
             std::size_t count = 0;
             check(csv_fields(line, count));
