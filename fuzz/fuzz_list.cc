@@ -111,6 +111,26 @@ KESTRO_NO_COVERAGE std::vector<std::string_view> lines_of(std::string_view text,
     return lines;
 }
 
+// The records of a CSV text, each ended by CR LF; a quoted field may hold
+// CR and LF of its own, as a name that holds them does.
+KESTRO_NO_COVERAGE std::vector<std::string_view> csv_records(std::string_view text) {
+    std::vector<std::string_view> records;
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && text[at] == '\r') {
+            check(at + 1 < text.size() && text[at + 1] == '\n');
+            records.push_back(text.substr(start, at - start));
+            start = at + 2;
+            ++at;
+        }
+    }
+    check(start == text.size());  // every record ends
+    return records;
+}
+
 // A reader of one JSON value (RFC 8259) that records the keys of the
 // outermost object in their order.
 class Json {
@@ -379,7 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.format = kestro::ListFormat::kCsv;
         const std::string csv = listed(cp, options, file, times);
         check(is_utf8(csv));
-        const std::vector<std::string_view> csv_lines = lines_of(csv, "\r\n");
+        const std::vector<std::string_view> csv_lines = csv_records(csv);
         check(csv_lines.size() == records + 1);
         // The three columns of the texts' bytes stand in every record.
         const std::size_t columns = options.tree ? 13 : 11;
