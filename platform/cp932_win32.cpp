@@ -30,6 +30,18 @@ bool has_windows_only(const wchar_t* wide, int n) {
     return false;
 }
 
+// Appends one character's UTF-16 units to `out` as UTF-8.
+bool append_utf8(const wchar_t* wide, int wide_len, std::string& out) {
+    char utf8[16];
+    const int utf8_len =
+        WideCharToMultiByte(CP_UTF8, 0, wide, wide_len, utf8, sizeof utf8, nullptr, nullptr);
+    if (utf8_len <= 0) {
+        return false;
+    }
+    out.append(utf8, static_cast<std::size_t>(utf8_len));
+    return true;
+}
+
 }  // namespace
 
 Cp932::Cp932() = default;
@@ -61,14 +73,7 @@ bool Cp932::char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
     if (lossy || back_len != static_cast<int>(n) || std::memcmp(back, bytes, n) != 0) {
         return false;
     }
-    char utf8[16];
-    const int utf8_len =
-        WideCharToMultiByte(CP_UTF8, 0, wide, wide_len, utf8, sizeof utf8, nullptr, nullptr);
-    if (utf8_len <= 0) {
-        return false;
-    }
-    out.append(utf8, static_cast<std::size_t>(utf8_len));
-    return true;
+    return append_utf8(wide, wide_len, out);
 }
 
 bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& out) {
@@ -78,14 +83,7 @@ bool Cp932::shown_char_to_utf8(const char* bytes, std::size_t n, std::string& ou
     if (wide_len <= 0 || has_windows_only(wide, wide_len)) {
         return false;
     }
-    char utf8[16];
-    const int utf8_len =
-        WideCharToMultiByte(CP_UTF8, 0, wide, wide_len, utf8, sizeof utf8, nullptr, nullptr);
-    if (utf8_len <= 0) {
-        return false;
-    }
-    out.append(utf8, static_cast<std::size_t>(utf8_len));
-    return true;
+    return append_utf8(wide, wide_len, out);
 }
 
 bool Cp932::system_utf8_to_cp932(std::string_view utf8, std::string& out) {
