@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "menu/text.h"
 
@@ -19,51 +20,78 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
-void put_json_string(std::string& out, std::string_view utf8) {
-    out += '"';
-    for (const char c : utf8) {
+char* put_json_string(char* to, std::string_view utf8) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    *to++ = '"';
+    // Runs that need no escape, the whole of most names, go in as one.
+    std::size_t run = 0;
+    const auto escape = [&to](char a, char b) {
+        *to++ = a;
+        *to++ = b;
+    };
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const char c = utf8[at];
         const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        std::memcpy(to, utf8.data() + run, at - run);
+        to += at - run;
+        run = at + 1;
         switch (c) {
         case '"':
-            out += "\\\"";
-            break;
         case '\\':
-            out += "\\\\";
+            escape('\\', c);
             break;
         case '\n':
-            out += "\\n";
+            escape('\\', 'n');
             break;
         case '\r':
-            out += "\\r";
+            escape('\\', 'r');
             break;
         case '\t':
-            out += "\\t";
+            escape('\\', 't');
             break;
         default:
-            if (b < 0x20) {
-                out += "\\u00";
-                put_hex(out, b, 2);
-            } else {
-                out += c;
-            }
+            escape('\\', 'u');
+            escape('0', '0');
+            escape(kHexDigits[b >> 4], kHexDigits[b & 0x0F]);
         }
     }
-    out += '"';
+    std::memcpy(to, utf8.data() + run, utf8.size() - run);
+    to += utf8.size() - run;
+    *to++ = '"';
+    return to;
+}
+
+void put_json_string(std::string& out, std::string_view utf8) {
+    const std::size_t had = out.size();
+    out.resize(had + kJsonBytesPerByte * utf8.size() + 2);
+    char* const end = put_json_string(out.data() + had, utf8);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* put_csv_field(char* to, std::string_view utf8) {
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+        std::memcpy(to, utf8.data(), utf8.size());
+        return to + utf8.size();
+    }
+    *to++ = '"';
+    for (const char c : utf8) {
+        if (c == '"') {
+            *to++ = '"';
+        }
+        *to++ = c;
+    }
+    *to++ = '"';
+    return to;
 }
 
 void put_csv_field(std::string& out, std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += utf8;
-        return;
-    }
-    out += '"';
-    for (const char c : utf8) {
-        if (c == '"') {
-            out += '"';
-        }
-        out += c;
-    }
-    out += '"';
+    const std::size_t had = out.size();
+    out.resize(had + 2 * utf8.size() + 2);
+    char* const end = put_csv_field(out.data() + had, utf8);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 bool put_utf8_or_replaced(std::string& out, std::string_view bytes) {
@@ -83,10 +111,20 @@ bool put_utf8_or_replaced(std::string& out, std::string_view bytes) {
     return whole;
 }
 
-void put_hex_bytes(std::string& out, std::string_view bytes) {
+char* put_hex_bytes(char* to, std::string_view bytes) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     for (const char c : bytes) {
-        put_hex(out, static_cast<unsigned char>(c), 2);
+        const auto b = static_cast<unsigned char>(c);
+        *to++ = kHexDigits[b >> 4];
+        *to++ = kHexDigits[b & 0x0F];
     }
+    return to;
+}
+
+void put_hex_bytes(std::string& out, std::string_view bytes) {
+    const std::size_t had = out.size();
+    out.resize(had + 2 * bytes.size());
+    (void)put_hex_bytes(out.data() + had, bytes);
 }
 
 }  // namespace kestro

@@ -130,8 +130,18 @@ private:
     void fill_names();
     void list_text(std::string_view file);
     void list_records(std::string_view file);
-    // The record of one line of the listing, CSV or JSON, into record_.
-    void put_record(int depth, std::size_t slot, bool repeat);
+    // The record of one line of the listing, CSV or JSON, at `to`, which
+    // has room for record_room_ bytes and the file's values; returns its end.
+    char* put_record(char* to, int depth, std::size_t slot, bool repeat);
+
+    // A field of the data records of this run: its column (its place in the
+    // table of columns), whether it holds a text's bytes, and what comes
+    // before its value (JSON's key, the comma between two).
+    struct DataField {
+        std::size_t column;
+        bool bytes;
+        std::string lead;
+    };
 
     ListOptions options_;
     TextStream& out_;
@@ -143,11 +153,20 @@ private:
     std::unique_ptr<char[]> names_text_;
     std::vector<std::string> level_names_;
     std::vector<std::string> column_names_;
+    // The data records' fields in their order, and each level's name and
+    // the value of a level without one as the format writes them: all the
+    // same for every record of the run.
+    std::vector<DataField> fields_;
+    std::vector<std::string> level_values_;
+    std::string no_level_value_;
+    std::size_t record_room_ = 0;
+    // The records of the file being listed, on their way to the stream.
     std::string record_;
-    // The file of the records being listed: its text, and its bytes where
-    // the text does not give them back (empty otherwise).
-    std::string file_text_;
-    std::string file_bytes_;
+    // The file of the records being listed as the format writes it: its
+    // text, and its bytes where the text does not give them back (empty
+    // otherwise).
+    std::string file_value_;
+    std::string file_bytes_value_;
     std::string name_text_;
     int listed_ = 0;
 };
