@@ -1,5 +1,6 @@
 #include "views/data_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,24 +21,48 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// The bytes that a JSON string holds as they are: all but the control
+// characters, '"' and '\\'.
+struct JsonPlain {
+    bool plain[256];
+    constexpr JsonPlain() : plain() {
+        for (int b = 0x20; b < 256; ++b) {
+            plain[b] = b != '"' && b != '\\';
+        }
+    }
+};
+
+constexpr JsonPlain kJsonPlain;
+
+}  // namespace
+
 char* put_json_string(char* to, std::string_view utf8) {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     *to++ = '"';
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
     // Runs that need no escape, the whole of most names, go in as one.
     std::size_t run = 0;
     const auto escape = [&to](char a, char b) {
         *to++ = a;
         *to++ = b;
     };
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const char c = utf8[at];
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && c != '"' && c != '\\') {
-            continue;
+    for (std::size_t at = 0;; ++at) {
+        while (at < n && kJsonPlain.plain[bytes[at]]) {
+            ++at;
         }
-        std::memcpy(to, utf8.data() + run, at - run);
-        to += at - run;
+        if (at > run) {
+            std::memcpy(to, bytes + run, at - run);
+            to += at - run;
+        }
+        if (at == n) {
+            break;
+        }
         run = at + 1;
+        const auto b = bytes[at];
+        const auto c = static_cast<char>(b);
         switch (c) {
         case '"':
         case '\\':
@@ -58,8 +83,6 @@ char* put_json_string(char* to, std::string_view utf8) {
             escape(kHexDigits[b >> 4], kHexDigits[b & 0x0F]);
         }
     }
-    std::memcpy(to, utf8.data() + run, utf8.size() - run);
-    to += utf8.size() - run;
     *to++ = '"';
     return to;
 }
@@ -73,8 +96,7 @@ void put_json_string(std::string& out, std::string_view utf8) {
 
 char* put_csv_field(char* to, std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        std::memcpy(to, utf8.data(), utf8.size());
-        return to + utf8.size();
+        return std::copy(utf8.begin(), utf8.end(), to);
     }
     *to++ = '"';
     for (const char c : utf8) {

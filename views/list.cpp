@@ -38,8 +38,14 @@ bool is_c1_control(std::string_view utf8) {
 constexpr std::size_t kNumberBytes = 20;
 
 char* put_piece(char* to, std::string_view piece) {
-    std::memcpy(to, piece.data(), piece.size());
-    return to + piece.size();
+    return std::copy(piece.begin(), piece.end(), to);
+}
+
+// A literal, whose size the copy knows.
+template <std::size_t N>
+char* put_piece(char* to, const char (&literal)[N]) {
+    std::memcpy(to, literal, N - 1);
+    return to + (N - 1);
 }
 
 // A private-use character, U+E000 to U+F8FF (three bytes of UTF-8 from
@@ -68,15 +74,15 @@ bool is_twin_extension(const unsigned char* bytes, std::size_t width) {
 // The file's values and the level's name come as the format writes them,
 // made once for a file and once for the run.
 struct RecordValues {
-    std::string_view file_value;
-    std::string_view file_bytes_value;  // empty where the text is exact
+    const MenuLister::Piece& file_value;
+    const MenuLister::Piece& file_bytes_value;  // empty where the text is exact
     std::size_t slot;
     const MenuRecord& record;
     std::string_view name;
     std::string_view name_bytes;
     std::string_view jump;
     std::string_view jump_bytes;
-    std::string_view level_name_value;  // the format's "no value" for a level without a name
+    const MenuLister::Piece& level_name_value;  // the format's "no value" for a level without one
     int depth;
     bool repeat;
 };
@@ -92,9 +98,20 @@ struct DataValue {
         to = json ? put_json_string(to, utf8) : put_csv_field(to, utf8);
     }
     void number(long n) const { to = std::to_chars(to, to + kNumberBytes, n).ptr; }
-    void value(std::string_view written) const { to = put_piece(to, written); }
-    void none() const { to = put_piece(to, json ? "null" : ""); }
-    void flag(bool b) const { to = put_piece(to, b ? "true" : "false"); }
+    void value(const MenuLister::Piece& written) const {
+        if (written.size <= MenuLister::kPieceCopy) {
+            std::memcpy(to, written.padded.data(), MenuLister::kPieceCopy);
+            to += written.size;
+        } else {
+            to = put_piece(to, written.view());
+        }
+    }
+    void none() const {
+        if (json) {
+            to = put_piece(to, "null");
+        }
+    }
+    void flag(bool b) const { to = b ? put_piece(to, "true") : put_piece(to, "false"); }
     // Hex digits need neither quoting in CSV nor escapes in JSON.
     void hex(std::string_view bytes) const {
         if (json) {
@@ -226,7 +243,7 @@ void put_column(Column column, const RecordValues& v, const DataValue& d) {
 std::string_view bytes_of(Column column, const RecordValues& v) {
     switch (column) {
     case Column::kFileBytes:
-        return v.file_bytes_value;
+        return v.file_bytes_value.view();
     case Column::kNameBytes:
         return v.name_bytes;
     case Column::kJumpBytes:
@@ -325,14 +342,10 @@ char* ListedNames::put(std::string_view shown, char* to) {
     return to;
 }
 
-bool ListedNames::append_data(std::string_view shown, std::string& out) {
+char* ListedNames::put_data(std::string_view shown, char* to, bool& exact) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
     const std::size_t n = shown.size();
-    // Each byte gives at most three: a character's UTF-8, or U+FFFD.
-    const std::size_t had = out.size();
-    out.resize(had + 3 * n);
-    char* to = out.data() + had;
-    bool exact = true;
+    exact = true;
     for (std::size_t at = 0; at < n;) {
         const unsigned char b = bytes[at];
         if (b < 0x80) {
@@ -342,13 +355,16 @@ bool ListedNames::append_data(std::string_view shown, std::string& out) {
             continue;
         }
         const std::size_t width = cp932_char_width(bytes + at, n - at);
-        const std::size_t row = width == 1 ? 0 : 1 + lead_position(bytes[at]);
+        // The common case, a character looked up before, without a call.
+        const std::size_t row = width == 1 ? 0 : 1 + lead_position(b);
         const unsigned char last = bytes[at + width - 1];
         const Row* known = rows_[row].get();
         const Converted& c = known != nullptr && known->known[last] ? known->chars[last]
                                                                    : convert(bytes + at, width);
         if (c.length > 0) {
-            std::memcpy(to, c.utf8, c.length);
+            // All three bytes, as one move: the room for the byte or two of
+            // the character holds them.
+            std::memcpy(to, c.utf8, sizeof c.utf8);
             to += c.length;
             exact = exact && c.exact;
             at += width;
@@ -364,7 +380,15 @@ bool ListedNames::append_data(std::string_view shown, std::string& out) {
             ++at;
         }
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+bool ListedNames::append_data(std::string_view shown, std::string& out) {
+    const std::size_t had = out.size();
+    out.resize(had + kDataBytesPerByte * shown.size());
+    bool exact = true;
+    char* const end = put_data(shown, out.data() + had, exact);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return exact;
 }
 
@@ -410,21 +434,23 @@ MenuLister::MenuLister(Cp932& cp, const ListOptions& options, TextStream& out)
             lead += column.name;
             lead += "\":";
         }
-        fields_.push_back({k, column.bytes, std::move(lead)});
+        fields_.push_back({k, column.bytes, {}});
+        fields_.back().lead.set(std::move(lead));
     }
     std::size_t level_room = 0;
     for (const std::string& name : level_names_) {
-        level_values_.push_back(composed(json, text_room(name.size()),
-                                         [&](const DataValue& d) { d.text(name); }));
-        level_room = std::max(level_room, level_values_.back().size());
+        level_values_.emplace_back().set(composed(json, text_room(name.size()),
+                                                  [&](const DataValue& d) { d.text(name); }));
+        level_room = std::max(level_room, level_values_.back().size);
     }
-    no_level_value_ = composed(json, 4, [](const DataValue& d) { d.none(); });
-    level_room = std::max(level_room, no_level_value_.size());
+    no_level_value_.set(composed(json, 4, [](const DataValue& d) { d.none(); }));
+    level_room = std::max(level_room, no_level_value_.size);
     // The most that a record takes but for the file's own values: each
-    // name's data text has at most three bytes for each of its bytes.
-    record_room_ = 2;
+    // name's data text has at most three bytes for each of its bytes, and
+    // the last piece copied whole may take kPieceCopy bytes past its own.
+    record_room_ = 2 + kPieceCopy;
     for (const DataField& field : fields_) {
-        record_room_ += field.lead.size();
+        record_room_ += field.lead.size;
         switch (kDataColumns[field.column].column) {
         case Column::kFile:
         case Column::kFileBytes:
@@ -462,6 +488,12 @@ MenuLister::MenuLister(Cp932& cp, const ListOptions& options, TextStream& out)
 }
 
 MenuLister::~MenuLister() = default;
+
+void MenuLister::Piece::set(std::string bytes) {
+    size = bytes.size();
+    padded = std::move(bytes);
+    padded.resize(size + kPieceCopy);
+}
 
 void MenuLister::begin() {
     if (options_.format != ListFormat::kCsv) {
@@ -531,15 +563,14 @@ void MenuLister::list_records(std::string_view file) {
     const bool json = options_.format == ListFormat::kJson;
     std::string text;
     const bool exact = put_utf8_or_replaced(text, file);
-    file_value_ = composed(json, text_room(text.size()), [&](const DataValue& d) { d.text(text); });
-    file_bytes_value_.clear();
-    if (!exact) {
-        file_bytes_value_ =
-            composed(json, 2 * file.size() + 2, [&](const DataValue& d) { d.hex(file); });
-    }
+    file_value_.set(
+        composed(json, text_room(text.size()), [&](const DataValue& d) { d.text(text); }));
+    file_bytes_value_.set(
+        exact ? std::string()
+              : composed(json, 2 * file.size() + 2, [&](const DataValue& d) { d.hex(file); }));
     // The records go into one buffer, which keeps its room for the run, and
     // from there to the stream a buffer's worth at a time.
-    const std::size_t room = record_room_ + file_value_.size() + file_bytes_value_.size();
+    const std::size_t room = record_room_ + file_value_.size + file_bytes_value_.size;
     if (record_.size() < kStreamBufferSize + room) {
         record_.resize(kStreamBufferSize + room);
     }
@@ -558,25 +589,22 @@ void MenuLister::list_records(std::string_view file) {
 char* MenuLister::put_record(char* to, int depth, std::size_t slot, bool repeat) {
     const MenuRecord& r = table_->records[slot];
     const int level = level_index(r.access_level);
-    // Both names' texts in one string, which keeps its room for the run.
     const std::string_view menu_name = shown_menu_name(r);
     const std::string_view jump_name = shown_jump_name(r);
-    name_text_.clear();
-    const bool menu_exact = names_.append_data(menu_name, name_text_);
-    const std::size_t menu_end = name_text_.size();
-    const bool jump_exact = names_.append_data(jump_name, name_text_);
-    const std::string_view texts = name_text_;
+    bool menu_exact = true;
+    bool jump_exact = true;
+    char* const menu_end = names_.put_data(menu_name, name_text_, menu_exact);
+    char* const jump_end = names_.put_data(jump_name, menu_end, jump_exact);
     const RecordValues values{file_value_,
                               file_bytes_value_,
                               slot,
                               r,
-                              texts.substr(0, menu_end),
+                              {name_text_, static_cast<std::size_t>(menu_end - name_text_)},
                               menu_exact ? std::string_view() : menu_name,
-                              texts.substr(menu_end),
+                              {menu_end, static_cast<std::size_t>(jump_end - menu_end)},
                               jump_exact ? std::string_view() : jump_name,
-                              level < 0 ? std::string_view(no_level_value_)
-                                        : std::string_view(
-                                              level_values_[static_cast<std::size_t>(level)]),
+                              level < 0 ? no_level_value_
+                                        : level_values_[static_cast<std::size_t>(level)],
                               depth,
                               repeat};
     const bool json = options_.format == ListFormat::kJson;
@@ -587,7 +615,7 @@ char* MenuLister::put_record(char* to, int depth, std::size_t slot, bool repeat)
         if (json && field.bytes && bytes_of(column, values).empty()) {
             continue;
         }
-        to = put_piece(to, field.lead);
+        value.value(field.lead);
         put_column(column, values, value);
     }
     return put_piece(to, json ? "}\n" : "\r\n");
