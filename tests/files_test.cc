@@ -396,9 +396,9 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
               FileResult::kLinkTargetMissing);
     EXPECT_EQ(about, "nowhere/f.txt");
 
-    // A directory that takes no new file, for a new file and for one that
-    // would be replaced, even though that file may be written. Run as
-    // another user where the test runs as root.
+    // A directory that takes no new file, for a new file; a file there that
+    // may be written is written in place. Run as another user where the
+    // test runs as root.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     if (const std::string reason = test::closed_to_nobody(dir_.path()); !reason.empty()) {
         GTEST_SKIP() << reason;
@@ -407,14 +407,17 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
     test::write_file(path("ro/old"), "old");
     ASSERT_EQ(chmod(path("ro/old").c_str(), 0666), 0);
     ASSERT_EQ(chmod(path("ro").c_str(), 0555), 0);
-    for (const std::string& name : {path("ro/new"), path("ro/old")}) {
-        const auto [result, what] = as_another_user([&](std::string& about_it) {
-            return write_whole_file(name.c_str(), "new", OutputGuard(), &about_it);
-        });
-        EXPECT_EQ(result, FileResult::kDirectoryDenied) << name;
-        EXPECT_EQ(what, path("ro")) << name;
-    }
-    EXPECT_EQ(test::read_file(path("ro/old")), "old");
+    const auto [result, what] = as_another_user([&](std::string& about_it) {
+        return write_whole_file(path("ro/new").c_str(), "new", OutputGuard(), &about_it);
+    });
+    EXPECT_EQ(result, FileResult::kDirectoryDenied);
+    EXPECT_EQ(what, path("ro"));
+    const auto [in_place, none] = as_another_user([&](std::string& about_it) {
+        return write_whole_file(path("ro/old").c_str(), "n", OutputGuard(), &about_it);
+    });
+    EXPECT_EQ(in_place, FileResult::kOk);
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(test::read_file(path("ro/old")), "n");
     EXPECT_FALSE(fs::exists(path("ro/new")));
     ASSERT_EQ(chmod(path("ro").c_str(), 0755), 0);
 #endif

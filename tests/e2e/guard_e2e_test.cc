@@ -303,8 +303,9 @@ TEST_F(GuardTest, AFailedWriteLeavesTheEarlierOutputWhole) {
     EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("old.txt")));
 }
 
-TEST_F(GuardTest, AnOutputInADirectoryThatTakesNoNewFileIsRefused) {
-    // The new file cannot be made beside the output, which stays whole.
+TEST_F(GuardTest, AnOutputInADirectoryThatTakesNoNewFileIsWrittenInPlace) {
+    // No new file can be made beside the output: it is cut and written in
+    // place, as a plain write would.
     ASSERT_EQ(mkdir(dir_.file("ro").c_str(), 0755), 0);
     write_file(dir_.file("ro/old.txt"), "yesterday's listing\r\n");
     ASSERT_EQ(chmod(dir_.file("ro/old.txt").c_str(), 0666), 0);
@@ -314,9 +315,9 @@ TEST_F(GuardTest, AnOutputInADirectoryThatTakesNoNewFileIsRefused) {
     other.as_another_user = true;  // root makes files anywhere
     const RunResult r = run({"-o", "ro/old.txt"}, other);
     ASSERT_EQ(chmod(dir_.file("ro").c_str(), 0755), 0);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(open_error("ro/old.txt") + usage_bytes(), r.err);
-    EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("ro/old.txt")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("", r.err);
+    EXPECT_BYTES(kTopLine, read_file(dir_.file("ro/old.txt")));
 }
 
 TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {

@@ -1182,15 +1182,17 @@ TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
     ASSERT_EQ(chmod(file("ro").c_str(), 0555), 0);
     RunOptions other;
     other.as_another_user = true;
-    for (const std::string output : {"ro/MENU.DAT", "ro/NEW.DAT"}) {
-        const RunResult r = run({"build", "-o", output, "t.txt"}, other);
-        EXPECT_EQ(r.status, 1) << output;
-        EXPECT_BYTES("kestro-menu: " + output +
-                         ": cannot write: permission denied: no new file may be made in the "
-                         "directory ro\n",
-                     r.err);
-    }
-    EXPECT_EQ(get("ro/MENU.DAT"), "old");
+    const RunResult r = run({"build", "-o", "ro/NEW.DAT", "t.txt"}, other);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("kestro-menu: ro/NEW.DAT: cannot write: permission denied: no new file may be "
+                 "made in the directory ro\n",
+                 r.err);
+    // A file there that may be written is cut and written in place.
+    const RunResult in_place = run({"build", "-o", "ro/MENU.DAT", "t.txt"}, other);
+    EXPECT_EQ(in_place.status, 0);
+    EXPECT_BYTES("", in_place.err);
+    EXPECT_EQ(get("ro/MENU.DAT"), sample("MENU.DAT"));
+    EXPECT_FALSE(fs::exists(file("ro/NEW.DAT")));
     ASSERT_EQ(chmod(file("ro").c_str(), 0755), 0);
 #endif
 }
