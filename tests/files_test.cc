@@ -444,6 +444,7 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        test::dump_no_core();
         if (ignored) {
             (void)signal(signal_number, SIG_IGN);
         }
@@ -567,11 +568,11 @@ TEST_F(Files, ASignalDuringTheWriteLeavesNoTemporaryFile) {
     EXPECT_EQ(test::read_file(path("MENU.DAT")).size(), std::size_t{64} << 20);
     EXPECT_EQ(names(), "MENU.DAT ");
 #else
-    // The signal is sent the moment the temporary file appears; 64 MiB take
-    // long enough to write that it comes before the rename. Should the
-    // machine be so slow that it comes after, the run shows nothing and is
-    // made again.
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // Each signal that ends a process is sent the moment the temporary file
+    // appears; 64 MiB take long enough to write that it comes before the
+    // rename. Should the machine be so slow that it comes after, the run
+    // shows nothing and is made again.
+    for (const int signal_number : test::ending_signals()) {
         bool judged = false;
         for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
             test::write_file(path("MENU.DAT"), "old");
