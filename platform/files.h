@@ -72,6 +72,13 @@ bool stream_holds_nul(std::FILE* stream);
 // none.
 FileIdentity identity_of_name(const char* path);
 
+// What `path` (a name as read_whole_file takes it) may be, for the output
+// guard to keep standard error off an input: the file it names; nothing
+// where nothing is there; unexamined_file() where it cannot be examined for
+// another reason (no permission on a directory on its way, a path longer
+// than the system takes, a loop of links), as a file may be there then.
+FileIdentity identity_a_name_may_be(const char* path);
+
 // Makes the file at path hold exactly `bytes`.
 //
 // A regular file, or one that does not exist yet, is replaced whole: the

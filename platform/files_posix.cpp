@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -393,6 +394,25 @@ bool stream_holds_nul(std::FILE* stream) {
 
 FileIdentity identity_of_name(const char* path) {
     return identity_of_path(path);
+}
+
+FileIdentity identity_a_name_may_be(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        return identity_of_path(path);
+    }
+    const int cause = errno;
+    // A part longer than any name the system keeps: nothing is there.
+    if (cause == ENAMETOOLONG) {
+        std::size_t part = 0;
+        for (const char* p = path; *p != '\0'; ++p) {
+            part = *p == '/' ? 0 : part + 1;
+            if (part > NAME_MAX) {
+                return FileIdentity{};
+            }
+        }
+    }
+    return what_a_name_may_be(path, FileIdentity{}, cause);
 }
 
 FileResult write_fd(int fd, std::string_view bytes) {

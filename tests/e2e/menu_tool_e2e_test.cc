@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "menu/menu_table.h"
@@ -1125,6 +1127,9 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
     struct Case {
         std::vector<std::string> args;
         std::string err;
+        // Standard error on a pipe: a file there may be the input that
+        // cannot be examined, and gets no message.
+        bool err_on_pipe = false;
     };
     std::vector<Case> cases = {
         {{"check", long_name}, "kestro-menu: " + long_name + ": cannot read: file name too long\n"},
@@ -1140,7 +1145,8 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
     cases.push_back({{"build", "-o", "loop", "t.txt"},
                      "kestro-menu: loop: cannot write: too many levels of symbolic links\n"});
     cases.push_back({{"check", "loop"},
-                     "kestro-menu: loop: cannot read: too many levels of symbolic links\n"});
+                     "kestro-menu: loop: cannot read: too many levels of symbolic links\n",
+                     true});
 #else
     // The host, or any program, that has the data file open and shares no
     // deletion keeps it from being replaced.
@@ -1154,7 +1160,31 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
                      "program\n"});
 #endif
     for (const Case& c : cases) {
-        const RunResult r = run(c.args);
+        RunResult r;
+        if (c.err_on_pipe) {
+#ifndef _WIN32
+            const std::string fifo = file("err.fifo");
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            std::string got;
+            std::thread reader([&] {
+                const int fd = open(fifo.c_str(), O_RDONLY);
+                char chunk[4096];
+                ssize_t n = 0;
+                while (fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0) {
+                    got.append(chunk, static_cast<std::size_t>(n));
+                }
+                (void)close(fd);
+            });
+            RunOptions on_pipe;
+            on_pipe.stderr_path = fifo;
+            r = run(c.args, on_pipe);
+            reader.join();
+            r.err = got;
+            (void)unlink(fifo.c_str());
+#endif
+        } else {
+            r = run(c.args);
+        }
         EXPECT_EQ(r.status, c.args[0] == "check" ? 2 : 1) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
     }
