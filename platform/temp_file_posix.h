@@ -207,9 +207,13 @@ public:
         return result;
     }
 
+    // Removes the temporary file where its name is still its own: after an
+    // exchange that could not be undone, the name holds another file.
     void remove() {
         block();
-        (void)unlink(g_temp_name);
+        if (g_temp_exists != 0) {
+            (void)unlink(g_temp_name);
+        }
         g_temp_exists = 0;
         unblock();
     }
