@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,24 @@ protected:
         return names;
     }
 
+    // Why the directory's file system cannot exchange two names, or empty
+    // where it can: there a plain rename is all there is.
+    std::string no_exchange() const {
+#ifdef RENAME_EXCHANGE
+        test::write_file(path("a.probe"), "a");
+        test::write_file(path("b.probe"), "b");
+        const bool exchanged = renameat2(AT_FDCWD, path("a.probe").c_str(), AT_FDCWD,
+                                         path("b.probe").c_str(), RENAME_EXCHANGE) == 0;
+        const int error = errno;
+        fs::remove(path("a.probe"));
+        fs::remove(path("b.probe"));
+        return exchanged ? "" : std::string("the file system exchanges no names: ") +
+                                    std::strerror(error);
+#else
+        return "the system exchanges no names";
+#endif
+    }
+
     static struct stat stat_of(const std::string& name) {
         struct stat st {};
         EXPECT_EQ(lstat(name.c_str(), &st), 0) << name;
@@ -68,6 +87,10 @@ TEST_F(TempFileReplace, AFilePutUnderTheNameAfterTheCheckIsGivenBack) {
     // Between the check of out.txt and its replacement, a program exchanges
     // it with MENU.DAT (or renames MENU.DAT over it): MENU.DAT's file comes
     // out from under the name, is put back, and the new file goes.
+    if (const std::string reason = no_exchange(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+#ifdef RENAME_EXCHANGE
     const struct {
         const char* what;
         bool exchange;  // else a rename over the checked name
@@ -103,10 +126,14 @@ TEST_F(TempFileReplace, AFilePutUnderTheNameAfterTheCheckIsGivenBack) {
         }
         fs::remove(path("MENU.DAT"));
     }
+#endif
 }
 
 TEST_F(TempFileReplace, ANewFileTakesNoNameThatCameToBeMeanwhile) {
     // No file was there at the check; one is there now: it stays.
+    if (const std::string reason = no_exchange(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     TempFileGuard guard;
     make_new_file(guard, "new");
     test::write_file(path("out.txt"), "data");
