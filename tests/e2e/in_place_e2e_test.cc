@@ -25,6 +25,7 @@ struct Program {
     std::string binary;
     std::vector<std::string> args;  // -o w/out.txt
     std::vector<std::string> to_stdout;  // the same to standard output
+    std::string size_limit_message;      // where the file size limit stops the write
 };
 
 TEST(InPlace, AnOutputThatANewFileCannotStandForIsWrittenInPlace) {
@@ -38,9 +39,11 @@ TEST(InPlace, AnOutputThatANewFileCannotStandForIsWrittenInPlace) {
     const std::string out = dir.file("w/out.txt");
     const std::string other = dir.file("w/other.txt");
     const Program programs[] = {
-        {"kestro", kestro_binary(), {"-o", "w/out.txt"}, {"--"}},
+        {"kestro", kestro_binary(), {"-o", "w/out.txt"}, {"--"},
+         sj("kestro: Error: ファイル w/out.txt に書き込めません\r\n")},
         {"kestro-menu", KESTRO_MENU_BINARY, {"dump", "-o", "w/out.txt", "MENU.DAT"},
-         {"dump", "MENU.DAT"}},
+         {"dump", "MENU.DAT"},
+         "kestro-menu: w/out.txt: cannot write: the file size limit was reached\n"},
     };
     // The owner (-1: the test's own), mode and links of the output, and
     // the directory's mode; whether the run is nobody's and the file is
@@ -118,6 +121,21 @@ TEST(InPlace, AnOutputThatANewFileCannotStandForIsWrittenInPlace) {
             }
             std::filesystem::remove_all(dir.file("w"));
         }
+
+        // Written in place, a write that fails part way leaves the output
+        // cut, with what came before the failure, and the run fails.
+        SCOPED_TRACE(std::string(program.name) + ", a write that fails");
+        std::filesystem::create_directory(dir.file("w"));
+        write_file(out, "earlier\n");
+        make_hard_link(out, other);
+        RunOptions limited = to_stdout;
+        limited.file_size_limit = 5;
+        const RunResult r = run_with_error_on_pipe(program.args, limited, dir.file("err.fifo"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(program.size_limit_message, r.err);
+        EXPECT_BYTES(listing.substr(0, 5), read_file(out));
+        EXPECT_BYTES(listing.substr(0, 5), read_file(other));
+        std::filesystem::remove_all(dir.file("w"));
     }
 }
 

@@ -5,7 +5,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "menu/menu_table.h"
@@ -1163,24 +1161,15 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
         RunResult r;
         if (c.err_on_pipe) {
 #ifndef _WIN32
-            const std::string fifo = file("err.fifo");
-            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-            std::string got;
-            std::thread reader([&] {
-                const int fd = open(fifo.c_str(), O_RDONLY);
-                char chunk[4096];
-                ssize_t n = 0;
-                while (fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0) {
-                    got.append(chunk, static_cast<std::size_t>(n));
-                }
-                (void)close(fd);
-            });
-            RunOptions on_pipe;
-            on_pipe.stderr_path = fifo;
-            r = run(c.args, on_pipe);
-            reader.join();
-            r.err = got;
-            (void)unlink(fifo.c_str());
+            RunOptions in_dir;
+            in_dir.cwd = dir_.path().string();
+            in_dir.argv0 = "kestro-menu";
+            in_dir.binary = KESTRO_MENU_BINARY;
+            in_dir.utf8_arguments = true;
+            const TempDir beside;
+            const auto before = snapshot(dir_.path());
+            r = run_with_error_on_pipe(c.args, in_dir, beside.file("err.fifo"));
+            EXPECT_TRUE(snapshot(dir_.path()) == before) << "a file changed";
 #endif
         } else {
             r = run(c.args);
