@@ -445,9 +445,9 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
     const pid_t pid = fork();
     if (pid == 0) {
         test::dump_no_core();
-        if (ignored) {
-            (void)signal(signal_number, SIG_IGN);
-        }
+        // Its default action, or ignored, whatever the test was started
+        // with (a background job of a shell ignores SIGINT and SIGQUIT).
+        (void)signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
         const std::string bytes(size, 'n');
         _exit(write_whole_file(target.c_str(), bytes, OutputGuard()) == FileResult::kOk ? 0 : 1);
     }

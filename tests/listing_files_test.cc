@@ -271,6 +271,8 @@ TEST_F(OutputFileTest, ASignalDuringTheListingLeavesTheEarlierOutputAndNoNewFile
         const pid_t pid = fork();
         if (pid == 0) {
             test::dump_no_core();
+            // Its default action, whatever the test was started with.
+            (void)std::signal(signal_number, SIG_DFL);
             DataFile data = open_data_file(data_path.c_str());
             TextStream out;
             FileIdentity opened;
