@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/memory.h"
 #include "platform/temp_file_win32.h"
@@ -60,9 +61,11 @@ void end_replacing(OutputReplacement& replacement) {
 
 std::FILE* open_uncut(const char* name) {
     // The right to read attributes is asked for, as the identity needs it.
+    // Its deletion is shared, so that this handle does not keep the file
+    // from being replaced.
     HANDLE h = CreateFileW(wide_ansi_name(name).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         // The cause as the C library would give it: nothing there, or a
         // name that could not be opened for another reason.
@@ -88,14 +91,18 @@ std::FILE* open_uncut(const char* name) {
 // A disk file is replaced as kestro-menu replaces one: the new file has the
 // old one's kept attributes, and ReplaceFileW gives it the access list. The
 // opened file was opened for writing, so it is no read-only file. Devices
-// (NUL, CON) are written in place.
+// (NUL, CON) are written in place, and so is a file that another program
+// holds open without sharing its deletion (standard error sent to it,
+// "2>> old.txt"), which cannot be replaced: the listing then goes into the
+// file that the other program holds, rather than nowhere.
 int cut_output_file(TextStream& out, const char* name, OutputReplacement* replacement) {
     const int fd = _fileno(out.file);
     const HANDLE h = handle_of(out.file);
     if (GetFileType(h) != FILE_TYPE_DISK) {
         return 0;
     }
-    if (replacement == nullptr || name == nullptr) {
+    std::wstring target = name != nullptr ? wide_ansi_name(name) : std::wstring();
+    if (replacement == nullptr || name == nullptr || held_open(full_name(target))) {
         return _chsize_s(fd, 0) == 0 ? 0 : -1;
     }
     BY_HANDLE_FILE_INFORMATION info{};
@@ -104,7 +111,7 @@ int cut_output_file(TextStream& out, const char* name, OutputReplacement* replac
     }
     const DWORD kept = info.dwFileAttributes & kKeptAttributes;
     auto* replacing = new (alloc_or_abort(sizeof(Replacing))) Replacing;
-    replacing->target = wide_ansi_name(name);
+    replacing->target = std::move(target);
     const HANDLE t = replacing->guard.create_beside(directory_prefix(replacing->target), "kestro",
                                                     kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
     std::FILE* temp_file = t != INVALID_HANDLE_VALUE ? stream_of_handle(t) : nullptr;
@@ -133,8 +140,7 @@ int finish_replacement(TextStream& out, OutputReplacement& replacement, int stat
     }
     out.file = nullptr;
     // The name must still stand for the file that was opened and guarded:
-    // a file put there meanwhile is not replaced. The opened file is closed
-    // first, as it does not share its deletion with the replacement.
+    // a file put there meanwhile is not replaced.
     const FileIdentity opened = identity_of_stream(replacement.target);
     (void)std::fclose(replacement.target);  // never written: closing loses nothing
     replacement.target = nullptr;

@@ -74,6 +74,19 @@ inline BOOL WINAPI remove_temp_and_end(DWORD event) {
     return TRUE;
 }
 
+// Whether a program holds the file open without sharing its deletion,
+// which keeps it from being replaced.
+inline bool held_open(const std::wstring& name) {
+    HANDLE held = CreateFileW(name.c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    (void)CloseHandle(held);
+    return false;
+}
+
 // Puts the complete temporary file in the target's place. ReplaceFileW
 // gives it the replaced file's access list (and, on Windows, its
 // attributes; the temporary file was made with them for Wine, which keeps
@@ -84,17 +97,10 @@ inline FileResult put_in_place(const std::wstring& temp, const std::wstring& tar
     if (replacing) {
         const std::wstring full_target = full_name(target);
         const std::wstring full_temp = full_name(temp);
-        // A program that holds the file open without sharing its deletion
-        // keeps it from being replaced. That is asked first: Wine's
-        // ReplaceFileW would leave a file of its own (rfXXXX.tmp) behind.
-        HANDLE held = CreateFileW(full_target.c_str(), DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+        // Asked first: Wine's ReplaceFileW would leave a file of its own
+        // (rfXXXX.tmp) behind.
+        if (held_open(full_target)) {
             return FileResult::kInUse;
-        }
-        if (held != INVALID_HANDLE_VALUE) {
-            (void)CloseHandle(held);
         }
         if (ReplaceFileW(full_target.c_str(), full_temp.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {

@@ -327,6 +327,38 @@ TEST_F(OutputFileTest, ADeviceIsWrittenInPlace) {
     EXPECT_EQ(names_in(dir_.path()), "MENU.DAT ");
 }
 
+TEST_F(OutputFileTest, AnOutputThatAnotherProgramHoldsIsWrittenInPlace) {
+#ifndef _WIN32
+    GTEST_SKIP() << "a POSIX system keeps no open file from being replaced";
+#else
+    // Held without its deletion shared, as a shell's "2>> old.txt" holds
+    // it: it cannot be replaced, so the listing is written into it.
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    const std::string data_path = path("MENU.DAT");
+    const std::string output_path = path("old.txt");
+    test::write_file(output_path, "yesterday");
+    HANDLE held = CreateFileA(output_path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DataFile data = open_data_file(data_path.c_str());
+    TextStream out;
+    FileIdentity opened;
+    OutputReplacement replacement;
+    ASSERT_EQ(open_output_file(out, output_path.c_str(), data_path.c_str(), data, opened),
+              FileResult::kOk);
+    close_data_file(data);
+    ASSERT_EQ(cut_output_file(out, output_path.c_str(), &replacement), 0);
+    EXPECT_EQ(replacement.target, nullptr);
+    EXPECT_EQ(test::read_file(output_path), "");
+    stream_write(out, "today", 5);
+    EXPECT_EQ(close_output_file(out, &replacement), 0);
+    (void)CloseHandle(held);
+    EXPECT_EQ(test::read_file(output_path), "today");
+    EXPECT_EQ(names_in(dir_.path()), "MENU.DAT old.txt ");
+#endif
+}
+
 #ifdef _WIN32
 TEST_F(OutputFileTest, AReplacedOutputKeepsItsAttributes) {
     // The access list, which ReplaceFileW keeps too, Wine does not have.
