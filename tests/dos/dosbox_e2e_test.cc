@@ -130,8 +130,10 @@ std::vector<DosCase> cases() {
         {"KEEPFULL",
          {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\OLDLIST.TXT"}},
         {"HIDDEN", {"-o", "A:\\HIDDEN.TXT", "-h"}},
-        // An earlier output in C: replaced by the listing.
+        // An earlier output in C: replaced by the listing; one in a
+        // directory where the first new file's name is taken.
         {"REPLACE", {"-o", "OLD2.TXT", "-h"}, nullptr, nullptr, "OLD2.TXT"},
+        {"TAKEN", {"-o", "DAT/OLD3.TXT", "-i"}, nullptr, nullptr, "DAT/OLD3.TXT"},
         // DOS's own: the names that a pattern finds fill the heap.
         {"ABNORMAL", {}, "-d MANY\\*.DAT"},
     };
@@ -195,6 +197,7 @@ constexpr int kManyFiles = 300;
 constexpr char kReadOnlyText[] = "kept as it is\r\n";
 constexpr char kLogText[] = "log\r\n";
 constexpr char kOldListing[] = "yesterday's listing\r\n";
+constexpr char kTakenName[] = "another program's\r\n";
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kFloppySectors = 720;
 constexpr std::size_t kFirstDataSector = 12;
@@ -309,6 +312,8 @@ void write_fixtures(const fs::path& dir) {
     write_file_at(dir / "FULL.DAT", full_table());
     write_file_at(dir / "OLD.TXT", kOldListing);
     write_file_at(dir / "OLD2.TXT", kOldListing);
+    write_file_at(dir / "DAT" / "OLD3.TXT", kOldListing);
+    write_file_at(dir / "DAT" / "KESTRO00.TMP", kTakenName);
     // A copy with the data file's date and time: what DOS cannot tell from
     // it through a handle.
     write_file_at(dir / "TWIN.DAT", top_menu());
@@ -516,8 +521,12 @@ TEST_F(DosBox, AnOutputIsReplacedOnlyByAWholeListing) {
     // The removed outputs' entries are taken again; no KESTRO00.TMP stays.
     EXPECT_EQ(floppy_names(image),
               "RO      TXT|LOG     TXT|OLDLIST TXT|HIDDEN  TXT|FULL2   TXT|FULL    TXT|");
+    // A name that was taken is left to its file, and the next one is used.
+    EXPECT_BYTES(kTakenName, read_file_at(dos_dir() / "DAT" / "KESTRO00.TMP"));
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dos_dir())) {
-        EXPECT_NE(e.path().extension(), ".TMP") << e.path().filename() << " left";
+        if (e.path().filename() != "KESTRO00.TMP") {
+            EXPECT_NE(e.path().extension(), ".TMP") << e.path().filename() << " left";
+        }
     }
 }
 
