@@ -25,10 +25,11 @@ EntryKind kind_of(const std::string& path) {
     if (S_ISLNK(st.st_mode)) {
         // A link is taken where it names a file; a link to a directory is
         // not walked, so that no link makes the walk go round.
-        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? EntryKind::kFile
-                                                                   : EntryKind::kOther;
+        if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+            return EntryKind::kOther;
+        }
     }
-    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kSpecial;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ EntryKind kind_of(const WIN32_FIND_DATAW& found) {
         return (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EntryKind::kOther
                                                         : EntryKind::kDirectory;
     }
-    return (a & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::kOther : EntryKind::kFile;
+    return (a & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::kSpecial : EntryKind::kFile;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "views/baseline.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "menu/text.h"
@@ -229,11 +230,39 @@ bool text_bytes(const std::map<std::string, JsonValue>& fields, const std::strin
     return true;
 }
 
+// A file's name as its key. "./" in front and a run of slashes within
+// name the same file as the name without them, from wherever the run
+// starts, so they are left out. Kept as they are: the slashes in front
+// ("//" is the system's own on POSIX and a network name on Windows), "./-"
+// (the file named "-", which "-" alone is not), and whatever else a name
+// holds: "a/../b" is another file where a is a link, and a backslash is
+// part of a name on POSIX.
+std::string file_key(std::string_view file) {
+    while (file.size() > 2 && file.substr(0, 2) == "./") {
+        std::string_view rest = file.substr(2);
+        rest.remove_prefix(std::min(rest.find_first_not_of('/'), rest.size()));
+        if (rest.empty() || rest == "-") {
+            break;
+        }
+        file = rest;
+    }
+    std::string key;
+    key.reserve(file.size());
+    const std::size_t front = std::min(file.find_first_not_of('/'), file.size());
+    key.append(file.substr(0, front));
+    for (std::size_t k = front; k < file.size(); ++k) {
+        if (file[k] != '/' || key.empty() || key.back() != '/') {
+            key += file[k];
+        }
+    }
+    return key;
+}
+
 }  // namespace
 
 FindingKey finding_key(std::string_view file, std::string_view kind, std::size_t menu,
                        std::string_view jump) {
-    return FindingKey{std::string(file), std::string(kind),
+    return FindingKey{file_key(file), std::string(kind),
                       jump.empty() ? "menu:" + std::to_string(menu)
                                    : "jump:" + std::string(jump)};
 }

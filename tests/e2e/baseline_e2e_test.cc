@@ -5,6 +5,7 @@
 // counts by severity.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
                                   menu_record("LOST", "LOSTJ"), menu_record("NONAME", ""),
                                   menu_record("NEW", "NEWJ")}));
     put("bad.json", earlier.out + "{\"file\":\"H.DAT\"\n");
+    std::filesystem::create_directory(file("sub"));
+    put("sub/H.DAT", get("H.DAT"));
     const std::string new_finding =
         "H.DAT:5: warning: menu 5 (NEW) is not reached by any chain of references from the "
         "top menu; the tree listing leaves it out [unreachable]\n";
@@ -64,10 +67,23 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
          1,
          "{\"file\":\"H.DAT\",\"errors\":0,\"warnings\":1,\"notes\":0}\n",
          ""},
-        // The baseline is of another file: nothing of it is left out.
+        // The same file by another spelling keys as the baseline's.
         {{"check", "--count", "--baseline=base.json", "./H.DAT"},
          1,
-         "./H.DAT: errors 0, warnings 3, notes 0\n",
+         "./H.DAT: errors 0, warnings 1, notes 0\n",
+         ""},
+        {{"check", "--count", "--baseline=base.json", ".//H.DAT"},
+         1,
+         ".//H.DAT: errors 0, warnings 1, notes 0\n",
+         ""},
+        // The baseline is of another file: nothing of it is left out.
+        {{"check", "--count", "--baseline=base.json", "sub/H.DAT"},
+         1,
+         "sub/H.DAT: errors 0, warnings 3, notes 0\n",
+         ""},
+        {{"check", "--count", "--baseline=base.json", "sub/../H.DAT"},
+         1,
+         "sub/../H.DAT: errors 0, warnings 3, notes 0\n",
          ""},
         {{"check", "--baseline=bad.json", "H.DAT"},
          2,
