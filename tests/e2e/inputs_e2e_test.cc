@@ -33,6 +33,32 @@ protected:
         fs::create_directories(fs::path(file(name)).parent_path());
         put(name, build_menu_file({record(fs::path(name).parent_path().filename().string())}));
     }
+
+    // A run whose standard output is appended to a file that it reads (or
+    // may read): its status and message, and the file keeps every byte.
+    struct Appended {
+        std::vector<std::string> args;
+        std::string stdin_file;  // "": as inherited
+        std::string stdout_file;
+        int status;
+        std::string err;
+    };
+    void expect_refused(const Appended& row, bool as_another_user = false) {
+        const std::string before = get(row.stdout_file);
+        RunOptions options;
+        if (!row.stdin_file.empty()) {
+            options.stdin_path = file(row.stdin_file);
+        }
+        options.stdout_path = file(row.stdout_file);
+        options.append_stdout = true;
+        options.as_another_user = as_another_user;
+        const RunResult r = run(row.args, options);
+        const std::string what =
+            ::testing::PrintToString(row.args) + (as_another_user ? " as another user" : "");
+        EXPECT_EQ(r.status, row.status) << what;
+        EXPECT_BYTES(row.err, r.err) << what;
+        EXPECT_BYTES(before, get(row.stdout_file)) << what;
+    }
 };
 
 TEST_F(InputsRun, WalksTreesAndListsOfNames) {
@@ -210,13 +236,7 @@ TEST_F(InputsRun, NoDataFileIsWrittenAsStandardOutput) {
         "menu data file?)\n";
     const std::string on_input = "kestro-menu: standard output: refused: it is the file on "
                                  "standard input\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string stdin_file;
-        std::string stdout_file;
-        int status;
-        std::string err;
-    } cases[] = {
+    const Appended cases[] = {
         {{"list", "-r", "t1"}, "", "t1/z/MENU.DAT", 1, holds_nul},
         {{"check", "-r", "t1"}, "", "t1/z/MENU.DAT", 2, holds_nul},
         {{"info", "--recursive", "t1"}, "", "t1/z/MENU.DAT", 1, holds_nul},
@@ -226,18 +246,8 @@ TEST_F(InputsRun, NoDataFileIsWrittenAsStandardOutput) {
         {{"check", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 2, on_input},
         {{"info", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 1, on_input},
     };
-    const std::string before = get("t1/z/MENU.DAT");
     for (const auto& row : cases) {
-        RunOptions options;
-        if (!row.stdin_file.empty()) {
-            options.stdin_path = file(row.stdin_file);
-        }
-        options.stdout_path = file(row.stdout_file);
-        options.append_stdout = true;
-        const RunResult r = run(row.args, options);
-        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(before, get(row.stdout_file)) << ::testing::PrintToString(row.args);
+        expect_refused(row);
     }
 }
 
@@ -320,13 +330,7 @@ TEST_F(InputsRun, NoListOfNamesOrBaselineIsWrittenAsStandardOutput) {
     host("h/MENU.DAT");
     const RunResult earlier = run({"check", "--format=json", "h/MENU.DAT"});
     ASSERT_EQ(earlier.status, 1);
-    const struct {
-        std::vector<std::string> args;
-        std::string stdin_file;
-        std::string stdout_file;
-        int status;
-        std::string err;
-    } cases[] = {
+    const Appended cases[] = {
         {{"info", "--files-from=n"}, "", "n", 1,
          "kestro-menu: standard output: refused: it names the input file n\n"},
         // A list of NUL-ended names holds a NUL, as no text written here does.
@@ -352,20 +356,7 @@ TEST_F(InputsRun, NoListOfNamesOrBaselineIsWrittenAsStandardOutput) {
                 ASSERT_EQ(chmod(file(name).c_str(), 0666), 0);
             }
 #endif
-            const std::string before = get(row.stdout_file);
-            RunOptions options;
-            if (!row.stdin_file.empty()) {
-                options.stdin_path = file(row.stdin_file);
-            }
-            options.stdout_path = file(row.stdout_file);
-            options.append_stdout = true;
-            options.as_another_user = as_another_user;
-            const RunResult r = run(row.args, options);
-            const std::string what = ::testing::PrintToString(row.args) +
-                                     (as_another_user ? " as another user" : "");
-            EXPECT_EQ(r.status, row.status) << what;
-            EXPECT_BYTES(row.err, r.err) << what;
-            EXPECT_BYTES(before, get(row.stdout_file)) << what;
+            expect_refused(row, as_another_user);
         }
     }
 }
@@ -380,24 +371,16 @@ TEST_F(InputsRun, AFileRefusedAsStandardOutputIsNamed) {
     put("n", "h/a/MENU.DAT\n");
     const std::string named =
         "kestro-menu: standard output: refused: it names the input file h/a/MENU.DAT\n";
-    const struct {
-        std::vector<std::string> args;
-        int status;
-    } cases[] = {
-        {{"check", "-r", "h"}, 2},
-        {{"check", "--files-from=n"}, 2},
-        {{"list", "-r", "h"}, 1},
-        {{"info", "--files-from=n"}, 1},
+    const Appended cases[] = {
+        {{"check", "-r", "h"}, "", "h/a/MENU.DAT", 2, named},
+        {{"check", "--files-from=n"}, "", "h/a/MENU.DAT", 2, named},
+        {{"list", "-r", "h"}, "", "h/a/MENU.DAT", 1, named},
+        {{"info", "--files-from=n"}, "", "h/a/MENU.DAT", 1, named},
     };
     for (const auto& row : cases) {
-        RunOptions options;
-        options.stdout_path = file("h/a/MENU.DAT");
-        options.append_stdout = true;
-        const RunResult r = run(row.args, options);
-        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(named, r.err) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES("", get("h/a/MENU.DAT")) << ::testing::PrintToString(row.args);
+        expect_refused(row);
     }
+    EXPECT_BYTES("", get("h/a/MENU.DAT"));
 }
 
 // A walk never opens what is no regular file (a pipe would keep it
