@@ -310,6 +310,10 @@ TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
         {{"info", "--null", "-r", "M"}, "option '--null' goes with '--files-from' only"},
         {{"check", "--name=*.DAT", "M/MENU.DAT"}, "option '--name' goes with '--recursive' only"},
         {{"list", "--name=x", "--files-from=n"}, "option '--name' goes with '--recursive' only"},
+        // No command of a list of names or a baseline writes a -o file
+        // that could be one.
+        {{"info", "-o", "n", "--files-from=n"}, "info takes no -o"},
+        {{"check", "-o", "b", "--baseline=b", "M/MENU.DAT"}, "check takes no -o"},
     };
     for (const auto& row : cases) {
         const RunResult r = run(row.args);
