@@ -56,8 +56,8 @@ TEST(Baseline, TheFirstLineThatIsNoFinding) {
     }
 }
 
-// A "./" in front and a run of slashes within name the same file, from
-// wherever the run starts: one key. What may be another file keeps its own.
+// A part "." and a run of slashes name the same file, from wherever the
+// run starts: one key. What may be another file keeps its own.
 TEST(Baseline, OneFileOneKeyHoweverItIsSpelt) {
     const struct {
         std::string named;
@@ -68,6 +68,9 @@ TEST(Baseline, OneFileOneKeyHoweverItIsSpelt) {
         {"././h//MENU.DAT", "h/MENU.DAT"},
         {".//h///x//MENU.DAT", "h/x/MENU.DAT"},
         {"/srv//h/MENU.DAT", "/srv/h/MENU.DAT"},
+        {"h/./MENU.DAT", "h/MENU.DAT"},
+        {"./h/./x/.//MENU.DAT", "h/x/MENU.DAT"},
+        {"/./srv/h/MENU.DAT", "/srv/h/MENU.DAT"},
         // The system's own, or a network name on Windows.
         {"//srv/h/MENU.DAT", "//srv/h/MENU.DAT"},
         // The file named "-" is not standard input.
@@ -75,10 +78,11 @@ TEST(Baseline, OneFileOneKeyHoweverItIsSpelt) {
         {"./-", "./-"},
         {".//-", "./-"},
         {"././-", "./-"},
+        {"h/../-", "h/../-"},
+        {"//-", "//-"},
         // Another file where a is a link; a backslash is a name's own on
         // POSIX.
         {"a/../h/MENU.DAT", "a/../h/MENU.DAT"},
-        {"h/./MENU.DAT", "h/./MENU.DAT"},
         {".\\h\\MENU.DAT", ".\\h\\MENU.DAT"},
         {"../h/MENU.DAT", "../h/MENU.DAT"},
         {".h/MENU.DAT", ".h/MENU.DAT"},

@@ -230,32 +230,32 @@ bool text_bytes(const std::map<std::string, JsonValue>& fields, const std::strin
     return true;
 }
 
-// A file's name as its key. "./" in front and a run of slashes within
-// name the same file as the name without them, from wherever the run
-// starts, so they are left out. Kept as they are: the slashes in front
-// ("//" is the system's own on POSIX and a network name on Windows), "./-"
-// (the file named "-", which "-" alone is not), and whatever else a name
-// holds: "a/../b" is another file where a is a link, and a backslash is
-// part of a name on POSIX.
+// A file's name as its key. A part "." and a run of slashes name the same
+// file as the name without them, from wherever the run starts
+// ("./h//MENU.DAT" is "h/MENU.DAT"), so they are left out. Kept as they
+// are: the slashes in front ("//" is the system's own on POSIX and a
+// network name on Windows), "./-" (the file named "-", which "-" alone is
+// not), and every other part: "a/../b" is another file where a is a link,
+// and a backslash is part of a name on POSIX.
 std::string file_key(std::string_view file) {
-    while (file.size() > 2 && file.substr(0, 2) == "./") {
-        std::string_view rest = file.substr(2);
-        rest.remove_prefix(std::min(rest.find_first_not_of('/'), rest.size()));
-        if (rest.empty() || rest == "-") {
-            break;
-        }
-        file = rest;
-    }
-    std::string key;
-    key.reserve(file.size());
     const std::size_t front = std::min(file.find_first_not_of('/'), file.size());
-    key.append(file.substr(0, front));
-    for (std::size_t k = front; k < file.size(); ++k) {
-        if (file[k] != '/' || key.empty() || key.back() != '/') {
-            key += file[k];
+    std::string key(file.substr(0, front));
+    bool first = true;
+    for (std::string_view rest = file.substr(front); !rest.empty();) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
         }
+        key += first ? "" : "/";
+        key += part;
+        first = false;
     }
-    return key;
+    if (first) {
+        return std::string(file);  // no part but "." or slashes: no file's name
+    }
+    return key == "-" && file != "-" ? "./-" : key;
 }
 
 }  // namespace
