@@ -432,7 +432,9 @@ TEST_F(InputsRun, AWalkNamesWhatIsNoRegularFile) {
 // twice, and is read twice.
 TEST_F(InputsRun, StandardInputByAnotherNameIsNamedOnce) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no name for the stream on standard input";
+    GTEST_SKIP() << "Windows has no name for the stream on standard input, and a pipe there "
+                    "has no identity to know it by (under Wine, /dev/stdin is a Unix name "
+                    "that the program cannot tell from another file)";
 #else
     host("h/MENU.DAT");
     put("n", "h/MENU.DAT\n/dev/stdin\n");
