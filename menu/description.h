@@ -24,7 +24,13 @@
 //                      the highest menu number)
 //   partial HH HH ...  the 1 to 63 bytes after the last whole record
 // A dump writes `records` only where the lines alone would not give the
-// count back, `partial` only for a file that has such bytes.
+// count back or where menu 1 is 64 zero bytes, `partial` only for a file
+// that has such bytes. A `format 2` description with a line for some menu
+// but none for menu 1, the top menu, and neither directive is refused: the
+// host would have an empty top menu, and a line that was deleted or never
+// written is the likelier cause than a file meant so. Either directive says
+// that the description is of the whole file, as a dump of a file that
+// begins with an empty record always has one, so that it builds back.
 //
 // A description without `format 2` is in the form that kestro-menu 1.1
 // wrote and builds as it did: its first field is the menu number - 1, its
@@ -137,6 +143,7 @@ enum class DescriptionIssue : int {
     kUtf32,              // (UTF-32 text: no line of it is read)
     kJapaneseEncoding,   // its name, iconv's name (Shift-JIS or EUC-JP text)
     kEmptyTopOldForm,    // (a dump without `format 2`: menu 1 would have no line)
+    kEmptyTop,           // (`format 2`: no line for menu 1, and neither directive)
     kMoreErrors,         // count of the errors not reported
     // Warnings: the file is built, and means what it says, but the host
     // will not do with it what one may expect.
@@ -201,8 +208,11 @@ DescriptionEncoding description_encoding(std::string_view bytes);
 // Whether a text that does not begin as a dump is a description all the
 // same (written by hand, or one that lost dump's comment): it holds no NUL
 // (no data file of records does), and its first line that is no comment
-// and not blank is `format 2` or a record line ("1 | MAIN | ..."), after a
-// UTF-8 byte order mark, with CR LF line ends as an editor leaves them.
+// and not blank is one that build reads as `format 2` (blanks and tabs
+// anywhere between and around the two words) or that begins as a record
+// line, a menu number and a '|' ("1 | MAIN | ...", "0x1\t|MAIN|..."),
+// after a UTF-8 byte order mark, with CR LF line ends as an editor leaves
+// them.
 bool reads_as_description(std::string_view bytes);
 
 }  // namespace kestro

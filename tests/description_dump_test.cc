@@ -101,6 +101,15 @@ TEST_F(Description, DumpWritesEachOddCaseInOneForm) {
         {"records after the record lines, partial last",
          build_menu_file({test::record("A"), {}}) + "\x01",
          "1 | A |  | 0x0000 | 1 |  |\nrecords 2\npartial 01\n"},
+        {"an empty first record: no line, and records though the lines give the count",
+         build_menu_file({{}, test::record("A")}), "2 | A |  | 0x0000 | 1 |  |\nrecords 2\n"},
+        {"an empty first record and a partial one",
+         build_menu_file({{}, test::record("A")}) + "\x01",
+         "2 | A |  | 0x0000 | 1 |  |\nrecords 2\npartial 01\n"},
+        {"an empty record alone", build_menu_file({{}}), "records 1\n"},
+        {"a first record that is empty but not zero: its line",
+         build_menu_file({test::record("OLD", 0), test::record("A")}),
+         "1 | OLD |  | 0x0000 | 0 |  |\n2 | A |  | 0x0000 | 1 |  |\n"},
         {"a file of 1 to 63 bytes: its partial bytes and no records line",
          std::string(63, '\x01'), "partial" + [] {
              std::string bytes;

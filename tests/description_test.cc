@@ -73,7 +73,7 @@ TEST_F(Description, BuildTakesWhatAnEditorMayWrite) {
         {"an empty data file", "format 2\nrecords 0\n", ""},
         {"an all-zero record line", "format 2\n1 | | | 0 | 0 | |\n", std::string(64, '\0')},
         {"a '|' after the sub-menus, as a dump ends a line without them",
-         "format 2\n2 | B | | 0 | 1 | | - 3 |\n", build_menu_file({{}, places})},
+         "format 2\n2 | B | | 0 | 1 | | - 3 |\nrecords 2\n", build_menu_file({{}, places})},
         {"a board number", "format 2\n1 | D | | 0 | 2 | 1 |\n", build_menu_file({board})},
         {"jump names, one with an escape, before and after their lines, and the last menu",
          "format 2\n1 | A | | 0 | 1 | | B\\x43 CHAT - 256 BC\n2 | B | BC | 0 | 1 | |\n"
@@ -160,7 +160,7 @@ TEST_F(Description, BuildNamesEveryErrorWithItsLine) {
         {f + "1 | A | | 1 | 1 | 65536 |\n", "2: board: 65536 is out of range (0 to 65535)\n"},
         {f + "1 | A | | 1 | 2 | |\n",
          "2: board: no number; a message board (function 2) needs one\n"},
-        {f + "4 | A | | 1 | 1 | 1 |\n# c\n4 | B | | 1 | 1 | 1 |\n",
+        {f + "4 | A | | 1 | 1 | 1 |\n# c\n4 | B | | 1 | 1 | 1 |\nrecords 4\n",
          "4: menu 4 is given twice (first on line 2)\n"},
         {f + "1 | ABCDEFGHIJKLMNOPQRSTU | | 1 | 1 | 1 |\n",
          "2: menu name: 21 bytes once encoded; the field holds 20\n"},
@@ -420,6 +420,7 @@ TEST(DescriptionEncoding, ATextWithoutTheDumpsLineIsToldByItsFirstLine) {
         {"a mark and CR LF", "\xEF\xBB\xBF# c\r\n1 | A | | 1 | 1 | 1 |\r\n", true},
         {"a line that is neither", "menu 1 | TOP\nformat 2\n", false},
         {"a number alone", "12\n", false},
+        {"a menu number past the last", "99999 | A | | 1 | 1 | 1 |\n", true},
         {"a NUL further on", std::string("format 2\n1 | A\0", 15), false},
         {"a data file", build_menu_file({test::record("A")}), false},
         {"comments alone", "# nothing\n", false},
@@ -427,6 +428,66 @@ TEST(DescriptionEncoding, ATextWithoutTheDumpsLineIsToldByItsFirstLine) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(reads_as_description(c.bytes), c.description) << c.what;
+    }
+}
+
+TEST_F(Description, ATextIsToldByItsFirstLineAsBuildReadsThatLine) {
+    // The `format` line in every spelling that build takes for `format 2`,
+    // and some that it does not: a text is told as a description exactly
+    // where build reads the line as `format 2`.
+    const std::string record = "1 | A | | 0 | 1 | |\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool described;
+    } formats[] = {
+        {"one space", "format 2\n" + record, true},
+        {"a tab", "format\t2\n" + record, true},
+        {"two spaces", "format  2\n" + record, true},
+        {"blanks around and between", " \tformat \t 2\t \n" + record, true},
+        {"a blank before CR LF", "format 2 \r\n" + record, true},
+        {"a mark, a comment and a tab, CR LF", "\xEF\xBB\xBF# c\r\nformat\t2\r\n" + record, true},
+        {"a CR before a blank", "format 2\r \n" + record, false},
+        {"two CRs", "format 2\r\r\n" + record, false},
+        {"no blank", "format2\n" + record, false},
+        {"a leading zero", "format 02\n" + record, false},
+        {"another form", "format 3\n" + record, false},
+        {"a word more", "format 2 2\n" + record, false},
+        {"in capitals", "Format 2\n" + record, false},
+    };
+    for (const auto& c : formats) {
+        EXPECT_EQ(reads_as_description(c.text), c.described) << c.what;
+        std::string bytes;
+        std::string problems;
+        const bool read_as_format_2 = build(c.text, bytes, problems) == 0 && problems.empty();
+        EXPECT_EQ(read_as_format_2, c.described) << c.what << "\n" << problems;
+    }
+    // A record line first, in every spacing and number that build takes for
+    // its menu number, and some that it does not.
+    const struct {
+        const char* what;
+        std::string line;
+        bool described;
+    } records[] = {
+        {"no blanks", "1|A||0|1||", true},
+        {"tabs", "\t1\t|\tA\t|\t|\t0\t|\t1\t|\t|", true},
+        {"blanks before the number", "  \t 1 | A | | 0 | 1 | |", true},
+        {"CR LF", "1 | A | | 0 | 1 | |\r", true},
+        {"hex", "0x1 | A | | 0 | 1 | |", true},
+        {"hex in capitals", "0X01 | A | | 0 | 1 | |", true},
+        {"a leading zero", "001 | A | | 0 | 1 | |", true},
+        {"a CR inside", "1\r| A | | 0 | 1 | |", false},
+        {"a sign", "+1 | A | | 0 | 1 | |", false},
+        {"a word after the number", "1 x | A | | 0 | 1 | |", false},
+        {"an escaped bar", "1\\| A", false},
+        {"no bar", "1", false},
+    };
+    for (const auto& c : records) {
+        EXPECT_EQ(reads_as_description(c.line + "\n"), c.described) << c.what;
+        std::string bytes;
+        std::string problems;
+        EXPECT_EQ(build("format 2\n" + c.line + "\n", bytes, problems) == 0, c.described)
+            << c.what << "\n" << problems;
     }
 }
 
@@ -522,7 +583,7 @@ TEST_F(Description, WarningsLeaveTheFileBuilt) {
         std::string problems;
         std::size_t size;
     } cases[] = {
-        {"format 2\n6 | OLD | | 1 | 0 | |\n7 | | | 0 | 0 | |\n",
+        {"format 2\n6 | OLD | | 1 | 0 | |\n7 | | | 0 | 0 | |\nrecords 7\n",
          "2: warning: menu 6 has function 0: the host never shows it\n", 7 * 64},
         {"format 2\n1 | A | | 1 | 1 | 1 |\n241 | B | | 1 | 1 | 1 |\n242 | C | | 1 | 1 | 1 |\n",
          "3: warning: 242 records: the host reads only the first 240\n", 242 * 64},
@@ -536,6 +597,60 @@ TEST_F(Description, WarningsLeaveTheFileBuilt) {
         EXPECT_EQ(build(c.text, bytes, problems), 0) << c.text;
         EXPECT_BYTES(c.problems, problems) << c.text;
         EXPECT_EQ(bytes.size(), c.size) << c.text;
+    }
+}
+
+TEST_F(Description, AFormat2TextWithoutALineForTheTopMenuIsRefused) {
+    const std::string empty_top =
+        "menu 1, the top menu, is given by no line, so the host would have an empty top menu; "
+        "write its line (for a file whose top menu is empty, write 'records N')\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string problems;
+    } refused[] = {
+        {"the line deleted", "format 2\n2 | B | B | 0 | 1 | |\n", "2: " + empty_top},
+        {"said on the first record line, whatever its menu",
+         "# my host\nformat 2\n\n3 | C | | 0 | 1 | |\n2 | B | | 0 | 1 | | 3\n", "4: " + empty_top},
+        {"beside the errors of other lines",
+         "format 2\n2 | B | | x | 1 | |\n3 | C | | 0 | 1 | | 0\n",
+         "2: level: 'x' is not a number (decimal, or hex after 0x)\n2: " + empty_top +
+             "3: sub-menus: 0 is no menu number (menus count from 1); write - for an empty place\n"},
+        {"a line for the top menu past the other lines' errors is there",
+         "format 2\n2 | B | | x | 1 | |\n1 | A | | 0 | 1 | |\n",
+         "2: level: 'x' is not a number (decimal, or hex after 0x)\n"},
+        {"where a menu number has an error, it may be the top menu's",
+         "format 2\nl | A | | 0 | 1 | |\n2 | B | | 0 | 1 | |\n",
+         "2: menu: 'l' is not a number (decimal, or hex after 0x)\n"},
+    };
+    for (const auto& c : refused) {
+        std::string bytes;
+        std::string problems;
+        EXPECT_EQ(build(c.text, bytes, problems), -1) << c.what;
+        EXPECT_BYTES(c.problems, problems) << c.what;
+    }
+    // A line for the top menu, even an empty one, or a directive that says
+    // what the whole file holds, as a dump of such a file has.
+    RecordSpec b = test::record("B", 1);
+    b.jump = "B";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string bytes;
+    } built[] = {
+        {"an empty line for it", "format 2\n1 | | | 0 | 0 | |\n2 | B | B | 0 | 1 | |\n",
+         build_menu_file({{}, b})},
+        {"records", "format 2\n2 | B | B | 0 | 1 | |\nrecords 2\n", build_menu_file({{}, b})},
+        {"partial", "format 2\n2 | B | B | 0 | 1 | |\npartial 01\n",
+         build_menu_file({{}, b}) + "\x01"},
+        {"records 0", "format 2\nrecords 0\n", ""},
+    };
+    for (const auto& c : built) {
+        std::string bytes;
+        std::string problems;
+        ASSERT_EQ(build(c.text, bytes, problems), 0) << c.what << "\n" << problems;
+        EXPECT_BYTES("", problems) << c.what;
+        EXPECT_TRUE(test::same_bytes(c.bytes, bytes)) << c.what;
     }
 }
 

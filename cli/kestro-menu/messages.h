@@ -323,6 +323,9 @@ inline constexpr IssueText kIssueTexts[] = {
      N_("menu 1, the top menu, would be empty: without 'format 2' the first field is the "
         "menu number - 1, so every record stands one menu further down; is the 'format 2' "
         "line missing? (for a file whose top menu is empty, write 'records N')")},
+    {DescriptionIssue::kEmptyTop,
+     N_("menu 1, the top menu, is given by no line, so the host would have an empty top "
+        "menu; write its line (for a file whose top menu is empty, write 'records N')")},
     {DescriptionIssue::kMoreErrors, N_("%s more errors not shown")},
     {DescriptionIssue::kFunctionZero,
      N_("warning: menu %s has function 0: the host never shows it")},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/description.h"
+#include "menu/description/words.h"
 #include "menu/text.h"
 
 namespace kestro {
@@ -123,39 +124,21 @@ DescriptionEncoding description_encoding(std::string_view bytes) {
 
 namespace {
 
-// reads_as_description for a text after its byte order mark.
+// reads_as_description for a text after its byte order mark. Its lines are
+// taken apart as build takes them, so that whatever build reads as the
+// `format 2` line or as the start of a record line tells a description.
 bool lines_read_as_description(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) {
         return false;
     }
-    const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        const std::string_view content = line_content(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        while (!line.empty() && is_blank(line.front())) {
-            line.remove_prefix(1);
-        }
-        while (!line.empty() && is_blank(line.back())) {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line.front() == '#') {
+        if (is_comment(content)) {
             continue;
         }
-        if (line == "format 2") {
-            return true;
-        }
-        std::size_t at = 0;
-        while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
-            ++at;
-        }
-        if (at == 0) {
-            return false;
-        }
-        while (at < line.size() && is_blank(line[at])) {
-            ++at;
-        }
-        return at < line.size() && line[at] == '|';
+        return format_line(content) == FormatLine::kFormat2 || begins_as_record_line(content);
     }
     return false;
 }

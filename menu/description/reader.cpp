@@ -115,8 +115,9 @@ public:
         if (first_line_ == 0) {
             first_line_ = line;
         }
-        if (starts_word(content, kFormatWord)) {
-            format_directive(line, content);
+        const FormatLine form = format_line(content);
+        if (form != FormatLine::kNone) {
+            format_directive(line, content, form);
             return;
         }
         described_ = true;
@@ -137,7 +138,7 @@ public:
     void make_file(MenuFile& file);
 
 private:
-    void format_directive(int line, std::string_view content);
+    void format_directive(int line, std::string_view content, FormatLine form);
     void records_directive(int line, std::string_view content);
     void partial_directive(int line, std::string_view content);
     void record_line(int line, std::string_view content);
@@ -164,6 +165,8 @@ private:
     // `format` line says otherwise.
     const FormRules* rules_ = &kOldFormRules;
     int first_line_ = 0;      // the first line that is no comment
+    int first_record_line_ = 0;
+    bool unread_menu_ = false;  // a record line whose menu number has an error
     bool described_ = false;  // a line other than `format`
     bool new_form_comment_ = false;
     int format_line_ = 0;
@@ -194,16 +197,14 @@ bool DescriptionReader::first_use(int& given, const char* word, int line) {
     return true;
 }
 
-void DescriptionReader::format_directive(int line, std::string_view content) {
+void DescriptionReader::format_directive(int line, std::string_view content, FormatLine form) {
     if (!first_use(format_line_, kFormatWord, line)) {
         return;
     }
     // What follows is read in the new form even where this line is wrong:
     // whoever wrote it meant the form of menu numbers.
     rules_ = &kFormat2Rules;
-    std::size_t count = 0;
-    const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
-    if (count != 2 || words[1] != kNewForm) {
+    if (form != FormatLine::kFormat2) {
         log_.add(Issue::kUnknownFormat, line,
                  std::string(trim(content.substr(std::strlen(kFormatWord)))));
         return;
@@ -268,11 +269,15 @@ bool DescriptionReader::claim(int line, std::size_t slot) {
 }
 
 void DescriptionReader::record_line(int line, std::string_view content) {
+    if (first_record_line_ == 0) {
+        first_record_line_ = line;
+    }
     LineParser p{cp_, log_, *rules_, line};
     std::size_t field_count = 0;
     const std::vector<std::string_view> fields = split_fields(content, kKeptFields, field_count);
     std::uint32_t slot = 0;
     if (!p.slot(fields[kColumnMenu], slot)) {
+        unread_menu_ = true;
         keep_failed_name(fields);
         hint_new_form(line, fields, field_count);
         return;
@@ -450,14 +455,22 @@ void DescriptionReader::make_file(MenuFile& file) {
                  first_past_host_line_ != 0 ? first_past_host_line_ : records_line_,
                  std::to_string(count));
     }
+    const bool top_described = !record_lines_.empty() && record_lines_[0] != 0;
     if (!described_) {
         log_.add(Issue::kNothingDescribed, 0);
-    } else if (format_line_ == 0) {
+    } else if (format_line_ != 0) {
+        // Lines for other menus and none for the top menu, which `records`
+        // or `partial` would have said the file holds. A line whose menu
+        // number has an error may be the one meant.
+        if (!record_lines_.empty() && !top_described && records_line_ == 0 &&
+            partial_line_ == 0 && !unread_menu_) {
+            log_.add(Issue::kEmptyTop, first_record_line_);
+        }
+    } else {
         // A dump that lost its `format 2` line: its comment says the new
         // form, and read in the old one its top menu comes out empty, every
         // record one menu further down. Where `records` says what the file
         // holds, or other errors stop the build, there is nothing to add.
-        const bool top_described = !record_lines_.empty() && record_lines_[0] != 0;
         if (new_form_comment_ && !record_lines_.empty() && !top_described &&
             records_line_ == 0 && !log_.has_error()) {
             log_.add(Issue::kEmptyTopOldForm, first_line_);
@@ -488,13 +501,9 @@ int parse_description(Cp932& cp, std::string_view text, MenuFile& file,
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view content = text.substr(from, end - from);
+        const std::string_view content = line_content(text.substr(from, end - from));
         from = end + 1;
-        if (!content.empty() && content.back() == '\r') {
-            content.remove_suffix(1);
-        }
-        content = trim(content);
-        if (!content.empty() && content[0] != '#') {
+        if (!is_comment(content)) {
             reader.take(line, content);
         } else if (content == kNewFormColumns) {
             reader.take_new_form_comment();

@@ -91,6 +91,20 @@ inline bool starts_word(std::string_view content, std::string_view word) {
            (content.size() == word.size() || is_blank(content[word.size()]));
 }
 
+// A line as it is read: without the CR that an editor may leave before its
+// line feed, trimmed. What is left is a comment when empty or when it begins
+// with '#'.
+inline std::string_view line_content(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return trim(line);
+}
+
+inline bool is_comment(std::string_view content) {
+    return content.empty() || content.front() == '#';
+}
+
 // The splits below keep the first `keep` pieces and only count the rest
 // (into `count`): a line of a million bars or words then takes no more
 // memory than one that can be right, and what is wrong with it is found
@@ -175,6 +189,33 @@ inline NumberResult parse_number(std::string_view s, std::uint32_t max, std::uin
     }
     value = static_cast<std::uint32_t>(v);
     return NumberResult::kOk;
+}
+
+// What the `format` directive names: no such line, the form that dump
+// writes (`format` and `2` with blanks between and after them), or another.
+enum class FormatLine {
+    kNone,
+    kFormat2,
+    kOther,
+};
+
+inline FormatLine format_line(std::string_view content) {
+    if (!starts_word(content, kFormatWord)) {
+        return FormatLine::kNone;
+    }
+    std::size_t count = 0;
+    const std::vector<std::string_view> words = split_words(content, kKeptDirectiveWords, count);
+    return count == 2 && words[1] == kNewForm ? FormatLine::kFormat2 : FormatLine::kOther;
+}
+
+// Whether a line begins as a record line: a menu number, as a number field
+// is read whatever its range, then a '|'.
+inline bool begins_as_record_line(std::string_view content) {
+    std::size_t count = 0;
+    const std::vector<std::string_view> fields = split_fields(content, 1, count);
+    std::uint32_t value = 0;
+    const NumberResult menu = parse_number(fields[0], kMaxNumber, value);
+    return count > 1 && (menu == NumberResult::kOk || menu == NumberResult::kTooLarge);
 }
 
 }  // namespace kestro::description

@@ -148,10 +148,12 @@ std::string dump_description(Cp932& cp, const MenuFile& file, SubMenuStyle style
             lines_give = slot + 1;
         }
     }
-    // A description of no line at all is refused as a mistake, so the empty
-    // file says that it is one.
+    // A description of no line at all is refused as a mistake, and so is one
+    // without a line for the top menu: the empty file, and a file whose first
+    // record is 64 zero bytes, say what they hold.
     const bool empty_file = file.records.empty() && file.partial.empty();
-    if (lines_give != file.records.size() || empty_file) {
+    const bool empty_top = !file.records.empty() && is_zero_record(file.records[0]);
+    if (lines_give != file.records.size() || empty_file || empty_top) {
         out += kRecordsWord;
         out += ' ';
         out += std::to_string(file.records.size());

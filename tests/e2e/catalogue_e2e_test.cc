@@ -371,6 +371,12 @@ TEST_F(Catalogue, DescriptionHintsInBothLanguages) {
          "'OLD', the first menu 2\n"
          "kestro-menu: t.txt:3: warning: menu 2 has function 0: the host never shows it\n"
          "kestro-menu: t.txt:4: warning: menu 3 has function 0: the host never shows it\n"},
+        {"format 2\n2 | B | B | 0x00FF | 1 | |\n",
+         "kestro-menu: t.txt:2: トップメニューのメニュー 1 の行がないので、ホストのトップメニューが"
+         "空になる。その行を書く (トップメニューが空のファイルなら 'records N' と書く)\n",
+         "kestro-menu: t.txt:2: menu 1, the top menu, is given by no line, so the host would "
+         "have an empty top menu; write its line (for a file whose top menu is empty, write "
+         "'records N')\n"},
         {"format 2\n1 | A | | 1 | 1 | -1 |\n",
          "kestro-menu: t.txt:2: board: '-1' は数ではない。一覧で -N と表示される掲示板は "
          "65536-N と書く。ここでは 65535\n",

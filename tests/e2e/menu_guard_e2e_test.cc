@@ -4,10 +4,12 @@
 // dump's opening comment in the place of a data file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "menu/description.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/run_kestro.h"
 #include "tests/support/test_support.h"
@@ -38,12 +40,16 @@ TEST_F(MenuGuard, ADescriptionWithoutDumpsCommentIsNoDataFile) {
     put("commented.txt", "\n# my host\n  \n" + snippet);
     put("record.txt", "  12| TOP | | 0x00FF | 1 |  |\r\n");
     put("old-form.txt", "0 | TOP | | 0x00FF | 1 | 0 |\n");
+    // Every spelling that build reads as `format 2`, or as a menu number.
+    put("tab.txt", "format\t2\n1 | TOP | | 0x00FF | 1 |  |\n");
+    put("spaces.txt", "\xEF\xBB\xBF  format  2 \r\n1 | TOP | | 0x00FF | 1 |  |\r\n");
+    put("hex.txt", "0x1\t|TOP||0x00FF|1||\n");
     const struct {
         const char* command;
         int status;
     } commands[] = {{"list", 1}, {"dump", 1}, {"check", 2}, {"graph", 1}};
     for (const char* name : {"snippet.txt", "crlf.txt", "commented.txt", "record.txt",
-                             "old-form.txt"}) {
+                             "old-form.txt", "tab.txt", "spaces.txt", "hex.txt"}) {
         for (const auto& c : commands) {
             const RunResult r = run({c.command, name});
             EXPECT_EQ(r.status, c.status) << c.command << " " << name;
@@ -102,6 +108,47 @@ TEST_F(MenuGuard, ADumpWithoutItsFormatLineBuildsNoHostWithAnEmptyTopMenu) {
     const std::string built_bytes = get("NEW.DAT");
     EXPECT_EQ(built_bytes.size(), 3U * 64U);
     EXPECT_BYTES(std::string(64, '\0'), built_bytes.substr(0, 64));
+}
+
+TEST_F(MenuGuard, ADumpWithoutTheTopMenusLineBuildsNoHost) {
+    RecordSpec top = record("TOP", 1, {1});
+    top.level = 0xFF;
+    RecordSpec sub = record("SUB", 2);
+    sub.bbs = 3;
+    sub.level = 0xFF;
+    write_menu({top, sub});
+    const RunResult dumped = run({"dump", "MENU.DAT"});
+    ASSERT_EQ(dumped.status, 0);
+    const std::size_t at = dumped.out.find("\n1 | TOP |");
+    ASSERT_NE(at, std::string::npos);
+    std::string cut = dumped.out;
+    cut.erase(at + 1, cut.find('\n', at + 1) - at);
+    put("cut.txt", cut);
+    const int line = 1 + static_cast<int>(std::count(
+                             cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(at + 1), '\n'));
+    const RunResult built = run({"build", "-o", "NEW.DAT", "cut.txt"});
+    EXPECT_EQ(built.status, 1);
+    EXPECT_BYTES("kestro-menu: cut.txt:" + std::to_string(line) +
+                     ": menu 1, the top menu, is given by no line, so the host would have an "
+                     "empty top menu; write its line (for a file whose top menu is empty, write "
+                     "'records N')\n",
+                 built.err);
+    EXPECT_FALSE(std::filesystem::exists(file("NEW.DAT")));
+
+    // A file that does begin with an empty record comes back byte for
+    // byte: its dump says how many records it holds.
+    const std::string empty_top = build_menu_file({{}, sub});
+    put("EMPTY.DAT", empty_top);
+    const RunResult empty_dump = run({"dump", "-o", "empty.txt", "EMPTY.DAT"});
+    ASSERT_EQ(empty_dump.status, 0);
+    EXPECT_BYTES(std::string(kDescriptionHeader) + "format 2\n"
+                     "2 | SUB |  | 0x00FF | 2 | 4 |\n"
+                     "records 2\n",
+                 get("empty.txt"));
+    const RunResult back = run({"build", "-o", "BACK.DAT", "empty.txt"});
+    EXPECT_EQ(back.status, 0);
+    EXPECT_BYTES("", back.err);
+    EXPECT_BYTES(empty_top, get("BACK.DAT"));
 }
 
 TEST_F(MenuGuard, WildcardsStandForTheNamesTheyMatch) {
