@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "platform/unicode.h"
+
 namespace kestro {
 
 FileIdentity identity_of_handle(void* handle) {
@@ -40,8 +42,9 @@ FileIdentity identity_of_handle(void* handle) {
 
 FileIdentity identity_of_path(const char* path) {
     // No access to the contents is asked for, so any existing file answers.
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h = CreateFileW(wide_ansi_name(path).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const FileIdentity identity = identity_of_handle(h);
     if (h != INVALID_HANDLE_VALUE) {
         (void)CloseHandle(h);

@@ -1,7 +1,6 @@
 // Whole files in and out on Windows: wide names, handles read to their
-// end, and the replacement by ReplaceFileW that keeps attributes and access
-// list, with Ctrl-C, Ctrl-Break and the closing of the console removing the
-// temporary file.
+// end, and the replacement through a temporary file
+// (platform/temp_file_win32.h).
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -11,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/limits.h"
-#include "platform/temp_file.h"
+#include "platform/temp_file_win32.h"
 #include "platform/unicode.h"
 
 namespace kestro {
@@ -75,14 +74,6 @@ FileResult write_handle(HANDLE h, std::string_view bytes) {
     return FileResult::kOk;
 }
 
-// The part of a name up to and with its last separator ('\', '/' or the
-// colon of a drive). A wide name has no double-byte characters whose second
-// byte could be taken for a backslash.
-std::wstring directory_prefix(const std::wstring& name) {
-    const std::size_t end = name.find_last_of(L"\\/:");
-    return end == std::wstring::npos ? std::wstring() : name.substr(0, end + 1);
-}
-
 // The directory as a message names it: "." for the current one.
 std::string directory_shown(const std::wstring& prefix) {
     if (prefix.empty()) {
@@ -94,22 +85,6 @@ std::string directory_shown(const std::wstring& prefix) {
         dir.pop_back();
     }
     return utf8_name(dir.c_str());
-}
-
-// The name as the system resolves it from the current directory: Wine's
-// ReplaceFileW takes no other.
-std::wstring full_name(const std::wstring& name) {
-    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return name;
-    }
-    std::wstring full(needed, L'\0');
-    const DWORD got = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
-    if (got == 0 || got >= needed) {
-        return name;
-    }
-    full.resize(got);
-    return full;
 }
 
 FileResult write_in_place(const std::wstring& name, std::string_view bytes) {
@@ -205,138 +180,6 @@ FileResult read_handle_start(HANDLE h, std::size_t keep, std::string& head,
 HANDLE open_to_look(const std::wstring& name) {
     return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// The attributes that a replaced file keeps. Read-only is not among them: a
-// read-only file is refused.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// The temporary file that Ctrl-C, Ctrl-Break or the closing of the console
-// must not leave behind. Windows runs a console control handler on a thread
-// of its own and hands it no value, so the file's name is the one thing kept
-// at namespace scope, and only under the lock: the writing thread sets it
-// when the file is made and clears it once the file is in place or removed.
-struct PendingTemp {
-    SRWLOCK lock;
-    const wchar_t* name;  // null while there is no temporary file
-};
-PendingTemp g_pending_temp = {SRWLOCK_INIT, nullptr};
-
-// Removes the temporary file and ends the process as the default handler
-// ends it on Ctrl-C (Wine's ends it with status 0). The lock stays taken, so
-// the writing thread cannot put the file in place once it is gone. The file
-// is open with FILE_SHARE_DELETE, so it may be removed while it is written;
-// it goes when the end closes its handle. An event whose Ctrl-C the process
-// ignores never reaches a handler.
-BOOL WINAPI remove_temp_and_end(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
-        return FALSE;
-    }
-    AcquireSRWLockExclusive(&g_pending_temp.lock);
-    if (g_pending_temp.name != nullptr) {
-        (void)DeleteFileW(g_pending_temp.name);
-    }
-    (void)TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-    return TRUE;
-}
-
-// While it lives, Ctrl-C, Ctrl-Break and the closing of the console remove
-// the temporary file before they end the process. The handler is put first
-// and taken away outside the lock: Windows calls handlers under a lock of
-// its own, which SetConsoleCtrlHandler takes too.
-class TempFileGuard {
-public:
-    TempFileGuard() : installed_(SetConsoleCtrlHandler(remove_temp_and_end, TRUE) != 0) {}
-
-    ~TempFileGuard() {
-        AcquireSRWLockExclusive(&g_pending_temp.lock);
-        g_pending_temp.name = nullptr;
-        ReleaseSRWLockExclusive(&g_pending_temp.lock);
-        if (installed_) {
-            (void)SetConsoleCtrlHandler(remove_temp_and_end, FALSE);
-        }
-    }
-
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-
-    // Creates the new file `name` with `attributes` and marks it for removal.
-    // Returns its handle, or INVALID_HANDLE_VALUE with the last error set.
-    HANDLE create(const std::wstring& name, DWORD attributes) {
-        name_ = name;
-        AcquireSRWLockExclusive(&g_pending_temp.lock);
-        HANDLE h = CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                               CREATE_NEW, attributes, nullptr);
-        const DWORD error = GetLastError();
-        g_pending_temp.name = h != INVALID_HANDLE_VALUE ? name_.c_str() : nullptr;
-        ReleaseSRWLockExclusive(&g_pending_temp.lock);
-        SetLastError(error);
-        return h;
-    }
-
-    // Puts the closed temporary file in the target's place (put_in_place);
-    // where that fails, it is still marked.
-    FileResult place(const std::wstring& target, bool replacing);
-
-    void remove() {
-        AcquireSRWLockExclusive(&g_pending_temp.lock);
-        (void)DeleteFileW(name_.c_str());
-        g_pending_temp.name = nullptr;
-        ReleaseSRWLockExclusive(&g_pending_temp.lock);
-    }
-
-private:
-    bool installed_;
-    std::wstring name_;
-};
-
-// Puts the complete temporary file in the target's place. ReplaceFileW
-// gives it the replaced file's access list (and, on Windows, its
-// attributes; the temporary file was made with them for Wine, which keeps
-// the new file's). Where ReplaceFileW has removed the old file but could not
-// rename the new one, the move finishes what it began.
-FileResult put_in_place(const std::wstring& temp, const std::wstring& target, bool replacing) {
-    if (replacing) {
-        const std::wstring full_target = full_name(target);
-        const std::wstring full_temp = full_name(temp);
-        // A program that holds the file open without sharing its deletion
-        // keeps it from being replaced. That is asked first: Wine's
-        // ReplaceFileW would leave a file of its own (rfXXXX.tmp) behind.
-        HANDLE held = CreateFileW(full_target.c_str(), DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
-            return FileResult::kInUse;
-        }
-        if (held != INVALID_HANDLE_VALUE) {
-            (void)CloseHandle(held);
-        }
-        if (ReplaceFileW(full_target.c_str(), full_temp.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return FileResult::kOk;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-            error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            return windows_write_failure(error);
-        }
-    }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return windows_write_failure(GetLastError());
-    }
-    return FileResult::kOk;
-}
-
-FileResult TempFileGuard::place(const std::wstring& target, bool replacing) {
-    AcquireSRWLockExclusive(&g_pending_temp.lock);
-    const FileResult status = put_in_place(name_, target, replacing);
-    if (status == FileResult::kOk) {
-        g_pending_temp.name = nullptr;
-    }
-    ReleaseSRWLockExclusive(&g_pending_temp.lock);
-    return status;
 }
 
 }  // namespace
@@ -537,25 +380,17 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
 
     const std::wstring prefix = directory_prefix(name);
     TempFileGuard guard_temp;
-    HANDLE t = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < kTempTries && t == INVALID_HANDLE_VALUE; ++attempt) {
-        t = guard_temp.create(temp_name(prefix, GetCurrentProcessId(), attempt),
-                              kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
-        if (t == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_ACCESS_DENIED) {
-                if (about != nullptr) {
-                    *about = directory_shown(prefix);
-                }
-                return FileResult::kDirectoryDenied;
-            }
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-                return windows_write_failure(error);
-            }
-        }
-    }
+    HANDLE t = guard_temp.create_beside(prefix, "kestro-menu",
+                                        kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
     if (t == INVALID_HANDLE_VALUE) {
-        return FileResult::kWriteFailed;
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED) {
+            if (about != nullptr) {
+                *about = directory_shown(prefix);
+            }
+            return FileResult::kDirectoryDenied;
+        }
+        return windows_write_failure(error);
     }
     FileResult status = write_handle(t, bytes);
     if (status == FileResult::kOk && !FlushFileBuffers(t)) {

@@ -77,7 +77,10 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
 // Where a regular output file's listing goes while it is written: a new
 // file beside it, open to no one else, which close_output_file puts in its
 // place once every byte is on the disk. SIGINT, SIGTERM and SIGHUP remove
-// it (on POSIX systems). Empty until cut_output_file fills it.
+// it (on POSIX systems; on Windows Ctrl-C, Ctrl-Break and the closing of
+// the console). Empty until cut_output_file fills it. Each system keeps
+// the names in its own form: on Windows with the cleanup, under DOS both
+// in target_path, the new file's after the output's.
 struct OutputReplacement {
     std::FILE* target = nullptr;  // the output that open_output_file opened, held to the end
     ByteBlock target_path;        // what is replaced: the name, or the file its link names
@@ -90,10 +93,12 @@ struct OutputReplacement {
 // written to a new file beside it, which close_output_file puts in its
 // place, keeping the old file's owner (where the process may give it) and
 // mode, and the link that names it: a run that fails leaves the earlier
-// output whole. Without one, or on a system that has no such replacement
-// (Windows), the file is cut to nothing and written in place. Devices and
-// FIFOs are written in place, never cut. Returns 0, or -1 when the file
-// cannot be cut or the new file cannot be made.
+// output whole (under DOS, which renames no file over another, the old file
+// is removed and the new one renamed to its name). Without one the file is
+// cut to nothing and written in place, as on Windows a file that another
+// program holds open without sharing its deletion is. Devices and FIFOs
+// are written in place, never cut. Returns 0, or -1 when the file cannot
+// be cut or the new file cannot be made.
 int cut_output_file(TextStream& out, const char* name = nullptr,
                     OutputReplacement* replacement = nullptr);
 

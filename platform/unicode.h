@@ -1,9 +1,10 @@
 // kestro-menu's names in Unicode on every system. On Windows its arguments
 // are taken from the wide command line as UTF-8, and a UTF-8 name is given to
 // the wide functions as UTF-16, so that any file name can be opened and
-// shown. Elsewhere names are bytes that pass through as they are. kestro
-// does not use this module: its names are Shift-JIS bytes in the ANSI code
-// page by design.
+// shown. Elsewhere names are bytes that pass through as they are. kestro's
+// names are Shift-JIS bytes in the ANSI code page by design: it takes only
+// their wide form on Windows (wide_ansi_name), for the names too long for
+// the ANSI functions.
 #pragma once
 
 #include <string>
@@ -36,6 +37,20 @@ private:
 // (which the arguments never are) gives U+FFFD in its place, so that it
 // names no other file.
 std::wstring wide_name(const char* utf8);
+
+// A name in the ANSI code page as the wide functions take it, as
+// wide_name takes a UTF-8 one; bytes that are no character of the code page
+// become what the ANSI functions would make of them.
+std::wstring wide_ansi_name(const char* ansi);
+
+// A name as the system takes it whole, whatever its length: made absolute
+// from the current directory, its slashes made backslashes and its "." and
+// ".." parts taken out, as the system would, with "\\?\" before it
+// ("\\?\UNC\" for a share, "\\server\share"). A name that is extended
+// already, or names a device ("\\.\"), stays as it is. wide_name and
+// wide_ansi_name give this form to names of MAX_PATH - 12 units or more,
+// which reach their file no other way.
+std::wstring extended_path(const std::wstring& name);
 
 // A name that the wide functions gave, as UTF-8.
 std::string utf8_name(const wchar_t* wide);

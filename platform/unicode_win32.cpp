@@ -34,16 +34,18 @@ std::wstring widen(std::string_view utf8) {
 }
 
 // A name of MAX_PATH units or more reaches the file only as an extended
-// path, "\\?\" before the whole path (for a share "\\?\UNC\"), which the
-// system takes as it is: so it is made whole first, its slashes made
-// backslashes and its "." and ".." parts taken out, as the system would.
-// Shorter names stay as given, and so do names that are extended already
-// or name a device ("\\.\").
+// path, which the system takes as it is (extended_path). Shorter names stay
+// as given.
 std::wstring extended_if_long(std::wstring name) {
     // A directory's name must leave room for a file's 8.3 name in it.
     constexpr std::size_t kShortEnough = MAX_PATH - 12;
-    if (name.size() < kShortEnough || name.rfind(L"\\\\?\\", 0) == 0 ||
-        name.rfind(L"\\\\.\\", 0) == 0) {
+    return name.size() < kShortEnough ? name : extended_path(name);
+}
+
+}  // namespace
+
+std::wstring extended_path(const std::wstring& name) {
+    if (name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0) {
         return name;
     }
     const DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
@@ -62,7 +64,16 @@ std::wstring extended_if_long(std::wstring name) {
     return L"\\\\?\\" + full;
 }
 
-}  // namespace
+std::wstring wide_ansi_name(const char* ansi) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+    if (n <= 1) {
+        return std::wstring();
+    }
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    (void)MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), n);
+    wide.pop_back();  // the terminating NUL
+    return extended_if_long(wide);
+}
 
 std::wstring wide_name(const char* utf8) {
     return extended_if_long(widen(utf8));

@@ -487,7 +487,8 @@ struct SignalledWrite {
 // the same. (GenerateConsoleCtrlEvent needs a console, which Wine gives a
 // process only where there is a terminal or a window to show it.)
 SignalledWrite write_and_signal(const std::string& dir, const std::string& target,
-                                std::size_t mebibytes, DWORD event, bool ignored) {
+                                std::size_t mebibytes, DWORD event, bool ignored,
+                                bool listing = false) {
     SignalledWrite run;
     HMODULE base = GetModuleHandleA("kernelbase.dll");
     const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
@@ -497,7 +498,8 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
         return run;
     }
     std::string line = std::string("\"") + KESTRO_WRITE_CHILD + "\" \"" + target + "\" " +
-                       std::to_string(mebibytes) + (ignored ? " ignore-ctrl-c" : "");
+                       std::to_string(mebibytes) + (ignored ? " ignore-ctrl-c" : "") +
+                       (listing ? " listing" : "");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
@@ -506,7 +508,8 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
         ADD_FAILURE() << "cannot start " << line;
         return run;
     }
-    const std::string pattern = dir + "\\.kestro-menu-*";
+    // kestro-menu's temporary file, or kestro's.
+    const std::string pattern = dir + "\\.kestro-*";
     const ULONGLONG give_up = GetTickCount64() + 20000;
     while (!run.saw_temp && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT &&
            GetTickCount64() < give_up) {
@@ -539,19 +542,23 @@ TEST_F(Files, ASignalDuringTheWriteLeavesNoTemporaryFile) {
 #ifdef _WIN32
     // Ctrl-C, Ctrl-Break and the closing of the console, each sent the moment
     // the temporary file appears, end the process as Ctrl-C does and leave
-    // the target as it was.
-    for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT},
-                              DWORD{CTRL_CLOSE_EVENT}}) {
-        bool judged = false;
-        for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
-            test::write_file(path("MENU.DAT"), "old");
-            const SignalledWrite run =
-                write_and_signal(dir_.path().string(), path("MENU.DAT"), 64, event, false);
-            ASSERT_TRUE(run.saw_temp);
-            EXPECT_EQ(names(), "MENU.DAT ") << "event " << event;
-            judged = run.signalled && test::read_file(path("MENU.DAT")) == "old";
+    // the target as it was: a whole file's write, and kestro's listing,
+    // which one guard serves.
+    for (const bool listing : {false, true}) {
+        for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT},
+                                  DWORD{CTRL_CLOSE_EVENT}}) {
+            bool judged = false;
+            for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+                test::write_file(path("MENU.DAT"), "old");
+                const SignalledWrite run = write_and_signal(
+                    dir_.path().string(), path("MENU.DAT"), 64, event, false, listing);
+                ASSERT_TRUE(run.saw_temp) << listing;
+                EXPECT_EQ(names(), "MENU.DAT ") << "event " << event << ", " << listing;
+                judged = run.signalled && test::read_file(path("MENU.DAT")) == "old";
+            }
+            EXPECT_TRUE(judged) << "event " << event << " never came during the write, "
+                                << listing;
         }
-        EXPECT_TRUE(judged) << "event " << event << " never came during the write";
     }
 
     // A Ctrl-C that the process ignores stays ignored.

@@ -3,11 +3,17 @@
 // data file replaced meanwhile is looked at again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef _WIN32
 #include <poll.h>
@@ -254,6 +260,134 @@ TEST_F(OutputFileTest, OpeningTheFilesLeavesStandardErrorToTheCaller) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(test::read_file(path("old.txt")), "yesterday");
 }
+
+// The names in the test's directory, sorted, each followed by a space.
+std::string names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) {
+        all += name + " ";
+    }
+    return all;
+}
+
+TEST_F(OutputFileTest, TheListingTakesTheOutputsPlaceOnlyWhenItIsWhole) {
+    // While the listing is written the output holds what it held and the
+    // new file lies beside it; a run whose write failed leaves the output
+    // as it was, and no run leaves the new file behind.
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    const std::string data_path = path("MENU.DAT");
+    const std::string output_path = path("old.txt");
+    for (const bool write_fails : {false, true}) {
+        test::write_file(output_path, "yesterday");
+        DataFile data = open_data_file(data_path.c_str());
+        TextStream out;
+        FileIdentity opened;
+        OutputReplacement replacement;
+        ASSERT_EQ(open_output_file(out, output_path.c_str(), data_path.c_str(), data, opened),
+                  FileResult::kOk);
+        close_data_file(data);
+        ASSERT_EQ(cut_output_file(out, output_path.c_str(), &replacement), 0);
+        stream_write(out, "today", 5);
+        EXPECT_EQ(test::read_file(output_path), "yesterday") << write_fails;
+        const std::string beside = names_in(dir_.path());
+        EXPECT_EQ(beside.rfind(".kestro-", 0), 0U) << beside;
+        EXPECT_EQ(beside.find("kestro-menu"), std::string::npos) << beside;
+        if (write_fails) {
+            out.result = FileResult::kNoSpace;  // as a full disk leaves the stream
+        }
+        EXPECT_EQ(close_output_file(out, &replacement), write_fails ? -1 : 0);
+        EXPECT_EQ(test::read_file(output_path), write_fails ? "yesterday" : "today");
+        EXPECT_EQ(names_in(dir_.path()), "MENU.DAT old.txt ") << write_fails;
+    }
+}
+
+TEST_F(OutputFileTest, ADeviceIsWrittenInPlace) {
+#ifdef _WIN32
+    const char* device = "NUL";
+#else
+    const char* device = "/dev/null";
+#endif
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    const std::string data_path = path("MENU.DAT");
+    DataFile data = open_data_file(data_path.c_str());
+    TextStream out;
+    FileIdentity opened;
+    OutputReplacement replacement;
+    ASSERT_EQ(open_output_file(out, device, data_path.c_str(), data, opened), FileResult::kOk);
+    close_data_file(data);
+    ASSERT_EQ(cut_output_file(out, device, &replacement), 0);
+    EXPECT_EQ(replacement.target, nullptr);
+    stream_write(out, "today", 5);
+    EXPECT_EQ(close_output_file(out, &replacement), 0);
+    EXPECT_EQ(names_in(dir_.path()), "MENU.DAT ");
+}
+
+TEST_F(OutputFileTest, AnOutputThatAnotherProgramHoldsIsWrittenInPlace) {
+#ifndef _WIN32
+    GTEST_SKIP() << "a POSIX system keeps no open file from being replaced";
+#else
+    // Held without its deletion shared, as a shell's "2>> old.txt" holds
+    // it: it cannot be replaced, so the listing is written into it.
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    const std::string data_path = path("MENU.DAT");
+    const std::string output_path = path("old.txt");
+    test::write_file(output_path, "yesterday");
+    HANDLE held = CreateFileA(output_path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DataFile data = open_data_file(data_path.c_str());
+    TextStream out;
+    FileIdentity opened;
+    OutputReplacement replacement;
+    ASSERT_EQ(open_output_file(out, output_path.c_str(), data_path.c_str(), data, opened),
+              FileResult::kOk);
+    close_data_file(data);
+    ASSERT_EQ(cut_output_file(out, output_path.c_str(), &replacement), 0);
+    EXPECT_EQ(replacement.target, nullptr);
+    EXPECT_EQ(test::read_file(output_path), "");
+    stream_write(out, "today", 5);
+    EXPECT_EQ(close_output_file(out, &replacement), 0);
+    (void)CloseHandle(held);
+    EXPECT_EQ(test::read_file(output_path), "today");
+    EXPECT_EQ(names_in(dir_.path()), "MENU.DAT old.txt ");
+#endif
+}
+
+#ifdef _WIN32
+TEST_F(OutputFileTest, AReplacedOutputKeepsItsAttributes) {
+    // The access list, which ReplaceFileW keeps too, Wine does not have.
+    test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
+    const std::string data_path = path("MENU.DAT");
+    const std::string output_path = path("old.txt");
+    for (const DWORD attributes :
+         {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN},
+          DWORD{FILE_ATTRIBUTE_ARCHIVE}}) {
+        test::write_file(output_path, "yesterday");
+        ASSERT_TRUE(SetFileAttributesA(output_path.c_str(), attributes));
+        DataFile data = open_data_file(data_path.c_str());
+        TextStream out;
+        FileIdentity opened;
+        OutputReplacement replacement;
+        ASSERT_EQ(open_output_file(out, output_path.c_str(), data_path.c_str(), data, opened),
+                  FileResult::kOk);
+        close_data_file(data);
+        ASSERT_EQ(cut_output_file(out, output_path.c_str(), &replacement), 0);
+        stream_write(out, "today", 5);
+        ASSERT_EQ(close_output_file(out, &replacement), 0);
+        EXPECT_EQ(test::read_file(output_path), "today");
+        EXPECT_EQ(GetFileAttributesA(output_path.c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
+                  attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
+        (void)SetFileAttributesA(output_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(names_in(dir_.path()), "MENU.DAT old.txt ") << attributes;
+    }
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(OutputFileTest, ASignalDuringTheListingLeavesTheEarlierOutputAndNoNewFile) {

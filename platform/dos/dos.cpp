@@ -69,6 +69,32 @@ int create_handle(const char* path, std::uint16_t& error) {
     return r.ax;
 }
 
+int create_new_handle(const char* path, std::uint16_t& error) {
+    Registers r;
+    r.ax = 0x5B00;
+    r.dx = offset_of(path);
+    if (int21(r)) {
+        error = r.ax;
+        return -1;
+    }
+    return r.ax;
+}
+
+bool delete_file(const char* path) {
+    Registers r;
+    r.ax = 0x4100;
+    r.dx = offset_of(path);
+    return !int21(r);
+}
+
+bool rename_file(const char* from, const char* to) {
+    Registers r;
+    r.ax = 0x5600;
+    r.dx = offset_of(from);
+    r.di = offset_of(to);
+    return !int21(r);
+}
+
 void close_handle(int handle) {
     Registers r;
     r.ax = 0x3E00;
@@ -131,6 +157,14 @@ int file_attributes(const char* path) {
     r.ax = 0x4300;
     r.dx = offset_of(path);
     return int21(r) ? -1 : r.cx;
+}
+
+bool set_file_attributes(const char* path, int attributes) {
+    Registers r;
+    r.ax = 0x4301;
+    r.cx = static_cast<std::uint16_t>(attributes);
+    r.dx = offset_of(path);
+    return !int21(r);
 }
 
 void exit_process(int status) {

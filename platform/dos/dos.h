@@ -48,7 +48,19 @@ int open_handle(const char* path, std::uint8_t mode, std::uint16_t& error);
 // Creates a file or cuts an existing one to nothing (3Ch).
 int create_handle(const char* path, std::uint16_t& error);
 
+// Creates a file that is not there yet (5Bh); a name that is taken fails
+// with kFileExists.
+int create_new_handle(const char* path, std::uint16_t& error);
+inline constexpr std::uint16_t kFileExists = 80;
+
 void close_handle(int handle);
+
+// Removes a file by its name (41h); false where DOS refuses.
+bool delete_file(const char* path);
+
+// Gives a file another name in the same drive (56h); false where DOS
+// refuses, among others where the new name is taken.
+bool rename_file(const char* from, const char* to);
 
 // Reads up to n bytes (3Fh, at most 65535); returns the count, or -1.
 int read_handle(int handle, void* bytes, std::uint16_t n);
@@ -73,6 +85,9 @@ bool file_stamp(int handle, std::uint16_t& date, std::uint16_t& time);
 // The attributes of a file by its name (4300h), or -1 where there is none.
 // Bit 0 marks a read-only file.
 int file_attributes(const char* path);
+
+// Sets them (4301h); false where DOS refuses.
+bool set_file_attributes(const char* path, int attributes);
 
 // Sets the program's answers to Ctrl-C (INT 23h) and to a critical error
 // (INT 24h), which DOS puts back as they were when the process ends. The

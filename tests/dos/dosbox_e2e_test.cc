@@ -125,6 +125,15 @@ std::vector<DosCase> cases() {
          nullptr, nullptr, nullptr, "A:\\LOG.TXT"},
         {"DISKFULL", {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\FULL.TXT"}},
         {"READONLY", {"-o", "A:\\RO.TXT", "-h"}},
+        // An earlier output on the floppy that a listing too long for its
+        // room would have replaced, and a hidden one that one replaces.
+        {"KEEPFULL",
+         {"-h", "-d", "DEEP.DAT", "-r", std::string(80, '.'), "-o", "A:\\OLDLIST.TXT"}},
+        {"HIDDEN", {"-o", "A:\\HIDDEN.TXT", "-h"}},
+        // An earlier output in C: replaced by the listing; one in a
+        // directory where the first new file's name is taken.
+        {"REPLACE", {"-o", "OLD2.TXT", "-h"}, nullptr, nullptr, "OLD2.TXT"},
+        {"TAKEN", {"-o", "DAT/OLD3.TXT", "-i"}, nullptr, nullptr, "DAT/OLD3.TXT"},
         // DOS's own: the names that a pattern finds fill the heap.
         {"ABNORMAL", {}, "-d MANY\\*.DAT"},
     };
@@ -187,6 +196,8 @@ constexpr int kManyFiles = 300;
 
 constexpr char kReadOnlyText[] = "kept as it is\r\n";
 constexpr char kLogText[] = "log\r\n";
+constexpr char kOldListing[] = "yesterday's listing\r\n";
+constexpr char kTakenName[] = "another program's\r\n";
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kFloppySectors = 720;
 constexpr std::size_t kFirstDataSector = 12;
@@ -227,10 +238,37 @@ std::string floppy_file(const std::string& image, std::size_t slot) {
     return image.substr((kFirstDataSector + (cluster - 2) * kSectorsPerCluster) * kSector, size);
 }
 
-// A 360 KB FAT12 floppy with two files of a cluster each: RO.TXT,
-// read-only, and LOG.TXT, with room left in its cluster. A drive whose 352
-// free clusters a long listing fills, and whose read-only attribute DOSBox
-// keeps (on its drives of host directories, run as root, it would not).
+// The slot of the floppy's root directory that holds the file `name` (as
+// a directory entry spells it, "LOG     TXT"), or -1 where none does; and
+// the names of all its files.
+int floppy_slot(const std::string& image, const std::string& name) {
+    for (std::size_t slot = 0; slot < 112; ++slot) {
+        if (image.compare(kRootDirectory + slot * kEntrySize, 11, name) == 0) {
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
+}
+
+std::string floppy_names(const std::string& image) {
+    std::string names;
+    for (std::size_t slot = 0; slot < 112; ++slot) {
+        const char first = image[kRootDirectory + slot * kEntrySize];
+        if (first == '\0') {
+            break;
+        }
+        if (first != '\xE5') {  // a removed file's entry
+            names += image.substr(kRootDirectory + slot * kEntrySize, 11) + "|";
+        }
+    }
+    return names;
+}
+
+// A 360 KB FAT12 floppy with four files of a cluster each: RO.TXT,
+// read-only, LOG.TXT, with room left in its cluster, and two earlier
+// listings, OLDLIST.TXT and HIDDEN.TXT, hidden. A drive whose 350 free
+// clusters a long listing fills, and whose attributes DOSBox keeps (on its
+// drives of host directories, run as root, it would not).
 std::string floppy_image() {
     std::string image(kFloppySectors * kSector, '\0');
     const std::string boot = "\xEB\x3C\x90KESTRO  ";
@@ -248,13 +286,15 @@ std::string floppy_image() {
     image[510] = '\x55';
     image[511] = '\xAA';
     for (std::size_t fat : {1U, 3U}) {
-        // Media byte, the end mark of entry 1, and clusters 2 and 3 each
+        // Media byte, the end mark of entry 1, and clusters 2 to 5 each
         // the whole of a file: twelve bits an entry.
-        const std::string entries = "\xFD\xFF\xFF\xFF\xFF\xFF";
+        const std::string entries = "\xFD\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF";
         image.replace(fat * kSector, entries.size(), entries);
     }
     put_entry(image, 0, "RO      TXT", '\x21', 2, kReadOnlyText);  // read-only, archive
     put_entry(image, 1, "LOG     TXT", '\x20', 3, kLogText);       // archive
+    put_entry(image, 2, "OLDLIST TXT", '\x20', 4, kOldListing);
+    put_entry(image, 3, "HIDDEN  TXT", '\x22', 5, kOldListing);     // hidden, archive
     return image;
 }
 
@@ -270,7 +310,10 @@ void write_fixtures(const fs::path& dir) {
     write_file_at(dir / "DEEP.DAT", chain(240));
     write_file_at(dir / "BIG.DAT", chain(300));
     write_file_at(dir / "FULL.DAT", full_table());
-    write_file_at(dir / "OLD.TXT", "yesterday's listing\r\n");
+    write_file_at(dir / "OLD.TXT", kOldListing);
+    write_file_at(dir / "OLD2.TXT", kOldListing);
+    write_file_at(dir / "DAT" / "OLD3.TXT", kOldListing);
+    write_file_at(dir / "DAT" / "KESTRO00.TMP", kTakenName);
     // A copy with the data file's date and time: what DOS cannot tell from
     // it through a handle.
     write_file_at(dir / "TWIN.DAT", top_menu());
@@ -302,6 +345,8 @@ void link_dos_spellings(const fs::path& dir) {
     // cannot be opened for writing.
     fs::create_symlink("/dev/full", dir / "A:\\FULL.TXT");
     fs::create_symlink("/dev/full", dir / "A:\\FULL2.TXT");
+    fs::create_symlink("/dev/full", dir / "A:\\OLDLIST.TXT");
+    write_file_at(dir / "A:\\HIDDEN.TXT", kOldListing);
     write_file_at(dir / "A:\\LOG.TXT", kLogText);
     fs::create_directory(dir / "A:\\RO.TXT");
     fs::create_directory(dir / "C:");
@@ -445,6 +490,44 @@ TEST_F(DosBox, EveryCaseGivesTheBytesOfTheLinuxBuild) {
     // after what the log held.
     EXPECT_BYTES(read_file_at(linux_dir / "A:\\LOG.TXT"), floppy_file(image, 1));
     EXPECT_GT(floppy_file(image, 1).size(), sizeof kLogText - 1);
+}
+
+// The listing goes to a new file beside the output, KESTRO00.TMP, which
+// takes the output's name once it is whole: a disk that has no room for it
+// leaves the earlier output as it was, a hidden output is replaced too, and
+// no run leaves the new file behind.
+TEST_F(DosBox, AnOutputIsReplacedOnlyByAWholeListing) {
+    ASSERT_EQ(session_status_, 0);
+    ASSERT_EQ(results_->count("KEEPFULL"), 1U);
+    EXPECT_EQ(results_->at("KEEPFULL").status, 1);
+    EXPECT_BYTES(sj("kestro: Error: ファイル A:\\OLDLIST.TXT に書き込めません\r\n"),
+                 read_file_at(dos_dir() / "KEEPFULL.ERR"));
+    const std::string image = read_file_at(dir_->path() / "FLOPPY.IMG");
+    const int old_list = floppy_slot(image, "OLDLIST TXT");
+    ASSERT_GE(old_list, 0) << floppy_names(image);
+    EXPECT_BYTES(kOldListing, floppy_file(image, static_cast<std::size_t>(old_list)));
+
+    ASSERT_EQ(results_->count("HIDDEN"), 1U);
+    EXPECT_EQ(results_->at("HIDDEN").status, 0);
+    EXPECT_BYTES("", read_file_at(dos_dir() / "HIDDEN.ERR"));
+    const int hidden = floppy_slot(image, "HIDDEN  TXT");
+    ASSERT_GE(hidden, 0) << floppy_names(image);
+    // The same words as REPLACE's, whose listing the Linux build's matches.
+    EXPECT_BYTES(read_file_at(dos_dir() / "OLD2.TXT"),
+                 floppy_file(image, static_cast<std::size_t>(hidden)));
+    // That it stays hidden is not shown: DOSBox sets no attributes (4301h
+    // only looks that the file is there).
+
+    // The removed outputs' entries are taken again; no KESTRO00.TMP stays.
+    EXPECT_EQ(floppy_names(image),
+              "RO      TXT|LOG     TXT|OLDLIST TXT|HIDDEN  TXT|FULL2   TXT|FULL    TXT|");
+    // A name that was taken is left to its file, and the next one is used.
+    EXPECT_BYTES(kTakenName, read_file_at(dos_dir() / "DAT" / "KESTRO00.TMP"));
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dos_dir())) {
+        if (e.path().filename() != "KESTRO00.TMP") {
+            EXPECT_NE(e.path().extension(), ".TMP") << e.path().filename() << " left";
+        }
+    }
 }
 
 // A standard output that agrees with the data file in drive, size, date and

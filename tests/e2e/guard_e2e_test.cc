@@ -335,6 +335,13 @@ TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {
 }
 #endif
 
+#ifdef _WIN32
+TEST_F(GuardTest, AFailedWriteLeavesTheEarlierOutputWhole) {
+    GTEST_SKIP() << "Windows has no file size limit to set for a process; under Wine, "
+                    "wine/replace.sh runs kestro.exe with the shell's";
+}
+#endif
+
 #ifdef __linux__
 TEST(OverlayGuardTest, OneFileOnTwoDevicesIsNeverTheOutput) {
     // An overlay mount shows a lower file under its own device and under the
