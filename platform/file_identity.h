@@ -52,6 +52,13 @@ inline FileIdentity unexamined_file() {
     return identity;
 }
 
+// What a name that could not be opened or examined (errno `cause`) may be:
+// the file it names (`named`), where that could be examined; nothing where
+// nothing is there; any file otherwise (unexamined_file(): a file may be
+// there behind a directory that may not be searched, a path longer than
+// the system takes, many links).
+FileIdentity what_a_name_may_be(const char* path, const FileIdentity& named, int cause);
+
 // The identity of the file that path names now; unknown where it names
 // none. The name is converted as the system's own open converts it.
 FileIdentity identity_of_path(const char* path);

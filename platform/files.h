@@ -72,18 +72,34 @@ bool stream_holds_nul(std::FILE* stream);
 // none.
 FileIdentity identity_of_name(const char* path);
 
+// What `path` (a name as read_whole_file takes it) may be, for the output
+// guard to keep standard error off an input: the file it names; nothing
+// where nothing is there; unexamined_file() where it cannot be examined for
+// another reason (no permission on a directory on its way, a path longer
+// than the system takes, a loop of links), as a file may be there then.
+FileIdentity identity_a_name_may_be(const char* path);
+
 // Makes the file at path hold exactly `bytes`.
 //
 // A regular file, or one that does not exist yet, is replaced whole: the
 // bytes go to a new temporary file in the same directory, open to no one
-// else, which is flushed to the disk and then renamed over the target; on
-// any failure, and when SIGINT, SIGTERM or SIGHUP ends the process (on
+// else, which is flushed to the disk and then takes the target's place
+// where the name still holds the file that was checked (or, for a new
+// file, where nothing has come to be there); on POSIX systems by an
+// exchange of the two names, undone where another file comes out from
+// under the name (kWriteFailed). On any failure, and when a signal whose
+// default action ends the process ends it (on
 // Windows Ctrl-C, Ctrl-Break or the closing of the console, which then end
 // it as Ctrl-C does, with STATUS_CONTROL_C_EXIT), the temporary file is
 // removed and the target is as it was. A replaced file
 // keeps its permission bits and, where the process may give them, its owner
 // and group (on Windows its attributes and access list); a symbolic link is
-// followed, so the link stays and the file it names is replaced. An existing
+// followed, so the link stays and the file it names is replaced. On POSIX
+// systems a regular file that a new one cannot stand for (replaces_beside
+// in platform/temp_file_posix.h: more than one link, a directory that takes
+// no new file, an owner or group the process cannot give, a set-user-ID,
+// set-group-ID or sticky bit) is cut and written in place instead, and a
+// write that fails leaves it cut. An existing
 // file whose mode gives no one write permission (on Windows: read-only) is
 // kDenied, whoever runs the process. An existing device or pipe
 // (/dev/null, a FIFO) is written in place, as it cannot be replaced. A

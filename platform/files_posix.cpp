@@ -1,6 +1,7 @@
 // Whole files in and out on POSIX systems: descriptors read to their end,
-// and the replacement by rename(2) that keeps mode, owner and links, with
-// SIGINT, SIGTERM and SIGHUP removing the temporary file.
+// and the replacement through a new file beside the target that keeps mode,
+// owner and links, with every signal that ends the process removing the
+// new file; a file that a new one cannot stand for is written in place.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -101,12 +104,24 @@ FileResult read_fd_start(int fd, std::size_t keep, std::string& head, FileIdenti
     return FileResult::kOk;
 }
 
-FileResult write_in_place(const char* path, std::string_view bytes) {
+// Writes a device or pipe as it is, or cuts a regular file and writes it.
+// The opened file is asked again: the name may stand for another file by
+// now, and a refused one is neither cut nor written.
+FileResult write_in_place(const char* path, std::string_view bytes, const OutputGuard& guard,
+                          bool cut) {
     const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return write_failure(errno);
     }
-    FileResult status = write_fd(fd, bytes);
+    FileResult status = FileResult::kOk;
+    if (guard.refuses(identity_of_descriptor(fd))) {
+        status = FileResult::kIsGuarded;
+    } else if (cut && ftruncate(fd, 0) != 0) {
+        status = write_failure(errno);
+    }
+    if (status == FileResult::kOk) {
+        status = write_fd(fd, bytes);
+    }
     if (close(fd) != 0 && status == FileResult::kOk) {
         status = write_failure(errno);
     }
@@ -130,6 +145,7 @@ struct Target {
         kNewFile,   // nothing by that name yet
         kReplace,   // a regular file, replaced through a temporary file
         kInPlace,   // a device or pipe, written as it is
+        kCut,       // a regular file that a new one cannot stand for: cut and written
     };
     Kind kind = Kind::kNewFile;
     std::string path;       // the file to make or replace: a link's target
@@ -174,8 +190,14 @@ FileResult find_target(const char* path, const OutputGuard& guard, Target& targe
     if (S_ISDIR(st.st_mode)) {
         return FileResult::kIsDirectory;
     }
-    if (guard.refuses(identity_of_path(path))) {
+    const FileIdentity checked = identity_of_path(path);
+    if (guard.refuses(checked)) {
         return FileResult::kIsGuarded;
+    }
+    // What is replaced is the file that was checked, or nothing.
+    if (!checked.known || checked.device != static_cast<std::uint64_t>(st.st_dev) ||
+        checked.index != static_cast<std::uint64_t>(st.st_ino)) {
+        return write_failure(EBUSY);
     }
     // A mode that lets no one write says the file is not to be changed;
     // root's access() would pass it all the same.
@@ -201,7 +223,8 @@ FileResult find_target(const char* path, const OutputGuard& guard, Target& targe
     if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
         return write_failure(errno);
     }
-    target.kind = Target::Kind::kReplace;
+    target.kind = replaces_beside(target.path.c_str(), st) ? Target::Kind::kReplace
+                                                           : Target::Kind::kCut;
     set_directory(target);
     return FileResult::kOk;
 }
@@ -218,8 +241,8 @@ FileResult keep_owner_and_mode(int fd, const struct stat& old) {
     return fchmod(fd, old.st_mode & 0777) == 0 ? FileResult::kOk : write_failure(errno);
 }
 
-// Writes the bytes to a new file beside the target and renames it over the
-// target once they are all on the disk.
+// Writes the bytes to a new file beside the target and puts it in the
+// target's place once they are all on the disk.
 FileResult replace_through_temp(const Target& target, std::string_view bytes, std::string* about) {
     const bool replacing = target.kind == Target::Kind::kReplace;
     TempFileGuard guard;
@@ -253,7 +276,11 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
     if (close(fd) != 0 && status == FileResult::kOk) {
         status = write_failure(errno);
     }
-    if (status == FileResult::kOk && guard.rename_to(target.path.c_str()) != 0) {
+    // The new file takes the old one's place only where the old one is
+    // still what comes out from under the name, and a new file only where
+    // nothing has come to be there.
+    if (status == FileResult::kOk &&
+        guard.replace(target.path.c_str(), replacing ? &target.old : nullptr) != 0) {
         status = write_failure(errno);
     }
     if (status != FileResult::kOk) {
@@ -369,6 +396,25 @@ FileIdentity identity_of_name(const char* path) {
     return identity_of_path(path);
 }
 
+FileIdentity identity_a_name_may_be(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        return identity_of_path(path);
+    }
+    const int cause = errno;
+    // A part longer than any name the system keeps: nothing is there.
+    if (cause == ENAMETOOLONG) {
+        std::size_t part = 0;
+        for (const char* p = path; *p != '\0'; ++p) {
+            part = *p == '/' ? 0 : part + 1;
+            if (part > NAME_MAX) {
+                return FileIdentity{};
+            }
+        }
+    }
+    return what_a_name_may_be(path, FileIdentity{}, cause);
+}
+
 FileResult write_fd(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -392,7 +438,8 @@ FileResult write_fd(int fd, std::string_view bytes) {
 FileResult check_replaceable(const char* path, std::string* about) {
     Target target;
     const FileResult found = find_target(path, OutputGuard(), target, about);
-    if (found != FileResult::kOk || target.kind == Target::Kind::kInPlace) {
+    if (found != FileResult::kOk || target.kind == Target::Kind::kInPlace ||
+        target.kind == Target::Kind::kCut) {
         return found;
     }
     // The temporary file is made in the target's directory.
@@ -413,8 +460,8 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
     if (found != FileResult::kOk) {
         return found;
     }
-    if (target.kind == Target::Kind::kInPlace) {
-        return write_in_place(path, bytes);
+    if (target.kind == Target::Kind::kInPlace || target.kind == Target::Kind::kCut) {
+        return write_in_place(path, bytes, guard, target.kind == Target::Kind::kCut);
     }
     return replace_through_temp(target, bytes, about);
 }

@@ -330,6 +330,10 @@ FileIdentity identity_of_name(const char* path) {
     return identity;
 }
 
+FileIdentity identity_a_name_may_be(const char* path) {
+    return identity_of_name(path);
+}
+
 FileResult check_replaceable(const char* path, std::string* /*about*/) {
     const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

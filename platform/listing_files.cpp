@@ -18,23 +18,6 @@ namespace {
 // data file again and again faster than two files can be opened.
 constexpr int kGuardRounds = 8;
 
-// Bytes of a part of a name that no file system holds: 255 characters of up
-// to four bytes each.
-constexpr std::size_t kLongestNamePart = 4 * 255;
-
-// Whether a part of the path, between slashes, is longer than any name of
-// a file can be: then nothing is there by that name.
-bool has_impossible_part(const char* path) {
-    std::size_t part = 0;
-    for (const char* p = path; *p != '\0'; ++p) {
-        part = *p == '/' || *p == '\\' ? 0 : part + 1;
-        if (part > kLongestNamePart) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Where the last part of a name begins: after its last single-byte '/',
 // '\\' or ':' (the second byte of a double-byte character may look like a
 // backslash, and is never taken for one).
@@ -75,15 +58,6 @@ bool same_entry(const char* a, const char* b) {
            same_file(directory_of(a, a_part), directory_of(b, b_part));
 }
 
-// What a name that could not be opened (errno `cause`) may be: the file it
-// names, where that could be examined; nothing where nothing is there; any
-// file otherwise (a file may be there behind a directory that may not be
-// searched, a path longer than the system takes, many links).
-FileIdentity what_a_name_may_be(const char* path, const FileIdentity& named, int cause) {
-    const bool nothing_there = cause == ENOENT || cause == ENOTDIR ||
-                               (cause == ENAMETOOLONG && has_impossible_part(path));
-    return named.known || nothing_there ? named : unexamined_file();
-}
 
 }  // namespace
 

@@ -76,9 +76,10 @@ FileResult open_output_file(TextStream& out, const char* name, const char* data_
 
 // Where a regular output file's listing goes while it is written: a new
 // file beside it, open to no one else, which close_output_file puts in its
-// place once every byte is on the disk. SIGINT, SIGTERM and SIGHUP remove
-// it (on POSIX systems; on Windows Ctrl-C, Ctrl-Break and the closing of
-// the console). Empty until cut_output_file fills it. Each system keeps
+// place once every byte is on the disk. Every signal whose default action
+// ends the process removes it on POSIX systems; on Windows Ctrl-C,
+// Ctrl-Break and the closing of the console do. Empty until cut_output_file
+// fills it, and where the output is written in place. Each system keeps
 // the names in its own form: on Windows with the cleanup, under DOS both
 // in target_path, the new file's after the output's.
 struct OutputReplacement {
@@ -96,9 +97,12 @@ struct OutputReplacement {
 // output whole (under DOS, which renames no file over another, the old file
 // is removed and the new one renamed to its name). Without one the file is
 // cut to nothing and written in place, as on Windows a file that another
-// program holds open without sharing its deletion is. Devices and FIFOs
-// are written in place, never cut. Returns 0, or -1 when the file cannot
-// be cut or the new file cannot be made.
+// program holds open without sharing its deletion is, and on POSIX systems
+// a file that a new one cannot stand for (more than one link, a directory
+// that takes no new file, an owner or group the process cannot give, a
+// set-user-ID, set-group-ID or sticky bit). Devices and FIFOs are written
+// in place, never cut. Returns 0, or -1 when the file cannot be cut or the
+// new file cannot be made.
 int cut_output_file(TextStream& out, const char* name = nullptr,
                     OutputReplacement* replacement = nullptr);
 

@@ -1,5 +1,6 @@
 // kestro's output file on POSIX systems: opened without O_TRUNC, and, where
-// it is a regular file, replaced by a new file beside it through rename(2).
+// it is a regular file that a new file can stand for, replaced by a new
+// file beside it, else cut and written in place.
 #include "platform/listing_files.h"
 #include "platform/listing_files_system.h"
 
@@ -103,7 +104,11 @@ int cut_output_file(TextStream& out, const char* name, OutputReplacement* replac
         return -1;
     }
     // A rename would replace a file that its permissions keep from being
-    // written; the open for writing has passed them.
+    // written; the open for writing has passed them. A file that a new one
+    // cannot stand for is cut and written in place.
+    if (!replaces_beside(target.get(), opened)) {
+        return ftruncate(fd, 0) == 0 ? 0 : -1;
+    }
     auto* guard = new (alloc_or_abort(sizeof(TempFileGuard))) TempFileGuard;
     ByteBlock temp;
     const int temp_fd = create_beside(target.get(), *guard, temp);
@@ -158,7 +163,9 @@ int finish_replacement(TextStream& out, OutputReplacement& replacement, int stat
                    identity_of_descriptor(target_fd))) {
         status = -1;
     }
-    if (status == 0 && guard->rename_to(replacement.target_path.get()) != 0) {
+    // The new file takes the old one's place only where the old one is
+    // still what comes out from under the name.
+    if (status == 0 && guard->replace(replacement.target_path.get(), &old) != 0) {
         status = -1;
     }
     if (status != 0) {

@@ -396,9 +396,9 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
               FileResult::kLinkTargetMissing);
     EXPECT_EQ(about, "nowhere/f.txt");
 
-    // A directory that takes no new file, for a new file and for one that
-    // would be replaced, even though that file may be written. Run as
-    // another user where the test runs as root.
+    // A directory that takes no new file, for a new file; a file there that
+    // may be written is written in place. Run as another user where the
+    // test runs as root.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     if (const std::string reason = test::closed_to_nobody(dir_.path()); !reason.empty()) {
         GTEST_SKIP() << reason;
@@ -407,14 +407,17 @@ TEST_F(Files, WhatAFailedWriteIsAbout) {
     test::write_file(path("ro/old"), "old");
     ASSERT_EQ(chmod(path("ro/old").c_str(), 0666), 0);
     ASSERT_EQ(chmod(path("ro").c_str(), 0555), 0);
-    for (const std::string& name : {path("ro/new"), path("ro/old")}) {
-        const auto [result, what] = as_another_user([&](std::string& about_it) {
-            return write_whole_file(name.c_str(), "new", OutputGuard(), &about_it);
-        });
-        EXPECT_EQ(result, FileResult::kDirectoryDenied) << name;
-        EXPECT_EQ(what, path("ro")) << name;
-    }
-    EXPECT_EQ(test::read_file(path("ro/old")), "old");
+    const auto [result, what] = as_another_user([&](std::string& about_it) {
+        return write_whole_file(path("ro/new").c_str(), "new", OutputGuard(), &about_it);
+    });
+    EXPECT_EQ(result, FileResult::kDirectoryDenied);
+    EXPECT_EQ(what, path("ro"));
+    const auto [in_place, none] = as_another_user([&](std::string& about_it) {
+        return write_whole_file(path("ro/old").c_str(), "n", OutputGuard(), &about_it);
+    });
+    EXPECT_EQ(in_place, FileResult::kOk);
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(test::read_file(path("ro/old")), "n");
     EXPECT_FALSE(fs::exists(path("ro/new")));
     ASSERT_EQ(chmod(path("ro").c_str(), 0755), 0);
 #endif
@@ -441,9 +444,10 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        if (ignored) {
-            (void)signal(signal_number, SIG_IGN);
-        }
+        test::dump_no_core();
+        // Its default action, or ignored, whatever the test was started
+        // with (a background job of a shell ignores SIGINT and SIGQUIT).
+        (void)signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
         const std::string bytes(size, 'n');
         _exit(write_whole_file(target.c_str(), bytes, OutputGuard()) == FileResult::kOk ? 0 : 1);
     }
@@ -571,11 +575,11 @@ TEST_F(Files, ASignalDuringTheWriteLeavesNoTemporaryFile) {
     EXPECT_EQ(test::read_file(path("MENU.DAT")).size(), std::size_t{64} << 20);
     EXPECT_EQ(names(), "MENU.DAT ");
 #else
-    // The signal is sent the moment the temporary file appears; 64 MiB take
-    // long enough to write that it comes before the rename. Should the
-    // machine be so slow that it comes after, the run shows nothing and is
-    // made again.
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // Each signal that ends a process is sent the moment the temporary file
+    // appears; 64 MiB take long enough to write that it comes before the
+    // rename. Should the machine be so slow that it comes after, the run
+    // shows nothing and is made again.
+    for (const int signal_number : test::ending_signals()) {
         bool judged = false;
         for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
             test::write_file(path("MENU.DAT"), "old");

@@ -391,19 +391,22 @@ TEST_F(OutputFileTest, AReplacedOutputKeepsItsAttributes) {
 
 #ifndef _WIN32
 TEST_F(OutputFileTest, ASignalDuringTheListingLeavesTheEarlierOutputAndNoNewFile) {
-    // SIGINT, SIGTERM or SIGHUP while the listing goes to the new file
-    // beside the output: the process ends by that signal, the new file is
-    // gone and the output holds what it held.
+    // Any signal that ends a process, while the listing goes to the new
+    // file beside the output: the process ends by that signal, the new file
+    // is gone and the output holds what it held.
     test::write_file(path("MENU.DAT"), build_menu_file({test::record("TOP")}));
     test::write_file(path("old.txt"), "yesterday");
     const std::string data_path = path("MENU.DAT");
     const std::string output_path = path("old.txt");
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : test::ending_signals()) {
         const int watch = inotify_init1(IN_CLOEXEC);
         ASSERT_GE(watch, 0);
         ASSERT_GE(inotify_add_watch(watch, dir_.path().c_str(), IN_CREATE), 0);
         const pid_t pid = fork();
         if (pid == 0) {
+            test::dump_no_core();
+            // Its default action, whatever the test was started with.
+            (void)std::signal(signal_number, SIG_DFL);
             DataFile data = open_data_file(data_path.c_str());
             TextStream out;
             FileIdentity opened;

@@ -411,6 +411,7 @@ int run(int argc, char** argv_as_given) {
                                 given.numeric,
                                 given.view,
                                 texts};
+    spare_standard_error_of_inputs(invocation);
     const int status = command->run(invocation);
     // After the command's message of an option that does not fit.
     return status == kRunUsage ? usage_error(err, texts) : status;

@@ -9,6 +9,7 @@
 #include "cli/kestro-menu/report.h"
 #include "menu/description.h"
 #include "platform/files.h"
+#include "platform/listing_files.h"
 #include "platform/output_guard.h"
 
 namespace kestro::kestro_menu {
@@ -105,6 +106,20 @@ std::string named_in_data(const Invocation& invocation, const char* name, bool a
 
 bool is_standard_stream(const char* name) {
     return name != nullptr && std::strcmp(name, "-") == 0;
+}
+
+void spare_standard_error_of_inputs(const Invocation& invocation) {
+    std::vector<const char*> names(invocation.inputs.begin(), invocation.inputs.end());
+    for (const char* name : {invocation.view.files_from, invocation.view.baseline}) {
+        if (name != nullptr) {
+            names.push_back(name);
+        }
+    }
+    for (const char* name : names) {
+        const FileIdentity input =
+            is_standard_stream(name) ? identity_of_stream(stdin) : identity_a_name_may_be(name);
+        spare_standard_error(OutputGuard(input));
+    }
 }
 
 int read_input(const Invocation& invocation, const char* name, std::size_t limit,

@@ -34,6 +34,14 @@ bool have_cp932(const Cp932& cp, const Invocation& invocation);
 // language.
 std::string named_in_data(const Invocation& invocation, const char* name, bool as_data);
 
+// Leaves standard error without its file where it is or may be one of the
+// run's inputs (the operands, the list of names, the baseline): "2>>
+// MENU.DAT" gets no message, nor does a file at all where an input cannot
+// be examined (behind a directory that may not be searched, past the
+// longest path, in a loop of links), as it may then be any file. The
+// run's status is what it would have been.
+void spare_standard_error_of_inputs(const Invocation& invocation);
+
 // Reads a file or standard input whole, up to `limit` bytes, or says why not
 // and returns -1.
 int read_input(const Invocation& invocation, const char* name, std::size_t limit,

@@ -1,6 +1,40 @@
 #include "tests/e2e/e2e_support.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#endif
+
 namespace kestro::test {
+
+#ifndef _WIN32
+RunResult run_with_error_on_pipe(const std::vector<std::string>& args, RunOptions options,
+                                 const std::string& fifo) {
+    if (mkfifo(fifo.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "cannot make " << fifo;
+        return RunResult{};
+    }
+    std::string got;
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char chunk[4096];
+        ssize_t n = 0;
+        while (fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0) {
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+        (void)close(fd);
+    });
+    options.stderr_path = fifo;
+    RunResult r = run_kestro(args, options);
+    reader.join();
+    r.err = got;
+    (void)unlink(fifo.c_str());
+    return r;
+}
+#endif
 
 std::string usage_bytes() {
     return crlf(sj("kestro - 「ヴェスク」のメニューデータをテキストに変換して出力する\n"

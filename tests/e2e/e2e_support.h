@@ -42,6 +42,15 @@ std::string snapshot_key(const std::filesystem::path& name);
 // ("-o F", "-oF", "--output F", "--output=F", "--out F"); "" for none.
 std::string output_name(const std::vector<std::string>& args);
 
+#ifndef _WIN32
+// Runs as run_kestro does, with standard error on a pipe (a FIFO at `fifo`,
+// made here and removed after): no file, so neither the guards of the
+// programs nor a file size limit keep a message from it. Its bytes are the
+// result's err.
+RunResult run_with_error_on_pipe(const std::vector<std::string>& args, RunOptions options,
+                                 const std::string& fifo);
+#endif
+
 enum class Program {
     kKestro,
     kKestroMenu,

@@ -405,31 +405,27 @@ TEST_F(Edit, AsAnotherUserTheOwnersFilesStayTheirs) {
     RunOptions other;
     other.as_another_user = true;
     other.binary = program;
-    // root's data file, which nobody may read but not write, and nobody's
-    // own in root's directory, which takes no new file from nobody: refused
-    // before the editor opens, which never sees a text.
+    // root's data file, which nobody may read but not write: refused before
+    // the editor opens, which never sees a text.
     const std::string original = data();
     ASSERT_EQ(chmod(dir_.file("MENU.DAT").c_str(), 0644), 0);
+    RunResult r = edit(editor, other, "MENU.DAT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("kestro-menu: MENU.DAT: cannot write: permission denied\n", r.err);
+    EXPECT_BYTES(original, read_file(dir_.file("MENU.DAT")));
+    EXPECT_TRUE(left().empty());
+    struct stat st {};
+    // nobody's own in root's directory, which takes no new file from
+    // nobody: written in place, and still nobody's.
     write_file(dir_.file("OWN.DAT"), original);
     ASSERT_EQ(chown(dir_.file("OWN.DAT").c_str(), 65534, 65534), 0);
-    const struct {
-        const char* data;
-        std::string err;
-    } refused[] = {
-        {"MENU.DAT", "kestro-menu: MENU.DAT: cannot write: permission denied\n"},
-        {"OWN.DAT", "kestro-menu: OWN.DAT: cannot write: permission denied: no new file may be "
-                    "made in the directory .\n"},
-    };
-    RunResult r;
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.data);
-        r = edit(editor, other, c.data);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_BYTES(c.err, r.err);
-        EXPECT_BYTES(original, read_file(dir_.file(c.data)));
-        EXPECT_TRUE(left().empty());
-    }
-    struct stat st {};
+    r = edit(editor, other, "OWN.DAT");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_BYTES("kestro-menu: OWN.DAT: written\n", r.err);
+    EXPECT_BYTES(build_menu_file(two_menus("掲示板～雑談")), read_file(dir_.file("OWN.DAT")));
+    ASSERT_EQ(stat(dir_.file("OWN.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_TRUE(left().empty());
     // nobody's own data file, in a directory nobody may write: replaced,
     // and still nobody's.
     fs::create_directory(dir_.path() / "nobody");

@@ -303,8 +303,9 @@ TEST_F(GuardTest, AFailedWriteLeavesTheEarlierOutputWhole) {
     EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("old.txt")));
 }
 
-TEST_F(GuardTest, AnOutputInADirectoryThatTakesNoNewFileIsRefused) {
-    // The new file cannot be made beside the output, which stays whole.
+TEST_F(GuardTest, AnOutputInADirectoryThatTakesNoNewFileIsWrittenInPlace) {
+    // No new file can be made beside the output: it is cut and written in
+    // place, as a plain write would.
     ASSERT_EQ(mkdir(dir_.file("ro").c_str(), 0755), 0);
     write_file(dir_.file("ro/old.txt"), "yesterday's listing\r\n");
     ASSERT_EQ(chmod(dir_.file("ro/old.txt").c_str(), 0666), 0);
@@ -314,9 +315,9 @@ TEST_F(GuardTest, AnOutputInADirectoryThatTakesNoNewFileIsRefused) {
     other.as_another_user = true;  // root makes files anywhere
     const RunResult r = run({"-o", "ro/old.txt"}, other);
     ASSERT_EQ(chmod(dir_.file("ro").c_str(), 0755), 0);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(open_error("ro/old.txt") + usage_bytes(), r.err);
-    EXPECT_BYTES("yesterday's listing\r\n", read_file(dir_.file("ro/old.txt")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("", r.err);
+    EXPECT_BYTES(kTopLine, read_file(dir_.file("ro/old.txt")));
 }
 
 TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {
@@ -395,6 +396,32 @@ bool put_file(const std::string& path, const std::string& bytes) {
     return std::fclose(out) == 0 && written;
 }
 
+// Whether a run whose output's name a program exchanges with the data
+// path's ended as it may: written (status 0, no message), or refused, or
+// failed to write, with its message. Which one depends on where the
+// exchanges stand when it looks.
+bool other_name_told(Program program, const RunResult& r) {
+    if (r.status == 0) {
+        return r.err.empty();
+    }
+    if (r.status != 1) {
+        return false;
+    }
+    if (program == Program::kKestro) {
+        return r.err == open_error("OTHER.DAT") + usage_bytes() ||
+               r.err == sj("kestro: Error: ファイル OTHER.DAT に書き込めません\r\n") ||
+               r.err == data_error("MENU.DAT");
+    }
+    // A listing that an exchange put under MENU.DAT is read as a description.
+    const std::string about = "kestro-menu: OTHER.DAT: ";
+    return r.err == about + "refused: it holds a NUL byte, as no text file does (a menu data "
+                            "file?)\n" ||
+           r.err == about + "refused: it names the input file MENU.DAT\n" ||
+           r.err == about + "cannot write: write error\n" ||
+           r.err == "kestro-menu: MENU.DAT: this is a description; build makes a data file of "
+                    "it\n";
+}
+
 // How a program changes what the data path names while kestro runs.
 enum class Change {
     kRename,    // a new copy renamed over it, as kestro-menu build does once
@@ -410,15 +437,30 @@ TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
     const std::string other_data = build_menu_file({record("OTHER")});
     const std::string path = dir_.file("MENU.DAT");
     const std::string other = dir_.file("OTHER.DAT");
+    //
+    // A program that exchanges MENU.DAT with the output's own name is
+    // another matter: once a listing lies under one of the two names, the
+    // next exchange makes the data file look like any other file to every
+    // test of identity, and no run can tell. What a run can still keep is
+    // the moment between its last look at the output and the output's
+    // replacement: it either writes the file it approved, or refuses, or
+    // fails to write, and it never leaves its new file behind.
     const struct {
         const char* what;
         Change change;
         std::vector<std::string> args;
+        bool output_is_data_path;  // else the other name of the exchange
+        Program program;
     } cases[] = {
-        {"a rename", Change::kRename, {"-o", "MENU.DAT"}},
+        {"a rename", Change::kRename, {"-o", "MENU.DAT"}, true, Program::kKestro},
 #ifdef RENAME_EXCHANGE
-        {"an exchange", Change::kExchange, {"-o", "MENU.DAT"}},
-        {"an exchange, another spelling", Change::kExchange, {"-p", ".", "-o", "./MENU.DAT"}},
+        {"an exchange", Change::kExchange, {"-o", "MENU.DAT"}, true, Program::kKestro},
+        {"an exchange, another spelling", Change::kExchange, {"-p", ".", "-o", "./MENU.DAT"},
+         true, Program::kKestro},
+        {"an exchange with the output's name", Change::kExchange, {"-o", "OTHER.DAT"}, false,
+         Program::kKestro},
+        {"an exchange with the output's name, kestro-menu", Change::kExchange,
+         {"dump", "-o", "OTHER.DAT", "MENU.DAT"}, false, Program::kKestroMenu},
 #endif
     };
     for (const auto& c : cases) {
@@ -461,7 +503,11 @@ TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
         });
         RunOptions options;
         options.cwd = dir_.path().string();
-        options.argv0 = "kestro";
+        options.argv0 = c.program == Program::kKestro ? "kestro" : "kestro-menu";
+        if (c.program == Program::kKestroMenu) {
+            options.binary = KESTRO_MENU_BINARY;
+            options.utf8_arguments = true;
+        }
         const std::string refused = open_error(output_name(c.args)) + usage_bytes();
 #ifdef _WIN32
         // There a file cannot be opened at the moment it is replaced.
@@ -473,18 +519,32 @@ TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
         int runs = 0;
         int wrong = 0;
         RunResult first_wrong;
+        int left = 0;
         while (std::chrono::steady_clock::now() < deadline && runs < 20000) {
             const RunResult r = run_kestro(c.args, options);
             ++runs;
-            const bool told = r.err == refused || r.err == unopened;
-            if ((r.status != 1 || !told || !r.out.empty()) && wrong++ == 0) {
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+                if (e.path().filename().string().rfind(".kestro-", 0) == 0) {
+                    ++left;
+                    std::filesystem::remove(e.path());
+                }
+            }
+            const bool told = c.output_is_data_path ? r.err == refused || r.err == unopened
+                                                    : other_name_told(c.program, r);
+            if (((c.output_is_data_path && r.status != 1) || !told || !r.out.empty()) &&
+                wrong++ == 0) {
                 first_wrong = r;
             }
         }
         stop = true;
         changer.join();
         EXPECT_EQ(wrong, 0) << c.what << ": of " << runs << " runs; the first ended with status "
-                            << first_wrong.status;
+                            << first_wrong.status << " and " << first_wrong.err;
+        EXPECT_EQ(left, 0) << c.what << ": new files left by " << runs << " runs";
+        EXPECT_GT(changes, 0) << c.what;
+        if (!c.output_is_data_path) {
+            continue;
+        }
         if (wrong > 0) {
             EXPECT_BYTES(refused, first_wrong.err);
         }
@@ -492,7 +552,6 @@ TEST_F(KestroRun, ADataFileReplacedMeanwhileIsNeverTheOutput) {
         const std::string now = read_file(path);
         EXPECT_TRUE(now == data || (c.change == Change::kExchange && now == other_data))
             << c.what;
-        EXPECT_GT(changes, 0) << c.what;
     }
 }
 

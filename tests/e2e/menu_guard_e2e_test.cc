@@ -264,6 +264,94 @@ TEST_F(MenuGuard, ADeviceSharedByInputAndOutputIsNoFile) {
         EXPECT_BYTES("", r.err);
     }
 }
+
+TEST_F(MenuGuard, AnInputThatCannotBeExaminedMayBeStandardError) {
+    // Where an input can be neither read nor examined for another reason
+    // than that nothing is there, it may be any file: standard error that
+    // is a file gets no message, even where it is that input by a name
+    // that kestro-menu cannot tell ("2>>locked.dat", a link to it), and
+    // standard error that is the input by its own name gets none either.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    if (const std::string reason = closed_to_nobody(dir_.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const TempDir elsewhere;
+    const std::string locked = elsewhere.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(file("sub").c_str(), 0755), 0);
+    const std::string data = build_menu_file({record("TOP")});
+    write_file(locked + "/MENU.DAT", data);
+    make_hard_link(locked + "/MENU.DAT", file("locked.dat"));
+    put("MENU.DAT", data);
+    // A path of more bytes than the system takes, to a file that is there.
+    std::string long_path = dir_.path().string();
+    while (long_path.size() <= 5000) {
+        long_path += "/sub/..";
+    }
+    long_path += "/MENU.DAT";
+    ASSERT_EQ(symlink("loop.dat", file("loop.dat").c_str()), 0);
+    put("err.txt", "earlier\n");
+    put("out.txt", "earlier\n");
+    for (const char* name : {"err.txt", "out.txt", "locked.dat", "MENU.DAT"}) {
+        ASSERT_EQ(chmod(file(name).c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const struct {
+        const char* cause;
+        std::string data;         // the input that cannot be examined
+        std::string stderr_file;  // appended to
+    } causes[] = {
+        {"no permission on its directory", locked + "/MENU.DAT", "locked.dat"},
+        {"a path longer than the system takes", long_path, "MENU.DAT"},
+        {"a loop of links", "loop.dat", "err.txt"},
+    };
+    // Each with the status of an input that cannot be read.
+    const struct {
+        std::vector<std::string> before;  // the words before the input
+        int status;
+    } commands[] = {
+        {{"dump", "-o", "out.txt"}, 1},
+        {{"graph"}, 1},
+        {{"list"}, 1},
+        {{"check"}, 2},
+        {{"info"}, 1},
+        {{"diff", "MENU.DAT"}, 2},
+        {{"edit"}, 1},
+    };
+    for (const auto& c : causes) {
+        for (const auto& command : commands) {
+            for (const bool as_another_user : {false, true}) {
+                // Root is kept from a directory by nobody's permissions alone.
+                if (c.data.rfind(locked, 0) == 0 && !as_another_user &&
+                    runs_as_another_user()) {
+                    continue;
+                }
+                std::vector<std::string> args = command.before;
+                args.push_back(c.data);
+                const std::string shown = command.before[0] + ": " + c.cause;
+                RunOptions options;
+                options.as_another_user = as_another_user;
+                options.stderr_path = file(c.stderr_file);
+                options.append_stderr = true;
+                const auto before = snapshot(dir_.path());
+                const RunResult r = run(args, options);
+                EXPECT_EQ(r.status, command.status) << shown;
+                EXPECT_EQ(r.out, "") << shown;
+                EXPECT_TRUE(snapshot(dir_.path()) == before) << shown << ": a file changed";
+            }
+        }
+    }
+    // Standard error that is the input by its own name.
+    RunOptions options;
+    options.stderr_path = file("MENU.DAT");
+    options.append_stderr = true;
+    const RunResult r = run({"dump", "-o", "sub/none/out.txt", "MENU.DAT"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(data, get("MENU.DAT"));
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+    EXPECT_BYTES(data, read_file(locked + "/MENU.DAT"));
+}
 #endif
 
 }  // namespace

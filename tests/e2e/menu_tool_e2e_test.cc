@@ -1125,6 +1125,9 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
     struct Case {
         std::vector<std::string> args;
         std::string err;
+        // Standard error on a pipe: a file there may be the input that
+        // cannot be examined, and gets no message.
+        bool err_on_pipe = false;
     };
     std::vector<Case> cases = {
         {{"check", long_name}, "kestro-menu: " + long_name + ": cannot read: file name too long\n"},
@@ -1140,7 +1143,8 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
     cases.push_back({{"build", "-o", "loop", "t.txt"},
                      "kestro-menu: loop: cannot write: too many levels of symbolic links\n"});
     cases.push_back({{"check", "loop"},
-                     "kestro-menu: loop: cannot read: too many levels of symbolic links\n"});
+                     "kestro-menu: loop: cannot read: too many levels of symbolic links\n",
+                     true});
 #else
     // The host, or any program, that has the data file open and shares no
     // deletion keeps it from being replaced.
@@ -1154,7 +1158,22 @@ TEST_F(MenuTool, MessagesNameTheRealCause) {
                      "program\n"});
 #endif
     for (const Case& c : cases) {
-        const RunResult r = run(c.args);
+        RunResult r;
+        if (c.err_on_pipe) {
+#ifndef _WIN32
+            RunOptions in_dir;
+            in_dir.cwd = dir_.path().string();
+            in_dir.argv0 = "kestro-menu";
+            in_dir.binary = KESTRO_MENU_BINARY;
+            in_dir.utf8_arguments = true;
+            const TempDir beside;
+            const auto before = snapshot(dir_.path());
+            r = run_with_error_on_pipe(c.args, in_dir, beside.file("err.fifo"));
+            EXPECT_TRUE(snapshot(dir_.path()) == before) << "a file changed";
+#endif
+        } else {
+            r = run(c.args);
+        }
         EXPECT_EQ(r.status, c.args[0] == "check" ? 2 : 1) << ::testing::PrintToString(c.args);
         EXPECT_BYTES(c.err, r.err);
     }
@@ -1182,15 +1201,17 @@ TEST_F(MenuTool, ADirectoryThatTakesNoNewFileIsNamed) {
     ASSERT_EQ(chmod(file("ro").c_str(), 0555), 0);
     RunOptions other;
     other.as_another_user = true;
-    for (const std::string output : {"ro/MENU.DAT", "ro/NEW.DAT"}) {
-        const RunResult r = run({"build", "-o", output, "t.txt"}, other);
-        EXPECT_EQ(r.status, 1) << output;
-        EXPECT_BYTES("kestro-menu: " + output +
-                         ": cannot write: permission denied: no new file may be made in the "
-                         "directory ro\n",
-                     r.err);
-    }
-    EXPECT_EQ(get("ro/MENU.DAT"), "old");
+    const RunResult r = run({"build", "-o", "ro/NEW.DAT", "t.txt"}, other);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("kestro-menu: ro/NEW.DAT: cannot write: permission denied: no new file may be "
+                 "made in the directory ro\n",
+                 r.err);
+    // A file there that may be written is cut and written in place.
+    const RunResult in_place = run({"build", "-o", "ro/MENU.DAT", "t.txt"}, other);
+    EXPECT_EQ(in_place.status, 0);
+    EXPECT_BYTES("", in_place.err);
+    EXPECT_EQ(get("ro/MENU.DAT"), sample("MENU.DAT"));
+    EXPECT_FALSE(fs::exists(file("ro/NEW.DAT")));
     ASSERT_EQ(chmod(file("ro").c_str(), 0755), 0);
 #endif
 }

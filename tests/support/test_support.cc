@@ -1,11 +1,13 @@
 #include "tests/support/test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <grp.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -197,6 +199,19 @@ TempDir::TempDir() {
     path_ = pattern;
 #endif
 }
+
+#ifndef _WIN32
+std::vector<int> ending_signals() {
+    return {SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGUSR1, SIGUSR2,  SIGPIPE,
+            SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN,
+            SIGRTMAX};
+}
+
+void dump_no_core() {
+    const rlimit none{0, 0};
+    (void)setrlimit(RLIMIT_CORE, &none);
+}
+#endif
 
 std::string closed_to_nobody(const std::filesystem::path& dir) {
 #ifdef _WIN32

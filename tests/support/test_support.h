@@ -51,6 +51,17 @@ std::string crlf(const std::string& text);
 // as another user than root, and on Windows.
 std::string closed_to_nobody(const std::filesystem::path& dir);
 
+#ifndef _WIN32
+// The signals whose default action ends a process that another process may
+// send it: those of faults (SIGSEGV, SIGBUS, ...) left out, as a sanitizer
+// takes them for its own. Some dump a core.
+std::vector<int> ending_signals();
+
+// Makes the calling process (a child of the test) dump no core, so that a
+// signal that dumps one leaves no file behind.
+void dump_no_core();
+#endif
+
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
 public:

@@ -1,0 +1,144 @@
+// An output that a new file beside it cannot stand for, written in place by
+// both programs: a file of more than one name, in a directory that takes no
+// new file, of an owner or group the run cannot give, with a set-user-ID
+// bit. Any other is replaced, keeping its owner where root runs.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/run_kestro.h"
+#include "tests/support/test_support.h"
+
+namespace kestro::test {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+struct Program {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;  // -o w/out.txt
+    std::vector<std::string> to_stdout;  // the same to standard output
+    std::string size_limit_message;      // where the file size limit stops the write
+};
+
+TEST(InPlace, AnOutputThatANewFileCannotStandForIsWrittenInPlace) {
+    const TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    if (const std::string reason = closed_to_nobody(dir.path()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const bool root = geteuid() == 0;
+    write_file(dir.file("MENU.DAT"), build_menu_file({record("TOP")}));
+    const std::string out = dir.file("w/out.txt");
+    const std::string other = dir.file("w/other.txt");
+    const Program programs[] = {
+        {"kestro", kestro_binary(), {"-o", "w/out.txt"}, {"--"},
+         sj("kestro: Error: ファイル w/out.txt に書き込めません\r\n")},
+        {"kestro-menu", KESTRO_MENU_BINARY, {"dump", "-o", "w/out.txt", "MENU.DAT"},
+         {"dump", "MENU.DAT"},
+         "kestro-menu: w/out.txt: cannot write: the file size limit was reached\n"},
+    };
+    // The owner (-1: the test's own), mode and links of the output, and
+    // the directory's mode; whether the run is nobody's and the file is
+    // written in place.
+    struct Case {
+        const char* what;
+        bool as_nobody;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        bool second_link;
+        mode_t directory;
+        bool in_place;
+    };
+    const uid_t me = geteuid();
+    const gid_t my_group = getegid();
+    std::vector<Case> cases = {
+        {"a plain file", false, me, my_group, 0640, false, 0755, false},
+        {"a file of two names", false, me, my_group, 0644, true, 0755, true},
+        {"a set-user-ID file", false, me, my_group, 04755, false, 0755, true},
+    };
+    if (root) {
+        cases.push_back({"another user's file, by root", false, kNobody, kNobody, 0640, false,
+                         0755, false});
+        cases.push_back({"nobody's file, by nobody", true, kNobody, kNobody, 0640, false, 0777,
+                         false});
+        cases.push_back({"nobody's file of two names, by nobody", true, kNobody, kNobody, 0644,
+                         true, 0777, true});
+        cases.push_back({"nobody's file in root's directory, by nobody", true, kNobody, kNobody,
+                         0644, false, 0755, true});
+        cases.push_back({"root's file that nobody's group may write, by nobody", true, 0, kNobody,
+                         0664, false, 0777, true});
+    }
+    for (const Program& program : programs) {
+        // What the program writes to standard output is what the file holds.
+        RunOptions to_stdout;
+        to_stdout.cwd = dir.path().string();
+        to_stdout.argv0 = program.name;
+        to_stdout.binary = program.binary;
+        to_stdout.utf8_arguments = program.args[0] == "dump";
+        const std::string listing = run_kestro(program.to_stdout, to_stdout).out;
+        ASSERT_FALSE(listing.empty()) << program.name;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + ", " + c.what);
+            std::filesystem::create_directory(dir.file("w"));
+            write_file(out, "earlier\n");
+            ASSERT_EQ(chown(out.c_str(), c.uid, c.gid) == 0 || !root, true);
+            ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+            if (c.second_link) {
+                make_hard_link(out, other);
+            }
+            ASSERT_EQ(chmod(dir.file("w").c_str(), c.directory), 0);
+            struct stat before {};
+            ASSERT_EQ(stat(out.c_str(), &before), 0);
+            RunOptions options = to_stdout;
+            options.as_another_user = c.as_nobody;
+            const RunResult r = run_kestro(program.args, options);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_BYTES("", r.err);
+            EXPECT_BYTES(listing, read_file(out));
+            struct stat after {};
+            ASSERT_EQ(stat(out.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino == before.st_ino, c.in_place);
+            EXPECT_EQ(after.st_uid, c.uid);
+            EXPECT_EQ(after.st_gid, c.gid);
+            EXPECT_EQ(after.st_mode & 07777, c.mode);
+            if (c.second_link) {
+                EXPECT_BYTES(listing, read_file(other));
+            }
+            ASSERT_EQ(chmod(dir.file("w").c_str(), 0755), 0);
+            for (const auto& e : std::filesystem::directory_iterator(dir.file("w"))) {
+                const std::string name = e.path().filename().string();
+                EXPECT_TRUE(name == "out.txt" || (c.second_link && name == "other.txt"))
+                    << name << " left";
+            }
+            std::filesystem::remove_all(dir.file("w"));
+        }
+
+        // Written in place, a write that fails part way leaves the output
+        // cut, with what came before the failure, and the run fails.
+        SCOPED_TRACE(std::string(program.name) + ", a write that fails");
+        std::filesystem::create_directory(dir.file("w"));
+        write_file(out, "earlier\n");
+        make_hard_link(out, other);
+        RunOptions limited = to_stdout;
+        limited.file_size_limit = 5;
+        const RunResult r = run_with_error_on_pipe(program.args, limited, dir.file("err.fifo"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(program.size_limit_message, r.err);
+        EXPECT_BYTES(listing.substr(0, 5), read_file(out));
+        EXPECT_BYTES(listing.substr(0, 5), read_file(other));
+        std::filesystem::remove_all(dir.file("w"));
+    }
+}
+
+}  // namespace
+}  // namespace kestro::test
+#endif
