@@ -2,7 +2,9 @@
 // join of directory and file name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "cli/kestro/path.h"
@@ -26,6 +28,25 @@ struct PathCase {
     const char* file;
     const char* expected;
 };
+
+// A row is shown by its directory and file, each byte that is no letter,
+// digit, ':' or '.' as %HH: the row's own bytes hold pointers, which would
+// give each test a new name in every run, and the name must suit CTest.
+void PrintTo(const PathCase& row, std::ostream* os) {
+    const auto put = [os](const char* text) {
+        for (const char* p = text; *p != 0; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            if (std::isalnum(byte) != 0 || byte == ':' || byte == '.') {
+                *os << *p;
+            } else {
+                *os << '%' << "0123456789ABCDEF"[byte >> 4] << "0123456789ABCDEF"[byte & 15];
+            }
+        }
+    };
+    put(row.dir);
+    *os << '+';
+    put(row.file);
+}
 
 const PathCase kPathCases[] = {
     {"D:\\DAT", "MENU.DAT", "D:/DAT/MENU.DAT"},
