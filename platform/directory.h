@@ -29,7 +29,8 @@ FileResult make_directory(const char* path, std::string* about = nullptr);
 enum class EntryKind {
     kFile,       // a regular file, or a link to one
     kDirectory,  // a directory itself, never a link to one: no walk loops
-    kOther,      // a link to a directory, a device, a pipe, a link to nothing
+    kSpecial,    // a pipe, a socket, a device, or a link to one: no file to read
+    kOther,      // a link to a directory, a link to nothing
 };
 
 struct DirectoryEntry {

@@ -27,10 +27,11 @@ EntryKind kind_of(const std::string& path) {
     if (S_ISLNK(st.st_mode)) {
         // A link is taken where it names a file; a link to a directory is
         // not walked, so that no link makes the walk go round.
-        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? EntryKind::kFile
-                                                                   : EntryKind::kOther;
+        if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+            return EntryKind::kOther;
+        }
     }
-    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kSpecial;
 }
 
 // The kind of an entry by the type that the directory holds for it, which
@@ -47,7 +48,7 @@ EntryKind kind_of(const std::string& base, const dirent& entry) {
     case DT_CHR:
     case DT_BLK:
     case DT_SOCK:
-        return EntryKind::kOther;
+        return EntryKind::kSpecial;
     default:
         break;
     }

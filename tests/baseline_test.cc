@@ -56,5 +56,51 @@ TEST(Baseline, TheFirstLineThatIsNoFinding) {
     }
 }
 
+// A part "." and a run of slashes name the same file, from wherever the
+// run starts: one key. What may be another file keeps its own.
+TEST(Baseline, OneFileOneKeyHoweverItIsSpelt) {
+    const struct {
+        std::string named;
+        std::string key;
+    } cases[] = {
+        {"h/MENU.DAT", "h/MENU.DAT"},
+        {"./h/MENU.DAT", "h/MENU.DAT"},
+        {"././h//MENU.DAT", "h/MENU.DAT"},
+        {".//h///x//MENU.DAT", "h/x/MENU.DAT"},
+        {"/srv//h/MENU.DAT", "/srv/h/MENU.DAT"},
+        {"h/./MENU.DAT", "h/MENU.DAT"},
+        {"./h/./x/.//MENU.DAT", "h/x/MENU.DAT"},
+        {"/./srv/h/MENU.DAT", "/srv/h/MENU.DAT"},
+        // The system's own, or a network name on Windows.
+        {"//srv/h/MENU.DAT", "//srv/h/MENU.DAT"},
+        // The file named "-" is not standard input.
+        {"-", "-"},
+        {"./-", "./-"},
+        {".//-", "./-"},
+        {"././-", "./-"},
+        {"h/../-", "h/../-"},
+        {"//-", "//-"},
+        // Another file where a is a link; a backslash is a name's own on
+        // POSIX.
+        {"a/../h/MENU.DAT", "a/../h/MENU.DAT"},
+        {".\\h\\MENU.DAT", ".\\h\\MENU.DAT"},
+        {"../h/MENU.DAT", "../h/MENU.DAT"},
+        {".h/MENU.DAT", ".h/MENU.DAT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(finding_key(c.named, "empty-top", 1, "").file, c.key) << c.named;
+        // The baseline's own name, in check's JSON, keys alike.
+        std::string json;
+        for (const char ch : c.named) {
+            json += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        }
+        const std::string line = "{\"file\":\"" + json + "\",\"menu\":1,\"kind\":\"empty-top\"}\n";
+        Baseline b;
+        ASSERT_EQ(b.read(line + line), 0u) << c.named;
+        EXPECT_TRUE(b.take(finding_key(c.key, "empty-top", 1, ""))) << c.named;
+        EXPECT_TRUE(b.take(finding_key(c.named, "empty-top", 1, ""))) << c.named;
+    }
+}
+
 }  // namespace
 }  // namespace kestro

@@ -1,5 +1,6 @@
 #include "views/baseline.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "menu/text.h"
@@ -229,11 +230,39 @@ bool text_bytes(const std::map<std::string, JsonValue>& fields, const std::strin
     return true;
 }
 
+// A file's name as its key. A part "." and a run of slashes name the same
+// file as the name without them, from wherever the run starts
+// ("./h//MENU.DAT" is "h/MENU.DAT"), so they are left out. Kept as they
+// are: the slashes in front ("//" is the system's own on POSIX and a
+// network name on Windows), "./-" (the file named "-", which "-" alone is
+// not), and every other part: "a/../b" is another file where a is a link,
+// and a backslash is part of a name on POSIX.
+std::string file_key(std::string_view file) {
+    const std::size_t front = std::min(file.find_first_not_of('/'), file.size());
+    std::string key(file.substr(0, front));
+    bool first = true;
+    for (std::string_view rest = file.substr(front); !rest.empty();) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        key += first ? "" : "/";
+        key += part;
+        first = false;
+    }
+    if (first) {
+        return std::string(file);  // no part but "." or slashes: no file's name
+    }
+    return key == "-" && file != "-" ? "./-" : key;
+}
+
 }  // namespace
 
 FindingKey finding_key(std::string_view file, std::string_view kind, std::size_t menu,
                        std::string_view jump) {
-    return FindingKey{std::string(file), std::string(kind),
+    return FindingKey{file_key(file), std::string(kind),
                       jump.empty() ? "menu:" + std::to_string(menu)
                                    : "jump:" + std::string(jump)};
 }

@@ -12,8 +12,10 @@
 
 namespace kestro {
 
-// The key of one finding: the file's bytes as named, the kind's short name,
-// and "jump:" and the jump name's bytes, or "menu:" and the menu number.
+// The key of one finding: the file's bytes as named (without a part "."
+// or a run of slashes within, which name the same file), the kind's short
+// name, and "jump:" and the jump name's bytes, or "menu:" and the menu
+// number.
 struct FindingKey {
     std::string file;
     std::string kind;

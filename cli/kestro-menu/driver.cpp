@@ -1,11 +1,13 @@
 #include "cli/kestro-menu/driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/kestro-menu/inputs.h"
 #include "cli/kestro-menu/invocation.h"
 #include "cli/kestro-menu/io.h"
 #include "cli/kestro-menu/messages.h"
@@ -317,6 +319,24 @@ int check_command_line(const Command& command, const GivenOptions& given,
                                compose(texts.text(kOptionNotTaken), {command.name, o.name}));
         }
     }
+    // --null and --name say how --files-from and --recursive read: alone
+    // they change nothing, and the slip that left out the other would pass
+    // unsaid.
+    const struct {
+        int bit;
+        const char* option;
+        bool with;
+        const char* needs;
+    } pairs[] = {
+        {kTakesNull, "--null", given.view.files_from != nullptr, "--files-from"},
+        {kTakesName, "--name", given.view.recursive, "--recursive"},
+    };
+    for (const auto& pair : pairs) {
+        if ((given.bits & pair.bit) != 0 && !pair.with) {
+            return usage_error(err, texts,
+                               compose(texts.text(kOptionNeeds), {pair.option, pair.needs}));
+        }
+    }
     if (given.output == nullptr && command.output == Output::kRequired) {
         return usage_error(err, texts, compose(texts.text(kOutputMissing), {command.name}));
     }
@@ -333,12 +353,13 @@ int check_command_line(const Command& command, const GivenOptions& given,
             err, texts, compose(texts.text(kExtraOperand), {printable(operands[most], kEchoLimit)}));
     }
     // A second "-" would read an input that the first has read to its end:
-    // an operand, the list of names or the baseline.
+    // an operand, the list of names or the baseline. Another name of a pipe
+    // or a terminal on standard input is "-" by another spelling.
+    const FileIdentity in = identity_of_stream(stdin);
+    const auto reads_it = [&in](const char* name) { return reads_standard_input(name, in); };
     const auto read_from_standard_input =
-        std::count_if(operands.begin() + 1, operands.end(),
-                      [](const char* name) { return is_standard_stream(name); }) +
-        (is_standard_stream(given.view.files_from) ? 1 : 0) +
-        (is_standard_stream(given.view.baseline) ? 1 : 0);
+        std::count_if(operands.begin() + 1, operands.end(), reads_it) +
+        (reads_it(given.view.files_from) ? 1 : 0) + (reads_it(given.view.baseline) ? 1 : 0);
     if (read_from_standard_input > 1) {
         return usage_error(err, texts, compose(texts.text(kStandardInputTwice), {command.name}));
     }

@@ -1,5 +1,6 @@
 #include "cli/kestro-menu/inputs.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/kestro-menu/report.h"
 #include "platform/catalog.h"
 #include "platform/directory.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 namespace kestro::kestro_menu {
@@ -70,18 +72,21 @@ struct Walk {
     const Invocation& invocation;
     const std::function<bool(const char*)>& each;
     std::string_view glob;
+    FileIdentity standard_input;  // the stream's, for its other names
     bool whole = true;     // nothing failed to be read
+    bool misused = false;  // standard input was named again
     bool stopped = false;  // `each` said stop
     bool read_standard_input = false;  // "-" or the list of names has read it
 
     void take(const char* name) {
-        // A "-" in a list of names: standard input is read once only.
-        if (is_standard_stream(name)) {
+        // A "-" in a list of names: standard input is read once only, as
+        // the command line says where it names it twice.
+        if (reads_standard_input(name, standard_input)) {
             if (read_standard_input) {
                 (void)stream_flush(invocation.out);
                 report(invocation.err, compose(invocation.texts.text(kStandardInputTwice),
                                                {invocation.command}));
-                whole = false;
+                misused = true;
                 return;
             }
             read_standard_input = true;
@@ -89,6 +94,15 @@ struct Walk {
         if (!stopped && !each(name)) {
             stopped = true;
         }
+    }
+
+    // A walked entry that matches but is no file to read: a pipe would
+    // keep the walk waiting for a writer, a device may never end.
+    void not_regular(const std::string& name) {
+        (void)stream_flush(invocation.out);
+        report(invocation.err,
+               shown_name(invocation.texts, name) + ": " + invocation.texts.text(kNotRegularFile));
+        whole = false;
     }
 
     void cannot_read(const std::string& name, FileResult result) {
@@ -115,6 +129,8 @@ struct Walk {
                 walk(path);
             } else if (entry.kind == EntryKind::kFile && name_matches(glob, entry.name)) {
                 take(path.c_str());
+            } else if (entry.kind == EntryKind::kSpecial && name_matches(glob, entry.name)) {
+                not_regular(path);
             }
         }
     }
@@ -206,12 +222,29 @@ bool name_matches(std::string_view glob, std::string_view name) {
     return g == glob.size();
 }
 
-bool for_each_input(const Invocation& invocation, const std::function<bool(const char*)>& each) {
+bool reads_standard_input(const char* name, const FileIdentity& standard_input) {
+    if (is_standard_stream(name)) {
+        return true;
+    }
+    // Only a name's identity tells: /dev/stdin, /dev/fd/0, /proc/self/fd/0
+    // and any link to them.
+    return name != nullptr && standard_input.known && !standard_input.regular &&
+           same_file(identity_of_name(name), standard_input);
+}
+
+InputsRead for_each_input(const Invocation& invocation,
+                          const std::function<bool(const char*)>& each) {
     const ViewOptions& view = invocation.view;
-    Walk walk{invocation, each, view.name != nullptr ? view.name : kDefaultName};
+    Walk walk{invocation, each, view.name != nullptr ? view.name : kDefaultName,
+              identity_of_stream(stdin)};
+    const auto result = [&walk] {
+        return walk.misused ? InputsRead::kMisused
+               : walk.whole ? InputsRead::kAll
+                            : InputsRead::kSomeUnread;
+    };
     for (const char* operand : invocation.inputs) {
         if (walk.stopped) {
-            return walk.whole;
+            return result();
         }
         if (view.recursive && !is_standard_stream(operand) && is_directory(operand)) {
             walk.walk(operand);
@@ -221,21 +254,22 @@ bool for_each_input(const Invocation& invocation, const std::function<bool(const
     }
     if (view.files_from != nullptr && !walk.stopped) {
         ListedNames names(walk, view.null);
-        walk.read_standard_input =
-            walk.read_standard_input || is_standard_stream(view.files_from);
+        const bool from_standard_input =
+            reads_standard_input(view.files_from, walk.standard_input);
+        walk.read_standard_input = walk.read_standard_input || from_standard_input;
         std::string none;
         FileIdentity identity;
-        const FileResult result =
+        const FileResult read =
             is_standard_stream(view.files_from)
                 ? read_standard_input_start(0, none, identity, &names)
                 : read_file_start(view.files_from, 0, none, identity, &names);
-        if (result != FileResult::kOk) {
-            walk.cannot_read(view.files_from, result);
+        if (read != FileResult::kOk) {
+            walk.cannot_read(view.files_from, read);
         } else {
             names.finish();
         }
     }
-    return walk.whole;
+    return result();
 }
 
 }  // namespace kestro::kestro_menu

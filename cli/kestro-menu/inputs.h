@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/kestro-menu/invocation.h"
+#include "platform/file_identity.h"
 
 namespace kestro::kestro_menu {
 
@@ -22,12 +23,29 @@ inline constexpr char kDefaultName[] = "MENU.DAT";
 // letters of ASCII match either case, as the host's system names files.
 bool name_matches(std::string_view glob, std::string_view name);
 
+// Whether the input `name` reads standard input: "-", or another name of
+// the very stream on standard input (/dev/stdin, /dev/fd/0) where that is
+// no regular file (`standard_input` its identity_of_stream): a pipe or a
+// terminal gives its bytes once, while a regular file reads the same
+// twice.
+bool reads_standard_input(const char* name, const FileIdentity& standard_input);
+
+// How a run's inputs were gone through.
+enum class InputsRead {
+    kAll,        // every one that was there was given to `each`
+    kSomeUnread, // a directory, a list or a walked entry could not be read
+    kMisused,    // a list of names read from standard input names it again:
+                 // a usage error, whose message has been written
+};
+
 // Calls `each` with every input in order: each operand, where --recursive
 // is given and it names a directory its files that match --name, walked in
 // the sorted order of their names, depth first; then each name that
 // --files-from lists, in its order. A directory or a list that cannot be
-// read is named in its message and the rest go on; the result is then
-// false. `each` returns false to stop the run.
-bool for_each_input(const Invocation& invocation, const std::function<bool(const char*)>& each);
+// read, or a walked entry that matches but is no regular file (a pipe
+// would block the walk), is named in its message and the rest go on.
+// `each` returns false to stop the run.
+InputsRead for_each_input(const Invocation& invocation,
+                          const std::function<bool(const char*)>& each);
 
 }  // namespace kestro::kestro_menu

@@ -210,14 +210,15 @@ int write_standard_output(TextStream& out, TextStream& err, const Catalog& texts
 }
 
 int write_menu_output(const Invocation& invocation, const char* name, std::string_view bytes,
-                      const FileIdentity& input) {
+                      const FileIdentity& input, const char* input_name) {
     name = output_file(name);
     if (name == nullptr) {
         // The shell opened it: "kestro-menu dump M.DAT >> M.DAT" would add
         // the text to the data file itself. A disk file whose identity the
         // system cannot read whole is refused where it may be the input.
         if (OutputGuard(input).refuses_stream(invocation.out.file)) {
-            return refuse_standard_output(invocation, invocation.input);
+            return refuse_standard_output(
+                invocation, input_name != nullptr ? input_name : invocation.input);
         }
         return write_standard_output(invocation.out, invocation.err, invocation.texts, bytes);
     }
@@ -280,19 +281,24 @@ int refuse_output_inputs(const Invocation& invocation) {
                                    invocation.texts.text(kOutputHoldsNul));
         return -1;
     }
-    // Standard input is the file the shell gave it, where it is one.
+    // Standard input is the file the shell gave it, where it is one. The
+    // list of names and the baseline are read as the files are.
     const FileIdentity in = identity_of_stream(stdin);
-    std::vector<FileIdentity> inputs(invocation.inputs.size());
+    std::vector<const char*> names(invocation.inputs.begin(), invocation.inputs.end());
+    for (const char* also : {invocation.view.files_from, invocation.view.baseline}) {
+        if (also != nullptr) {
+            names.push_back(also);
+        }
+    }
+    std::vector<FileIdentity> inputs(names.size());
     for (std::size_t k = 0; k < inputs.size(); ++k) {
-        inputs[k] = is_standard_stream(invocation.inputs[k])
-                        ? in
-                        : identity_of_path(invocation.inputs[k]);
+        inputs[k] = is_standard_stream(names[k]) ? in : identity_of_path(names[k]);
     }
     const std::size_t k = OutputGuard(inputs).input_of(out);
     if (k == OutputGuard::kNoInput) {
         return 0;
     }
-    return refuse_standard_output(invocation, invocation.inputs[k]);
+    return refuse_standard_output(invocation, names[k]);
 }
 
 }  // namespace kestro::kestro_menu

@@ -86,9 +86,10 @@ int write_standard_output(TextStream& out, TextStream& err, const Catalog& texts
 
 // Writes `bytes` to the file `name`, replacing it whole (platform/files.h),
 // or to standard output when name is null or "-". Refuses an output that is
-// `input`, the file read.
+// `input`, the file read, which messages name as `input_name` (by default
+// the first input).
 int write_menu_output(const Invocation& invocation, const char* name, std::string_view bytes,
-                      const FileIdentity& input);
+                      const FileIdentity& input, const char* input_name = nullptr);
 
 // Refuses a -o file that is the input, before the input is looked at, so
 // that a mistaken command line gets its one clear message and not those
@@ -101,7 +102,8 @@ int refuse_own_input(const Invocation& invocation, const FileIdentity& input);
 int refuse_data_file_as_output(const Invocation& invocation);
 
 // Refuses a run whose standard output is one of its input files, as in
-// "kestro-menu list M.DAT >> M.DAT", before anything is written.
+// "kestro-menu list M.DAT >> M.DAT", its list of names or its baseline,
+// before anything is written.
 int refuse_output_inputs(const Invocation& invocation);
 
 }  // namespace kestro::kestro_menu

@@ -113,6 +113,8 @@ inline constexpr char kNeedsDirectory[] =
 // TRANSLATORS: the command.
 inline constexpr char kStandardInputTwice[] =
     N_("%s reads standard input once: '-' is given more than once");
+// TRANSLATORS: an option, then the option it needs.
+inline constexpr char kOptionNeeds[] = N_("option '%s' goes with '%s' only");
 inline constexpr char kMissingOperand[] = N_("missing operand");
 inline constexpr char kExtraOperand[] = N_("extra operand '%s'");
 
@@ -150,6 +152,9 @@ inline constexpr char kReasonLinkTargetMissing[] =
 inline constexpr char kReasonDirectoryDenied[] =
     N_("permission denied: no new file may be made in the directory %s");
 inline constexpr char kReasonLinkLoop[] = N_("too many levels of symbolic links");
+// A walk's entry that it does not open, after "kestro-menu: FILE: ".
+inline constexpr char kNotRegularFile[] =
+    N_("passed over: not a regular file (a pipe, a socket or a device)");
 // Windows: the host, or any program, has the file open and keeps it from
 // being replaced.
 inline constexpr char kReasonInUse[] = N_("the file is held open by another program");

@@ -247,7 +247,7 @@ int run_check(const Invocation& invocation) {
     }
     int status = kExitOk;
     bool written = true;
-    const bool whole = for_each_input(invocation, [&](const char* name) {
+    const InputsRead inputs = for_each_input(invocation, [&](const char* name) {
         MenuFile file;
         FileIdentity identity;
         if (read_menu_data(invocation, name, file, identity) != 0) {
@@ -270,7 +270,7 @@ int run_check(const Invocation& invocation) {
                 ? format_counts(findings, shown, json, invocation.texts.text(kCountLine))
             : json ? format_findings_json(cp, findings, shown)
                    : format_findings(findings, shown, invocation.texts);
-        if (write_menu_output(invocation, nullptr, lines, identity) != 0) {
+        if (write_menu_output(invocation, nullptr, lines, identity, name) != 0) {
             written = false;
             return false;
         }
@@ -279,30 +279,38 @@ int run_check(const Invocation& invocation) {
         }
         return true;
     });
-    return !written || !whole ? kCheckExitCannot : status;
-}
-
-// list: the listing of each file in turn. A file that cannot be read is
-// named in its message and the others are still listed; the status is then
-// 1.
-int run_list(const Invocation& invocation) {
-    ListOptions options;
-    if (list_options(invocation, options) != 0) {
+    if (inputs == InputsRead::kMisused) {
         return kRunUsage;
     }
-    Cp932 cp;
-    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
-        return kExitFailed;
-    }
+    return !written || inputs != InputsRead::kAll ? kCheckExitCannot : status;
+}
+
+namespace {
+
+// What list and info make of each of their files.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    // Where every byte of the next file goes as it is read, or null.
+    virtual PieceSink* every_byte() { return nullptr; }
+    // Writes the file's record: `shown` its name, `bytes` its first bytes.
+    virtual void write(const std::string& shown, const std::string& bytes) = 0;
+};
+
+// list and info: each input's first `keep` bytes read beside standard
+// output and written by `writer`, in turn. A file that cannot be read is
+// named in its message and the others still go on; the status is then 1.
+// A file that is standard output stops the run.
+int write_each_file(const Invocation& invocation, bool as_data, std::size_t keep,
+                    FileWriter& writer) {
     TextStream& out = invocation.out;
     const FileIdentity out_identity = identity_of_stream(out.file);
-    MenuLister lister(cp, options, out);
-    lister.begin();
     int status = kExitOk;
     bool refused = false;
-    const bool whole = for_each_input(invocation, [&](const char* name) {
+    const InputsRead inputs = for_each_input(invocation, [&](const char* name) {
         std::string bytes;
-        const Listed read = read_listed(invocation, name, out_identity, bytes);
+        const Listed read =
+            read_listed(invocation, name, out_identity, bytes, keep, writer.every_byte());
         if (read == Listed::kRefused) {
             refused = true;
             return false;
@@ -311,17 +319,15 @@ int run_list(const Invocation& invocation) {
             status = kExitFailed;
             return true;
         }
-        // The data hold the name's very bytes; the header line shows it.
-        const bool as_data = options.format != ListFormat::kText;
+        // The data hold the name's very bytes; the text shows it printable.
         const std::string named = named_in_data(invocation, name, as_data);
-        lister.list(as_data ? named : printable_name(named),
-                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        writer.write(as_data ? named : printable_name(named), bytes);
         return out.result == FileResult::kOk;
     });
     if (refused) {
         return kExitFailed;
     }
-    if (!whole) {
+    if (inputs == InputsRead::kSomeUnread) {
         status = kExitFailed;
     }
     if (stream_flush(out) != 0) {
@@ -329,10 +335,20 @@ int run_list(const Invocation& invocation) {
                     out.result, FileUse::kWrite);
         return kExitFailed;
     }
-    return status;
+    return inputs == InputsRead::kMisused ? kRunUsage : status;
 }
 
-namespace {
+// list's part: the listing of the first 240 records.
+class ListingWriter final : public FileWriter {
+public:
+    explicit ListingWriter(MenuLister& lister) : lister_(lister) {}
+    void write(const std::string& shown, const std::string& bytes) override {
+        lister_.list(shown, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
+
+private:
+    MenuLister& lister_;
+};
 
 // What info learns of every byte of a file as it is read: its size and its
 // digest.
@@ -350,11 +366,51 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// info's part: the inventory record, of every byte and of as much as check
+// takes (one byte more tells a file too large for it).
+class InventoryWriter final : public FileWriter {
+public:
+    InventoryWriter(Cp932& cp, InfoWriter& writer) : cp_(cp), writer_(writer) {}
+    PieceSink* every_byte() override {
+        all_ = Digesting();
+        return &all_;
+    }
+    void write(const std::string& shown, const std::string& bytes) override {
+        const bool checked = bytes.size() <= kMenuFileLimit;
+        const FileInfo info =
+            describe_file(cp_, all_.size(), all_.digest(),
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          std::min(bytes.size(), kMenuFileLimit), checked);
+        writer_.write(shown, info);
+    }
+
+private:
+    Cp932& cp_;
+    InfoWriter& writer_;
+    Digesting all_;
+};
+
 }  // namespace
 
-// info: the inventory record of each file in turn. A file that cannot be
-// read is named in its message and the others still go on; the status is
-// then 1. Findings do not change it: they are counted, not judged.
+// list: the listing of each file in turn.
+int run_list(const Invocation& invocation) {
+    ListOptions options;
+    if (list_options(invocation, options) != 0) {
+        return kRunUsage;
+    }
+    Cp932 cp;
+    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+        return kExitFailed;
+    }
+    MenuLister lister(cp, options, invocation.out);
+    lister.begin();
+    ListingWriter writer(lister);
+    return write_each_file(invocation, options.format != ListFormat::kText, kFileBufferSize,
+                           writer);
+}
+
+// info: the inventory record of each file in turn. Findings do not change
+// the status: they are counted, not judged.
 int run_info(const Invocation& invocation) {
     ListFormat format = ListFormat::kText;
     if (view_format(invocation, true, format) != 0) {
@@ -364,49 +420,10 @@ int run_info(const Invocation& invocation) {
     if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
         return kExitFailed;
     }
-    TextStream& out = invocation.out;
-    const FileIdentity out_identity = identity_of_stream(out.file);
-    InfoWriter writer(cp, format, out);
-    writer.begin();
-    int status = kExitOk;
-    bool refused = false;
-    const bool whole = for_each_input(invocation, [&](const char* name) {
-        // The check's part: as much as check takes, one byte more to tell
-        // a file too large for it.
-        std::string bytes;
-        Digesting all;
-        const Listed read =
-            read_listed(invocation, name, out_identity, bytes, kMenuFileLimit + 1, &all);
-        if (read == Listed::kRefused) {
-            refused = true;
-            return false;
-        }
-        if (read == Listed::kSkipped) {
-            status = kExitFailed;
-            return true;
-        }
-        const bool checked = bytes.size() <= kMenuFileLimit;
-        const FileInfo info =
-            describe_file(cp, all.size(), all.digest(),
-                          reinterpret_cast<const unsigned char*>(bytes.data()),
-                          std::min(bytes.size(), kMenuFileLimit), checked);
-        const bool as_data = format != ListFormat::kText;
-        const std::string named = named_in_data(invocation, name, as_data);
-        writer.write(as_data ? named : printable_name(named), info);
-        return out.result == FileResult::kOk;
-    });
-    if (refused) {
-        return kExitFailed;
-    }
-    if (!whole) {
-        status = kExitFailed;
-    }
-    if (stream_flush(out) != 0) {
-        report_file(invocation.err, invocation.texts, invocation.texts.text(kStandardOutput),
-                    out.result, FileUse::kWrite);
-        return kExitFailed;
-    }
-    return status;
+    InfoWriter info(cp, format, invocation.out);
+    info.begin();
+    InventoryWriter writer(cp, info);
+    return write_each_file(invocation, format != ListFormat::kText, kMenuFileLimit + 1, writer);
 }
 
 // diff: the changes from the first file to the second, data files or

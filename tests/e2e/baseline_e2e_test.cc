@@ -5,6 +5,7 @@
 // counts by severity.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,10 @@ namespace {
 
 class BaselineRun : public MenuToolRun {};
 
-RecordSpec menu_record(const std::string& name, const std::string& jump,
-                       std::vector<std::uint8_t> children = {}) {
-    RecordSpec r = record(name, 1, std::move(children));
-    r.level = 0x00FF;  // open to all: no unnamed-level
-    r.jump = jump;
-    return r;
-}
-
 TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
     // LOST and NONAME are reached by no reference; SUB is.
-    put("H.DAT", build_menu_file({menu_record("TOP", "TOPJ", {2}), menu_record("LOST", "LOSTJ"),
-                                  menu_record("SUB", "SUBJ"), menu_record("NONAME", "")}));
+    put("H.DAT", build_menu_file({open_menu("TOP", "TOPJ", 1, {2}), open_menu("LOST", "LOSTJ"),
+                                  open_menu("SUB", "SUBJ"), open_menu("NONAME", "")}));
     const RunResult earlier = run({"check", "--format=json", "H.DAT"});
     ASSERT_EQ(earlier.status, 1);
     EXPECT_BYTES("{\"file\":\"H.DAT\",\"menu\":2,\"jump\":\"LOSTJ\",\"severity\":\"warning\","
@@ -40,19 +33,16 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
     // The same host renumbered: LOST moves to menu 3 and keeps its jump
     // name; NONAME stays menu 4, its number its key. A new unreachable menu
     // (5) is reported.
-    put("H.DAT", build_menu_file({menu_record("TOP", "TOPJ", {1}), menu_record("SUB", "SUBJ"),
-                                  menu_record("LOST", "LOSTJ"), menu_record("NONAME", ""),
-                                  menu_record("NEW", "NEWJ")}));
+    put("H.DAT", build_menu_file({open_menu("TOP", "TOPJ", 1, {1}), open_menu("SUB", "SUBJ"),
+                                  open_menu("LOST", "LOSTJ"), open_menu("NONAME", ""),
+                                  open_menu("NEW", "NEWJ")}));
     put("bad.json", earlier.out + "{\"file\":\"H.DAT\"\n");
+    std::filesystem::create_directory(file("sub"));
+    put("sub/H.DAT", get("H.DAT"));
     const std::string new_finding =
         "H.DAT:5: warning: menu 5 (NEW) is not reached by any chain of references from the "
         "top menu; the tree listing leaves it out [unreachable]\n";
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const Row cases[] = {
         {{"check", "--baseline=base.json", "H.DAT"}, 1, new_finding, ""},
         {{"check", "--baseline=base.json", "--ignore=unreachable", "H.DAT"}, 0, "", ""},
         {{"check", "--count", "H.DAT"}, 1, "H.DAT: errors 0, warnings 3, notes 0\n", ""},
@@ -64,10 +54,23 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
          1,
          "{\"file\":\"H.DAT\",\"errors\":0,\"warnings\":1,\"notes\":0}\n",
          ""},
-        // The baseline is of another file: nothing of it is left out.
+        // The same file by another spelling keys as the baseline's.
         {{"check", "--count", "--baseline=base.json", "./H.DAT"},
          1,
-         "./H.DAT: errors 0, warnings 3, notes 0\n",
+         "./H.DAT: errors 0, warnings 1, notes 0\n",
+         ""},
+        {{"check", "--count", "--baseline=base.json", ".//H.DAT"},
+         1,
+         ".//H.DAT: errors 0, warnings 1, notes 0\n",
+         ""},
+        // The baseline is of another file: nothing of it is left out.
+        {{"check", "--count", "--baseline=base.json", "sub/H.DAT"},
+         1,
+         "sub/H.DAT: errors 0, warnings 3, notes 0\n",
+         ""},
+        {{"check", "--count", "--baseline=base.json", "sub/../H.DAT"},
+         1,
+         "sub/../H.DAT: errors 0, warnings 3, notes 0\n",
          ""},
         {{"check", "--baseline=bad.json", "H.DAT"},
          2,
@@ -78,16 +81,11 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
          "",
          "kestro-menu: none.json: cannot read: no such file or directory\n"},
     };
-    for (const auto& row : cases) {
-        const RunResult r = run(row.args);
-        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
-    }
+    expect_rows(cases);
 }
 
 TEST_F(BaselineRun, OnlyCheckTakesABaselineOrACount) {
-    put("M.DAT", build_menu_file({menu_record("TOP", "")}));
+    put("M.DAT", build_menu_file({open_menu("TOP", "")}));
     for (const std::string command : {"list", "info"}) {
         for (const std::string option : {"--baseline=x", "--count"}) {
             const RunResult r = run({command, option, "M.DAT"});

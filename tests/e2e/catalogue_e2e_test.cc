@@ -168,6 +168,11 @@ TEST_F(Catalogue, CommandLineMessagesInBothLanguages) {
          "option '--he' is ambiguous; possibilities: '--help' '--header'"},
         {{"edit", "-"}, "edit が取るのはデータファイルで、標準入力ではない",
          "edit takes a data file, not standard input"},
+        {{"list", "-0", "M.DAT"}, "オプション '--null' は '--files-from' なしには使えない",
+         "option '--null' goes with '--files-from' only"},
+        {{"check", "--name=*.DAT", "M.DAT"},
+         "オプション '--name' は '--recursive' なしには使えない",
+         "option '--name' goes with '--recursive' only"},
     };
     for (const auto& c : cases) {
         expect(kJapanese, c.args, 2, "",
@@ -243,6 +248,10 @@ TEST_F(Catalogue, FileMessages) {
     std::filesystem::create_symlink("loop", dir_.file("loop"));
     expect(kJapanese, {"dump", "-o", "loop", "M.DAT"}, 1, "",
            "kestro-menu: loop: 書き込めない: シンボリックリンクの階層が多すぎる\n");
+    std::filesystem::create_directory(dir_.file("h"));
+    ASSERT_EQ(mkfifo(dir_.file("h/MENU.DAT").c_str(), 0600), 0);
+    expect(kJapanese, {"list", "-r", "h"}, 1, "",
+           "kestro-menu: h/MENU.DAT: 飛ばした: 通常のファイルではない (パイプ、ソケット、デバイス)\n");
 #endif
 }
 

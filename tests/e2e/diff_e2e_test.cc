@@ -15,43 +15,32 @@ namespace {
 
 class DiffRun : public MenuToolRun {};
 
-RecordSpec menu_record(const std::string& name, const std::string& jump, std::uint16_t function,
-                       std::vector<std::uint8_t> children = {}) {
-    RecordSpec r = record(name, function, std::move(children));
-    r.level = 0x00FF;
-    r.jump = jump;
-    return r;
-}
-
 TEST_F(DiffRun, ChangesOfEachKind) {
     // TOP refers to A and B; C has no jump name, matched by its number.
-    put("old.dat", build_menu_file({menu_record("TOP", "TOP", 1, {1, 2}),
-                                    menu_record("A", "AJ", 1), menu_record("B", "BJ", 1),
-                                    menu_record("C", "", 1), menu_record("GONE", "GJ", 1)}));
+    put("old.dat", build_menu_file({open_menu("TOP", "TOP", 1, {1, 2}),
+                                    open_menu("A", "AJ", 1), open_menu("B", "BJ", 1),
+                                    open_menu("C", "", 1), open_menu("GONE", "GJ", 1)}));
     // A renumbered host: B moves first, A after it, with every reference
     // following them; nothing else changed.
-    put("moved.dat", build_menu_file({menu_record("TOP", "TOP", 1, {2, 1}),
-                                      menu_record("B", "BJ", 1), menu_record("A", "AJ", 1),
-                                      menu_record("C", "", 1), menu_record("GONE", "GJ", 1)}));
+    put("moved.dat", build_menu_file({open_menu("TOP", "TOP", 1, {2, 1}),
+                                      open_menu("B", "BJ", 1), open_menu("A", "AJ", 1),
+                                      open_menu("C", "", 1), open_menu("GONE", "GJ", 1)}));
     // Renamed, a level and a board, a jump name where matched by number, a
     // reference that leads elsewhere, one menu removed and one added.
-    RecordSpec board = menu_record("B", "BJ", 2);
+    RecordSpec board = open_menu("B", "BJ", 2);
     board.bbs = 4;
-    RecordSpec renamed = menu_record("A2", "AJ", 1);
+    RecordSpec renamed = open_menu("A2", "AJ", 1);
     renamed.level = 0xF000;
-    put("new.dat", build_menu_file({menu_record("TOP", "TOP", 1, {1, 3}), renamed, board,
-                                    menu_record("C", "CJ", 1), menu_record("", "", 0),
-                                    menu_record("NEW", "NJ", 1)}));
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-    } cases[] = {
-        {{"diff", "old.dat", "old.dat"}, 0, ""},
+    put("new.dat", build_menu_file({open_menu("TOP", "TOP", 1, {1, 3}), renamed, board,
+                                    open_menu("C", "CJ", 1), open_menu("", "", 0),
+                                    open_menu("NEW", "NJ", 1)}));
+    const Row cases[] = {
+        {{"diff", "old.dat", "old.dat"}, 0, "", ""},
         {{"diff", "old.dat", "moved.dat"},
          1,
          "menu 3 (B) is now menu 2\n"
-         "menu 2 (A) is now menu 3\n"},
+         "menu 2 (A) is now menu 3\n",
+         ""},
         {{"diff", "old.dat", "new.dat"},
          1,
          "menu 1 (TOP): position 2: sub-menu 3 is now 4\n"
@@ -61,7 +50,8 @@ TEST_F(DiffRun, ChangesOfEachKind) {
          "menu 3 (B): board 1 is now 5\n"
          "menu 4 (C): jump '' is now 'CJ'\n"
          "menu 6 (NEW) is added\n"
-         "menu 5 (GONE) is removed\n"},
+         "menu 5 (GONE) is removed\n",
+         ""},
         {{"diff", "--format=json", "old.dat", "new.dat"},
          1,
          "{\"change\":\"reference\",\"old\":1,\"new\":1,\"name\":\"TOP\",\"position\":2,"
@@ -76,21 +66,17 @@ TEST_F(DiffRun, ChangesOfEachKind) {
          "{\"change\":\"field\",\"old\":4,\"new\":4,\"name\":\"C\",\"field\":\"jump\","
          "\"from\":\"\",\"to\":\"CJ\"}\n"
          "{\"change\":\"added\",\"old\":null,\"new\":6,\"name\":\"NEW\"}\n"
-         "{\"change\":\"removed\",\"old\":5,\"new\":null,\"name\":\"GONE\"}\n"},
+         "{\"change\":\"removed\",\"old\":5,\"new\":null,\"name\":\"GONE\"}\n",
+         ""},
     };
-    for (const auto& row : cases) {
-        const RunResult r = run(row.args);
-        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
-        EXPECT_EQ(r.err, "");
-    }
+    expect_rows(cases);
 }
 
 // A description is built in memory and compared as its data file is: a
 // file and its own dump are the same, and a renumbered description differs
 // by its moves alone.
 TEST_F(DiffRun, DescriptionsAndDataFilesAlike) {
-    put("M.DAT", build_menu_file({menu_record("TOP", "TOP", 1, {1}), menu_record("SUB", "SUB", 1)}));
+    put("M.DAT", build_menu_file({open_menu("TOP", "TOP", 1, {1}), open_menu("SUB", "SUB", 1)}));
     const RunResult dump = run({"dump", "M.DAT"});
     ASSERT_EQ(dump.status, 0);
     put("m.txt", dump.out);
@@ -98,12 +84,7 @@ TEST_F(DiffRun, DescriptionsAndDataFilesAlike) {
                               "format 2\n1 | TOP | TOP | 0x00FF | 1 | | SUB\n"
                               "9 | SUB | SUB | 0x00FF | 1 | |\n");
     put("bad.txt", std::string(kDescriptionHeader) + "format 2\n1 | TOP | TOP | x | 1 | |\n");
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const Row cases[] = {
         {{"diff", "M.DAT", "m.txt"}, 0, "", ""},
         {{"diff", "m.txt", "renumbered.txt"}, 1, "menu 2 (SUB) is now menu 9\n", ""},
         {{"diff", "M.DAT", "none.dat"},
@@ -115,12 +96,7 @@ TEST_F(DiffRun, DescriptionsAndDataFilesAlike) {
          "",
          "kestro-menu: bad.txt:25: level: 'x' is not a number (decimal, or hex after 0x)\n"},
     };
-    for (const auto& row : cases) {
-        const RunResult r = run(row.args);
-        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
-    }
+    expect_rows(cases);
     for (const auto& [args, message] :
          std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"diff", "M.DAT"}, "missing operand"},

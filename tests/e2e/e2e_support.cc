@@ -133,4 +133,21 @@ RunResult ProgramRun::run(const std::vector<std::string>& args, RunOptions optio
     return result;
 }
 
+void MenuToolRun::expect_rows(std::span<const Row> rows) {
+    for (const Row& row : rows) {
+        const RunResult r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
+    }
+}
+
+RecordSpec open_menu(const std::string& name, const std::string& jump, std::uint16_t function,
+                     std::vector<std::uint8_t> children) {
+    RecordSpec r = record(name, function, std::move(children));
+    r.level = 0x00FF;
+    r.jump = jump;
+    return r;
+}
+
 }  // namespace kestro::test

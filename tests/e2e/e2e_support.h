@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,22 @@ protected:
 class MenuToolRun : public ProgramRun {
 protected:
     MenuToolRun() : ProgramRun(Program::kKestroMenu) {}
+
+    // One run of a table, and the exact status, standard output and
+    // standard error that it gives.
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    // Runs each row and compares all three, naming the row's words.
+    void expect_rows(std::span<const Row> rows);
 };
+
+// A menu open to every level (0x00FF: no unnamed-level finding) with its
+// jump name, its function and the menus it refers to.
+RecordSpec open_menu(const std::string& name, const std::string& jump,
+                     std::uint16_t function = 1, std::vector<std::uint8_t> children = {});
 
 }  // namespace kestro::test

@@ -33,6 +33,32 @@ protected:
         fs::create_directories(fs::path(file(name)).parent_path());
         put(name, build_menu_file({record(fs::path(name).parent_path().filename().string())}));
     }
+
+    // A run whose standard output is appended to a file that it reads (or
+    // may read): its status and message, and the file keeps every byte.
+    struct Appended {
+        std::vector<std::string> args;
+        std::string stdin_file;  // "": as inherited
+        std::string stdout_file;
+        int status;
+        std::string err;
+    };
+    void expect_refused(const Appended& row, bool as_another_user = false) {
+        const std::string before = get(row.stdout_file);
+        RunOptions options;
+        if (!row.stdin_file.empty()) {
+            options.stdin_path = file(row.stdin_file);
+        }
+        options.stdout_path = file(row.stdout_file);
+        options.append_stdout = true;
+        options.as_another_user = as_another_user;
+        const RunResult r = run(row.args, options);
+        const std::string what =
+            ::testing::PrintToString(row.args) + (as_another_user ? " as another user" : "");
+        EXPECT_EQ(r.status, row.status) << what;
+        EXPECT_BYTES(row.err, r.err) << what;
+        EXPECT_BYTES(before, get(row.stdout_file)) << what;
+    }
 };
 
 TEST_F(InputsRun, WalksTreesAndListsOfNames) {
@@ -162,21 +188,19 @@ TEST_F(InputsRun, WhatCannotBeReadIsNamedAndTheRestGoOn) {
 #endif
 }
 
-// What a walk takes by the kind of each entry: a file, a link to one and
-// the files of a directory, whatever its name, but no pipe (whose opening
-// would wait for a writer), no link that leads nowhere and no device.
-TEST_F(InputsRun, TheWalkTakesFilesAndLinksToThemOnly) {
+// What a walk takes by the kind of each entry, as the directory gives it or
+// the system says of a link: a file and a link to one, and the files of a
+// directory whatever its name; a link that leads nowhere is no file.
+TEST_F(InputsRun, AWalkTakesFilesAndLinksToThemByTheirKind) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Wine makes no pipe in a directory and no symbolic link";
+    GTEST_SKIP() << "Wine makes no symbolic link";
 #else
     host("hosts/a/MENU.DAT");
     host("hosts/b/MENU.DAT/deep/MENU.DAT");
-    for (const char* other : {"hosts/c", "hosts/d", "hosts/e", "hosts/f"}) {
+    for (const char* other : {"hosts/d", "hosts/f"}) {
         fs::create_directories(file(other));
     }
-    ASSERT_EQ(mkfifo(file("hosts/c/MENU.DAT").c_str(), 0600), 0);
     fs::create_symlink("nowhere/MENU.DAT", file("hosts/d/MENU.DAT"));
-    fs::create_symlink("/dev/null", file("hosts/e/MENU.DAT"));
     fs::create_symlink("../a/MENU.DAT", file("hosts/f/MENU.DAT"));
     const RunResult r = run({"list", "-r", "hosts"});
     EXPECT_EQ(r.status, 0);
@@ -236,13 +260,7 @@ TEST_F(InputsRun, NoDataFileIsWrittenAsStandardOutput) {
         "menu data file?)\n";
     const std::string on_input = "kestro-menu: standard output: refused: it is the file on "
                                  "standard input\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string stdin_file;
-        std::string stdout_file;
-        int status;
-        std::string err;
-    } cases[] = {
+    const Appended cases[] = {
         {{"list", "-r", "t1"}, "", "t1/z/MENU.DAT", 1, holds_nul},
         {{"check", "-r", "t1"}, "", "t1/z/MENU.DAT", 2, holds_nul},
         {{"info", "--recursive", "t1"}, "", "t1/z/MENU.DAT", 1, holds_nul},
@@ -252,18 +270,8 @@ TEST_F(InputsRun, NoDataFileIsWrittenAsStandardOutput) {
         {{"check", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 2, on_input},
         {{"info", "t1/a/MENU.DAT", "-"}, "t1/z/MENU.DAT", "t1/z/MENU.DAT", 1, on_input},
     };
-    const std::string before = get("t1/z/MENU.DAT");
     for (const auto& row : cases) {
-        RunOptions options;
-        if (!row.stdin_file.empty()) {
-            options.stdin_path = file(row.stdin_file);
-        }
-        options.stdout_path = file(row.stdout_file);
-        options.append_stdout = true;
-        const RunResult r = run(row.args, options);
-        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(row.err, r.err) << ::testing::PrintToString(row.args);
-        EXPECT_BYTES(before, get(row.stdout_file)) << ::testing::PrintToString(row.args);
+        expect_refused(row);
     }
 }
 
@@ -290,8 +298,15 @@ TEST_F(InputsRun, StandardInputIsNamedOnce) {
          "kestro-menu: diff reads standard input once: '-' is given more than once" + usage},
         {{"check", "--baseline=-", "-"}, "h/MENU.DAT", 2, "",
          "kestro-menu: check reads standard input once: '-' is given more than once" + usage},
-        {{"list", "--files-from=-"}, "n-", 1, "==> h/MENU.DAT <==\n1\th\t\t\t1\t\n",
-         "kestro-menu: list reads standard input once: '-' is given more than once\n"},
+        // Found in the list as it is read: the same usage error, its files
+        // before it listed.
+        {{"list", "--files-from=-"}, "n-", 2, "==> h/MENU.DAT <==\n1\th\t\t\t1\t\n",
+         "kestro-menu: list reads standard input once: '-' is given more than once" + usage},
+        {{"info", "--files-from", "-"}, "n-", 2, "h/MENU.DAT\t64\t" + sha256_of(get("h/MENU.DAT")) +
+             "\t1\t1\t0\th\t0\t1\t0\n",
+         "kestro-menu: info reads standard input once: '-' is given more than once" + usage},
+        {{"check", "--ignore=unnamed-level", "--files-from=-"}, "n-", 2, "",
+         "kestro-menu: check reads standard input once: '-' is given more than once" + usage},
     };
     for (const auto& row : cases) {
         RunOptions options;
@@ -314,6 +329,15 @@ TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
         {{"build", "-o", "N.DAT", "-0", "t.txt"}, "build takes no --null"},
         {{"dump", "--name=*.DAT", "M/MENU.DAT"}, "dump takes no --name"},
         {{"list", "-r"}, "missing operand"},
+        // Each shapes what the other reads: alone it would change nothing.
+        {{"list", "-0", "M/MENU.DAT"}, "option '--null' goes with '--files-from' only"},
+        {{"info", "--null", "-r", "M"}, "option '--null' goes with '--files-from' only"},
+        {{"check", "--name=*.DAT", "M/MENU.DAT"}, "option '--name' goes with '--recursive' only"},
+        {{"list", "--name=x", "--files-from=n"}, "option '--name' goes with '--recursive' only"},
+        // No command of a list of names or a baseline writes a -o file
+        // that could be one.
+        {{"info", "-o", "n", "--files-from=n"}, "info takes no -o"},
+        {{"check", "-o", "b", "--baseline=b", "M/MENU.DAT"}, "check takes no -o"},
     };
     for (const auto& row : cases) {
         const RunResult r = run(row.args);
@@ -321,6 +345,170 @@ TEST_F(InputsRun, OnlyTheCommandsOfManyFilesTakeThem) {
         EXPECT_EQ(r.out, "");
         EXPECT_BYTES("kestro-menu: " + row.message + "\nTry 'kestro-menu --help' for more information.\n", r.err);
     }
+}
+
+// The list of names and the baseline are inputs as the files are: standard
+// output that is one of them is refused before anything is written, as
+// root and as another user, and the file keeps every byte.
+TEST_F(InputsRun, NoListOfNamesOrBaselineIsWrittenAsStandardOutput) {
+#ifndef _WIN32
+    // The other user writes the files that the shell would open for it.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+#endif
+    host("h/MENU.DAT");
+    const RunResult earlier = run({"check", "--format=json", "h/MENU.DAT"});
+    ASSERT_EQ(earlier.status, 1);
+    const Appended cases[] = {
+        {{"info", "--files-from=n"}, "", "n", 1,
+         "kestro-menu: standard output: refused: it names the input file n\n"},
+        // A list of NUL-ended names holds a NUL, as no text written here does.
+        {{"list", "-0", "--files-from", "n0"}, "", "n0", 1,
+         "kestro-menu: standard output: refused: it holds a NUL byte, as no text file does (a "
+         "menu data file?)\n"},
+        {{"check", "--files-from=n"}, "", "n", 2,
+         "kestro-menu: standard output: refused: it names the input file n\n"},
+        {{"check", "--baseline=base.json", "h/MENU.DAT"}, "", "base.json", 2,
+         "kestro-menu: standard output: refused: it names the input file base.json\n"},
+        {{"info", "--files-from=-"}, "n", "n", 1,
+         "kestro-menu: standard output: refused: it is the file on standard input\n"},
+        {{"check", "--baseline=-", "h/MENU.DAT"}, "base.json", "base.json", 2,
+         "kestro-menu: standard output: refused: it is the file on standard input\n"},
+    };
+    for (const bool as_another_user : {false, true}) {
+        for (const auto& row : cases) {
+            put("n", "h/MENU.DAT\n");
+            put("n0", std::string("h/MENU.DAT\0", 11));
+            put("base.json", earlier.out);
+#ifndef _WIN32
+            for (const char* name : {"n", "n0", "base.json"}) {
+                ASSERT_EQ(chmod(file(name).c_str(), 0666), 0);
+            }
+#endif
+            expect_refused(row, as_another_user);
+        }
+    }
+}
+
+// A walked file or a listed one that is standard output is named as
+// itself, not as the directory or the list it came from.
+TEST_F(InputsRun, AFileRefusedAsStandardOutputIsNamed) {
+    // An empty data file holds no NUL: it is known only once it is read.
+    fs::create_directories(file("h/a"));
+    put("h/a/MENU.DAT", "");
+    host("h/b/MENU.DAT");
+    put("n", "h/a/MENU.DAT\n");
+    const std::string named =
+        "kestro-menu: standard output: refused: it names the input file h/a/MENU.DAT\n";
+    const Appended cases[] = {
+        {{"check", "-r", "h"}, "", "h/a/MENU.DAT", 2, named},
+        {{"check", "--files-from=n"}, "", "h/a/MENU.DAT", 2, named},
+        {{"list", "-r", "h"}, "", "h/a/MENU.DAT", 1, named},
+        {{"info", "--files-from=n"}, "", "h/a/MENU.DAT", 1, named},
+    };
+    for (const auto& row : cases) {
+        expect_refused(row);
+    }
+    EXPECT_BYTES("", get("h/a/MENU.DAT"));
+}
+
+// A walk never opens what is no regular file (a pipe would keep it
+// waiting for a writer): it names it, and the rest go on.
+TEST_F(InputsRun, AWalkNamesWhatIsNoRegularFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows makes no named pipe, socket or device in a directory";
+#else
+    host("h/a/MENU.DAT");
+    fs::create_directories(file("h/b"));
+    ASSERT_EQ(mkfifo(file("h/b/MENU.DAT").c_str(), 0600), 0);
+    fs::create_directories(file("h/c"));
+    fs::create_symlink("/dev/null", file("h/c/menu.dat"));
+    fs::create_symlink("../b/MENU.DAT", file("h/c/Menu.Dat"));
+    host("h/d/MENU.DAT");
+    const std::string passed = ": passed over: not a regular file (a pipe, a socket or a device)\n";
+    const std::string err = "kestro-menu: h/b/MENU.DAT" + passed + "kestro-menu: h/c/Menu.Dat" +
+                            passed + "kestro-menu: h/c/menu.dat" + passed;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"list", "-r", "h"},
+         1,
+         "==> h/a/MENU.DAT <==\n1\ta\t\t\t1\t\n\n==> h/d/MENU.DAT <==\n1\td\t\t\t1\t\n"},
+        {{"check", "-r", "--ignore=unnamed-level", "h"}, 2, ""},
+        {{"info", "-r", "--format=csv", "h"},
+         1,
+         "file,size,sha256,records,used,tail,top,errors,warnings,notes,file_bytes,top_bytes\r\n"
+         "h/a/MENU.DAT,64," + sha256_of(get("h/a/MENU.DAT")) + ",1,1,0,a,0,1,0,,\r\n"
+         "h/d/MENU.DAT,64," + sha256_of(get("h/d/MENU.DAT")) + ",1,1,0,d,0,1,0,,\r\n"},
+    };
+    for (const auto& row : cases) {
+        const RunResult r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(row.out, r.out) << ::testing::PrintToString(row.args);
+        EXPECT_BYTES(err, r.err) << ::testing::PrintToString(row.args);
+    }
+#endif
+}
+
+// Standard input by another name is "-": a pipe named twice is a usage
+// error, as "- -" is; a regular file on standard input reads the same
+// twice, and is read twice.
+TEST_F(InputsRun, StandardInputByAnotherNameIsNamedOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no name for the stream on standard input, and a pipe there "
+                    "has no identity to know it by (under Wine, /dev/stdin is a Unix name "
+                    "that the program cannot tell from another file)";
+#else
+    host("h/MENU.DAT");
+    put("n", "h/MENU.DAT\n/dev/stdin\n");
+    fs::create_symlink("/dev/stdin", file("in"));
+    const std::string listed = "1\th\t\t\t1\t\n";
+    const std::string twice = "reads standard input once: '-' is given more than once";
+    const std::string usage = "\nTry 'kestro-menu --help' for more information.\n";
+    for (const std::string spelling : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0", "in"}) {
+        const struct {
+            std::vector<std::string> args;
+            std::string stdin_file;
+            bool file_too;           // also with a regular file on standard input
+            std::string read_twice;  // what that run then writes
+        } cases[] = {
+            {{"list", "-", spelling},
+             "h/MENU.DAT",
+             true,
+             "==> standard input <==\n" + listed + "\n==> " + spelling + " <==\n" + listed},
+            {{"diff", spelling, "-"}, "h/MENU.DAT", true, ""},
+            {{"list", spelling, "--files-from=-"}, "n", false, ""},
+            {{"check", "--baseline=" + spelling, "-"}, "h/MENU.DAT", false, ""},
+        };
+        for (const auto& row : cases) {
+            for (const bool pipe : {true, false}) {
+                if (!pipe && !row.file_too) {
+                    continue;
+                }
+                RunOptions options;
+                options.stdin_path = file(row.stdin_file);
+                options.pipe_stdin = pipe;
+                const RunResult r = run(row.args, options);
+                const std::string what =
+                    ::testing::PrintToString(row.args) + (pipe ? " from a pipe" : " from a file");
+                EXPECT_EQ(r.status, pipe ? 2 : 0) << what;
+                EXPECT_BYTES(pipe ? "" : row.read_twice, r.out) << what;
+                EXPECT_BYTES(pipe ? "kestro-menu: " + row.args[0] + " " + twice + usage : "",
+                             r.err)
+                    << what;
+            }
+        }
+    }
+    // A name in a list read from a pipe that is the pipe again.
+    RunOptions piped;
+    piped.stdin_path = file("n");
+    piped.pipe_stdin = true;
+    const RunResult r = run({"list", "--files-from=-"}, piped);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_BYTES("==> h/MENU.DAT <==\n" + listed, r.out);
+    EXPECT_BYTES("kestro-menu: list " + twice + usage, r.err);
+#endif
 }
 
 }  // namespace

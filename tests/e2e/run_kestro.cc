@@ -226,7 +226,26 @@ int spawn(const std::string& binary, std::vector<std::string> words,
         close(out);
         close(err);
         if (!options.stdin_path.empty()) {
-            const int in = open(options.stdin_path.c_str(), O_RDONLY);
+            int in = open(options.stdin_path.c_str(), O_RDONLY);
+            int ends[2] = {-1, -1};
+            if (in >= 0 && options.pipe_stdin && pipe(ends) == 0) {
+                // A writer of its own gives the file through the pipe; a
+                // program that ends before it has read all ends it too.
+                if (fork() == 0) {
+                    close(ends[0]);
+                    char piece[4096];
+                    ssize_t n = 0;
+                    while ((n = read(in, piece, sizeof piece)) > 0 &&
+                           write(ends[1], piece, static_cast<std::size_t>(n)) == n) {
+                    }
+                    _exit(0);
+                }
+                close(in);
+                close(ends[1]);
+                in = ends[0];
+            } else if (options.pipe_stdin) {
+                _exit(126);
+            }
             if (in < 0 || dup2(in, 0) < 0) {
                 _exit(126);
             }

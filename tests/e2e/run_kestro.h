@@ -32,6 +32,9 @@ struct RunOptions {
     long file_size_limit = -1;         // bytes, as RLIMIT_FSIZE (POSIX only); -1: none
     long descriptor_limit = -1;        // open descriptors, as RLIMIT_NOFILE (POSIX only)
     std::string stdin_path;            // where standard input comes from; empty: as inherited
+    // Standard input is a pipe that gives the bytes of stdin_path, as in
+    // "cat F | program", not the file itself (POSIX only).
+    bool pipe_stdin = false;
     // Run as the user and group nobody (65534) when the test runs as root,
     // so that file permissions apply (POSIX only); as the test's own user
     // otherwise. The binary run is then a copy where that user can reach it
