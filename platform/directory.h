@@ -8,9 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/file_result.h"
 
 namespace kestro {
+
+// Whether a backslash separates the parts of a name, as '/' does: on
+// Windows it does (and is the system's own separator); on POSIX it is a
+// byte of a name like any other.
+#ifdef _WIN32
+inline constexpr bool kBackslashSeparates = true;
+#else
+inline constexpr bool kBackslashSeparates = false;
+#endif
 
 // Whether `path` names an existing directory (a link to one included).
 bool is_directory(const char* path);
@@ -30,12 +40,18 @@ enum class EntryKind {
     kFile,       // a regular file, or a link to one
     kDirectory,  // a directory itself, never a link to one: no walk loops
     kSpecial,    // a pipe, a socket, a device, or a link to one: no file to read
-    kOther,      // a link to a directory, a link to nothing
+    kDangling,   // a link to nothing (or to what cannot be examined)
+    kOther,      // a link to a directory
 };
 
 struct DirectoryEntry {
     std::string name;  // the last part of the name only
     EntryKind kind;
+    // For a kFile, where the directory tells it without a look at each
+    // file (on POSIX the inode that readdir gives, on the directory's
+    // device; a link's by stat): what the file is, for the guard to compare
+    // before it is read. Unknown where only the name can tell.
+    FileIdentity identity;
 };
 
 // Reads the entries of the directory at `path`, without "." and "..",

@@ -16,10 +16,10 @@ namespace kestro {
 
 namespace {
 
-EntryKind kind_of(const std::string& path) {
+EntryKind kind_of(const std::string& path, FileIdentity& identity) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
-        return EntryKind::kOther;
+        return EntryKind::kDangling;  // gone since readdir: the read says why
     }
     if (S_ISDIR(st.st_mode)) {
         return EntryKind::kDirectory;
@@ -27,20 +27,38 @@ EntryKind kind_of(const std::string& path) {
     if (S_ISLNK(st.st_mode)) {
         // A link is taken where it names a file; a link to a directory is
         // not walked, so that no link makes the walk go round.
-        if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (stat(path.c_str(), &st) != 0) {
+            return EntryKind::kDangling;
+        }
+        if (S_ISDIR(st.st_mode)) {
             return EntryKind::kOther;
         }
     }
-    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kSpecial;
+    if (!S_ISREG(st.st_mode)) {
+        return EntryKind::kSpecial;
+    }
+    identity.known = true;
+    identity.regular = true;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    return EntryKind::kFile;
 }
 
 // The kind of an entry by the type that the directory holds for it, which
 // is what lstat would say, without a call for each file; a link is still
-// followed, and an entry of no known type looked at.
-EntryKind kind_of(const std::string& base, const dirent& entry) {
+// followed, and an entry of no known type looked at. A regular file's
+// identity is its inode on the directory's device (`device`, where known).
+EntryKind kind_of(const std::string& base, const dirent& entry, const struct stat* device,
+                  FileIdentity& identity) {
 #ifdef DT_UNKNOWN
     switch (entry.d_type) {
     case DT_REG:
+        if (device != nullptr) {
+            identity.known = true;
+            identity.regular = true;
+            identity.device = static_cast<std::uint64_t>(device->st_dev);
+            identity.index = static_cast<std::uint64_t>(entry.d_ino);
+        }
         return EntryKind::kFile;
     case DT_DIR:
         return EntryKind::kDirectory;
@@ -53,7 +71,7 @@ EntryKind kind_of(const std::string& base, const dirent& entry) {
         break;
     }
 #endif
-    return kind_of(base + entry.d_name);
+    return kind_of(base + entry.d_name, identity);
 }
 
 }  // namespace
@@ -68,6 +86,8 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
     if (base.empty() || base.back() != '/') {
         base += '/';
     }
+    struct stat directory {};
+    const struct stat* device = fstat(dirfd(dir), &directory) == 0 ? &directory : nullptr;
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir);
@@ -78,7 +98,9 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
         if (name == "." || name == "..") {
             continue;
         }
-        entries.push_back({std::string(name), kind_of(base, *entry)});
+        FileIdentity identity;
+        const EntryKind kind = kind_of(base, *entry, device, identity);
+        entries.push_back({std::string(name), kind, identity});
     }
     const int error = errno;
     (void)closedir(dir);  // read only: closing cannot lose data

@@ -1,7 +1,7 @@
 // Directories on Windows: the wide functions, given the UTF-8 name as
 // UTF-16; FindFirstFileW and FindNextFileW for the entries, each entry's
-// kind from its attributes and, for a file, its handle's type; a reparse
-// point (a link, a junction) to a directory not walked.
+// kind from its attributes; a reparse point (a link, a junction) to a
+// directory not walked.
 #include "platform/directory.h"
 
 #include <windows.h>
@@ -29,29 +29,17 @@ FileResult from_find_error(DWORD error) {
     }
 }
 
-// Whether the file at `path` is on a disk, as its handle's type tells: a
-// Unix named pipe that Wine shows in a directory has the attributes of a
-// file, and the type of a pipe. Opened for no access, which reads nothing
-// and does not wait for a pipe's writer; a file that cannot be opened so is
-// left for the read to say why.
-bool is_disk_file(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return true;
-    }
-    const DWORD type = GetFileType(h);
-    (void)CloseHandle(h);  // opened for no access: nothing to lose
-    return type == FILE_TYPE_DISK || type == FILE_TYPE_UNKNOWN;
-}
-
-EntryKind kind_of(const std::wstring& directory, const WIN32_FIND_DATAW& found) {
+// A file is taken by its attributes alone: nothing is opened while the
+// walk lists a directory. A Unix named pipe that Wine shows with the
+// attributes of a file is told by its handle's type when it is opened to
+// be read, which takes regular files only (platform/files.h).
+EntryKind kind_of(const WIN32_FIND_DATAW& found) {
     const DWORD a = found.dwFileAttributes;
     if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EntryKind::kOther
                                                         : EntryKind::kDirectory;
     }
-    if ((a & FILE_ATTRIBUTE_DEVICE) != 0 || !is_disk_file(directory + found.cFileName)) {
+    if ((a & FILE_ATTRIBUTE_DEVICE) != 0) {
         return EntryKind::kSpecial;
     }
     return EntryKind::kFile;
@@ -70,7 +58,6 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') {
         pattern += L'\\';
     }
-    const std::wstring directory = pattern;
     pattern += L'*';
     WIN32_FIND_DATAW found{};
     HANDLE h = FindFirstFileW(pattern.c_str(), &found);
@@ -82,7 +69,7 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
     for (;;) {
         const std::string name = utf8_name(found.cFileName);
         if (name != "." && name != "..") {
-            entries.push_back({name, kind_of(directory, found)});
+            entries.push_back({name, kind_of(found), FileIdentity{}});
         }
         if (!FindNextFileW(h, &found)) {
             error = GetLastError();

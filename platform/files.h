@@ -22,13 +22,20 @@
 
 namespace kestro {
 
+// Which files a read by name takes: any, as a name on the command line is
+// read, a pipe or a device to its end as cat reads it; or regular files
+// only, as the names that a walk found or a list gives: opened without
+// waiting for a pipe's writer or taking a terminal, and anything but a
+// regular file (or a directory, named as one) is kNotRegular, unread.
+enum class Reading { kAnyFile, kRegularOnly };
+
 // Reads the whole file at path into bytes. A file of more than `limit` bytes
 // is kTooLarge and a directory kIsDirectory; pipes and devices are
 // read to their end like files. `identity` is that of the opened file
 // (unknown where the system has none for it). On failure `bytes` is empty
 // and `identity` unknown.
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                           FileIdentity& identity);
+                           FileIdentity& identity, Reading reading = Reading::kAnyFile);
 
 // Reads standard input to its end, as read_whole_file reads a file: from
 // where it stands, more than `limit` bytes refused.
@@ -51,7 +58,8 @@ protected:
 // that of the opened file. On failure `head` is empty and `identity`
 // unknown.
 FileResult read_file_start(const char* path, std::size_t keep, std::string& head,
-                           FileIdentity& identity, PieceSink* all);
+                           FileIdentity& identity, PieceSink* all,
+                           Reading reading = Reading::kAnyFile);
 
 // The same for standard input, from where it stands.
 FileResult read_standard_input_start(std::size_t keep, std::string& head, FileIdentity& identity,

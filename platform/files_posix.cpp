@@ -26,6 +26,35 @@ namespace kestro {
 namespace {
 
 
+// Opens `path` for reading into `fd`. For regular files only, the open
+// does not wait (a FIFO's open waits for its writer), the file opened is
+// asked what it is, and the descriptor reads as usual again (a FIFO
+// swapped in after the name was looked at is refused, not waited for).
+FileResult open_to_read(const char* path, Reading reading, int& fd) {
+    const bool regular_only = reading == Reading::kRegularOnly;
+    do {
+        fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return read_failure(errno);
+    }
+    if (!regular_only) {
+        return FileResult::kOk;
+    }
+    struct stat st {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        (void)close(fd);  // read only: closing cannot lose data
+        return read_failure(error);
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        (void)close(fd);
+        return FileResult::kNotRegular;
+    }
+    return FileResult::kOk;
+}
+
 // Reads an open descriptor to its end, from where it stands. A regular file
 // that holds more than the limit from there is refused before any read.
 FileResult read_fd(int fd, std::size_t limit, std::string& bytes, FileIdentity& identity) {
@@ -294,15 +323,12 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
 }  // namespace
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                           FileIdentity& identity) {
+                           FileIdentity& identity, Reading reading) {
     bytes.clear();
     identity = FileIdentity{};
     int fd = -1;
-    do {
-        fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return read_failure(errno);
+    if (const FileResult opened = open_to_read(path, reading, fd); opened != FileResult::kOk) {
+        return opened;
     }
     const FileResult status = read_fd(fd, limit, bytes, identity);
     (void)close(fd);  // read only: closing cannot lose data
@@ -316,15 +342,12 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
 }
 
 FileResult read_file_start(const char* path, std::size_t keep, std::string& head,
-                           FileIdentity& identity, PieceSink* all) {
+                           FileIdentity& identity, PieceSink* all, Reading reading) {
     head.clear();
     identity = FileIdentity{};
     int fd = -1;
-    do {
-        fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return read_failure(errno);
+    if (const FileResult opened = open_to_read(path, reading, fd); opened != FileResult::kOk) {
+        return opened;
     }
     const FileResult status = read_fd_start(fd, keep, head, identity, all);
     (void)close(fd);  // read only: closing cannot lose data

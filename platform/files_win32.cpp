@@ -176,6 +176,17 @@ FileResult read_handle_start(HANDLE h, std::size_t keep, std::string& head,
     return FileResult::kOk;
 }
 
+// Whether the opened `h` is read: for regular files only, a disk file
+// alone, as its handle's type tells (a Unix named pipe that Wine opens is
+// a pipe, which would read as empty).
+bool taken(HANDLE h, Reading reading) {
+    if (reading != Reading::kRegularOnly) {
+        return true;
+    }
+    const DWORD type = GetFileType(h);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_UNKNOWN;
+}
+
 // Opened for no access at all: only to learn what the name stands for.
 HANDLE open_to_look(const std::wstring& name) {
     return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -211,7 +222,7 @@ FileResult windows_write_failure(unsigned long error) {
 }
 
 FileResult read_whole_file(const char* path, std::size_t limit, std::string& bytes,
-                           FileIdentity& identity) {
+                           FileIdentity& identity, Reading reading) {
     bytes.clear();
     identity = FileIdentity{};
     const std::wstring name = wide_name(path);
@@ -224,6 +235,10 @@ FileResult read_whole_file(const char* path, std::size_t limit, std::string& byt
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return from_read_error(GetLastError());
+    }
+    if (!taken(h, reading)) {
+        (void)CloseHandle(h);  // read only: closing cannot lose data
+        return FileResult::kNotRegular;
     }
     const FileResult status = read_handle(h, limit, bytes, identity);
     (void)CloseHandle(h);  // read only: closing cannot lose data
@@ -241,7 +256,7 @@ FileResult read_standard_input(std::size_t limit, std::string& bytes, FileIdenti
 }
 
 FileResult read_file_start(const char* path, std::size_t keep, std::string& head,
-                           FileIdentity& identity, PieceSink* all) {
+                           FileIdentity& identity, PieceSink* all, Reading reading) {
     head.clear();
     identity = FileIdentity{};
     const std::wstring name = wide_name(path);
@@ -253,6 +268,10 @@ FileResult read_file_start(const char* path, std::size_t keep, std::string& head
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return from_read_error(GetLastError());
+    }
+    if (!taken(h, reading)) {
+        (void)CloseHandle(h);  // read only: closing cannot lose data
+        return FileResult::kNotRegular;
     }
     const FileResult status = read_handle_start(h, keep, head, identity, all);
     (void)CloseHandle(h);  // read only: closing cannot lose data

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/directory.h"
 #include "views/baseline.h"
 
 namespace kestro {
@@ -81,9 +82,9 @@ TEST(Baseline, OneFileOneKeyHoweverItIsSpelt) {
         {"h/../-", "h/../-"},
         {"//-", "//-"},
         // Another file where a is a link; a backslash is a name's own on
-        // POSIX.
+        // POSIX, a separator on Windows.
         {"a/../h/MENU.DAT", "a/../h/MENU.DAT"},
-        {".\\h\\MENU.DAT", ".\\h\\MENU.DAT"},
+        {".\\h\\MENU.DAT", kBackslashSeparates ? "h/MENU.DAT" : ".\\h\\MENU.DAT"},
         {"../h/MENU.DAT", "../h/MENU.DAT"},
         {".h/MENU.DAT", ".h/MENU.DAT"},
     };
@@ -99,6 +100,31 @@ TEST(Baseline, OneFileOneKeyHoweverItIsSpelt) {
         ASSERT_EQ(b.read(line + line), 0u) << c.named;
         EXPECT_TRUE(b.take(finding_key(c.key, "empty-top", 1, ""))) << c.named;
         EXPECT_TRUE(b.take(finding_key(c.named, "empty-top", 1, ""))) << c.named;
+    }
+}
+
+// On Windows a backslash separates parts as '/' does, and either is
+// keyed as '/': a file keeps one key however the walk or the user spells
+// it. On POSIX a backslash is a byte of a name.
+TEST(Baseline, EachSystemKeysByItsOwnSeparators) {
+    const struct {
+        std::string named;
+        std::string posix;
+        std::string windows;
+    } cases[] = {
+        {"h/a/MENU.DAT", "h/a/MENU.DAT", "h/a/MENU.DAT"},
+        {"h\\a\\MENU.DAT", "h\\a\\MENU.DAT", "h/a/MENU.DAT"},
+        {".\\h\\a\\MENU.DAT", ".\\h\\a\\MENU.DAT", "h/a/MENU.DAT"},
+        {"h\\a/MENU.DAT", "h\\a/MENU.DAT", "h/a/MENU.DAT"},
+        {"h\\\\a\\.\\MENU.DAT", "h\\\\a\\.\\MENU.DAT", "h/a/MENU.DAT"},
+        {"C:\\h\\MENU.DAT", "C:\\h\\MENU.DAT", "C:/h/MENU.DAT"},
+        {"\\\\srv\\h\\MENU.DAT", "\\\\srv\\h\\MENU.DAT", "//srv/h/MENU.DAT"},
+        {".\\-", ".\\-", "./-"},
+        {"a\\..\\h\\MENU.DAT", "a\\..\\h\\MENU.DAT", "a/../h/MENU.DAT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_key(c.named, false), c.posix) << c.named;
+        EXPECT_EQ(file_key(c.named, true), c.windows) << c.named;
     }
 }
 

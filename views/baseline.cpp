@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "menu/text.h"
+#include "platform/directory.h"
 
 namespace kestro {
 
@@ -230,21 +231,33 @@ bool text_bytes(const std::map<std::string, JsonValue>& fields, const std::strin
     return true;
 }
 
-// A file's name as its key. A part "." and a run of slashes name the same
-// file as the name without them, from wherever the run starts
-// ("./h//MENU.DAT" is "h/MENU.DAT"), so they are left out. Kept as they
-// are: the slashes in front ("//" is the system's own on POSIX and a
-// network name on Windows), "./-" (the file named "-", which "-" alone is
-// not), and every other part: "a/../b" is another file where a is a link,
-// and a backslash is part of a name on POSIX.
-std::string file_key(std::string_view file) {
-    const std::size_t front = std::min(file.find_first_not_of('/'), file.size());
-    std::string key(file.substr(0, front));
+}  // namespace
+
+// A part "." and a run of separators name the same file as the name
+// without them, from wherever the run starts ("./h//MENU.DAT" is
+// "h/MENU.DAT"), so they are left out; on Windows "\" is a separator as
+// "/" is, and either is keyed as "/". Kept as they are: the separators in
+// front ("//" is the system's own on POSIX and a network name on Windows),
+// "./-" (the file named "-", which "-" alone is not), and every other
+// part: "a/../b" is another file where a is a link, and a backslash is
+// part of a name on POSIX.
+std::string file_key(std::string_view file, bool backslash_separates) {
+    const auto separates = [backslash_separates](char c) {
+        return c == '/' || (backslash_separates && c == '\\');
+    };
+    std::size_t front = 0;
+    while (front < file.size() && separates(file[front])) {
+        ++front;
+    }
+    std::string key(front, '/');
     bool first = true;
     for (std::string_view rest = file.substr(front); !rest.empty();) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        std::size_t end = 0;
+        while (end < rest.size() && !separates(rest[end])) {
+            ++end;
+        }
+        const std::string_view part = rest.substr(0, end);
+        rest.remove_prefix(end == rest.size() ? rest.size() : end + 1);
         if (part.empty() || part == ".") {
             continue;
         }
@@ -253,16 +266,14 @@ std::string file_key(std::string_view file) {
         first = false;
     }
     if (first) {
-        return std::string(file);  // no part but "." or slashes: no file's name
+        return std::string(file);  // no part but "." or separators: no file's name
     }
     return key == "-" && file != "-" ? "./-" : key;
 }
 
-}  // namespace
-
 FindingKey finding_key(std::string_view file, std::string_view kind, std::size_t menu,
                        std::string_view jump) {
-    return FindingKey{file_key(file), std::string(kind),
+    return FindingKey{file_key(file, kBackslashSeparates), std::string(kind),
                       jump.empty() ? "menu:" + std::to_string(menu)
                                    : "jump:" + std::string(jump)};
 }

@@ -29,6 +29,11 @@ struct FindingKey {
 FindingKey finding_key(std::string_view file, std::string_view kind, std::size_t menu,
                        std::string_view jump);
 
+// A file's name as its key, where a backslash separates parts (on
+// Windows) or not (on POSIX): the parts joined by '/', without "." and
+// runs of separators. finding_key keys a file by the system's rule.
+std::string file_key(std::string_view file, bool backslash_separates);
+
 class Baseline {
 public:
     // Reads the JSON Lines of `check --format=json`: each object's "file"

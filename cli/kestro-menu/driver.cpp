@@ -306,10 +306,11 @@ const Command* find_command(const char* name) {
 }
 
 // Checks the options and the operands (the command's name first) against
-// the command's row. Returns the exit status of a usage error, or -1 to go
-// on.
+// the command's row (`in` the file on standard input). Returns the exit
+// status of a usage error, or -1 to go on.
 int check_command_line(const Command& command, const GivenOptions& given,
-                       std::span<char* const> operands, TextStream& err, const Catalog& texts) {
+                       std::span<char* const> operands, const FileIdentity& in, TextStream& err,
+                       const Catalog& texts) {
     if (given.output != nullptr && command.output == Output::kNone) {
         return usage_error(err, texts, compose(texts.text(kOutputNotTaken), {command.name}));
     }
@@ -355,7 +356,6 @@ int check_command_line(const Command& command, const GivenOptions& given,
     // A second "-" would read an input that the first has read to its end:
     // an operand, the list of names or the baseline. Another name of a pipe
     // or a terminal on standard input is "-" by another spelling.
-    const FileIdentity in = identity_of_stream(stdin);
     const auto reads_it = [&in](const char* name) { return reads_standard_input(name, in); };
     const auto read_from_standard_input =
         std::count_if(operands.begin() + 1, operands.end(), reads_it) +
@@ -398,7 +398,8 @@ int run(int argc, char** argv_as_given) {
             err, texts,
             compose(texts.text(kUnknownCommand), {printable(operands[0], kEchoLimit)}));
     }
-    if (const int status = check_command_line(*command, given, operands, err, texts);
+    const FileIdentity in = identity_of_stream(stdin);
+    if (const int status = check_command_line(*command, given, operands, in, err, texts);
         status >= 0) {
         return status;
     }
@@ -410,7 +411,8 @@ int run(int argc, char** argv_as_given) {
                                 err,
                                 given.numeric,
                                 given.view,
-                                texts};
+                                texts,
+                                in};
     spare_standard_error_of_inputs(invocation);
     const int status = command->run(invocation);
     // After the command's message of an option that does not fit.

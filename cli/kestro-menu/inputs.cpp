@@ -58,40 +58,78 @@ bool set_holds(std::string_view glob, std::size_t at, char c, std::size_t& end) 
     return holds != negated;
 }
 
-// A directory's name and a name in it, joined by a slash, which every
-// system takes.
-std::string joined(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) {
-        return directory + name;
-    }
-    return directory + "/" + name;
+bool is_separator(char c) {
+    return c == '/' || (kBackslashSeparates && c == '\\');
 }
 
+// The separator that a walk of the operand `directory` joins names with:
+// the one it ends with, or the system's own, so that a name found is
+// spelled one way throughout.
+char separator_of(std::string_view directory) {
+    if (!directory.empty() && is_separator(directory.back())) {
+        return directory.back();
+    }
+    return kBackslashSeparates ? '\\' : '/';
+}
+
+// A directory's name and a name in it, joined by `separator` unless the
+// directory's name ends in a separator.
+std::string joined(const std::string& directory, const std::string& name, char separator) {
+    if (!directory.empty() && is_separator(directory.back())) {
+        return directory + name;
+    }
+    return directory + separator + name;
+}
+
+// What a survey of the inputs hands each one to.
+using Seen = std::function<bool(const char*, const FileIdentity&)>;
+
 // One walk of the inputs, with what it has found and whether it goes on.
+// A survey (`seen` not null) goes the same way before anything is read,
+// reporting nothing and reading no file but the list of names.
 struct Walk {
     const Invocation& invocation;
-    const std::function<bool(const char*)>& each;
+    const std::function<bool(const char*, Reading)>* each;
+    const Seen* seen;
     std::string_view glob;
-    FileIdentity standard_input;  // the stream's, for its other names
     bool whole = true;     // nothing failed to be read
     bool misused = false;  // standard input was named again
     bool stopped = false;  // `each` said stop
     bool read_standard_input = false;  // "-" or the list of names has read it
 
-    void take(const char* name) {
+    // An operand or a listed name (`reading` how it is read): either may
+    // be another name of standard input.
+    void take(const char* name, Reading reading) {
+        if (seen != nullptr) {
+            found(name, is_standard_stream(name) ? invocation.standard_input
+                                                 : identity_of_name(name));
+            return;
+        }
         // A "-" in a list of names: standard input is read once only, as
-        // the command line says where it names it twice.
-        if (reads_standard_input(name, standard_input)) {
+        // the command line says where it names it twice. The command line
+        // is wrong, as with any usage error: no file after it is read.
+        if (reads_standard_input(name, invocation.standard_input)) {
             if (read_standard_input) {
                 (void)stream_flush(invocation.out);
                 report(invocation.err, compose(invocation.texts.text(kStandardInputTwice),
                                                {invocation.command}));
                 misused = true;
+                stopped = true;
                 return;
             }
             read_standard_input = true;
         }
-        if (!stopped && !each(name)) {
+        give(name, reading);
+    }
+
+    void give(const char* name, Reading reading) {
+        if (!stopped && !(*each)(name, reading)) {
+            stopped = true;
+        }
+    }
+
+    void found(const char* name, const FileIdentity& identity) {
+        if (!stopped && !(*seen)(name, identity)) {
             stopped = true;
         }
     }
@@ -106,14 +144,19 @@ struct Walk {
     }
 
     void cannot_read(const std::string& name, FileResult result) {
+        if (seen != nullptr) {
+            return;  // said when the run comes to it
+        }
         (void)stream_flush(invocation.out);
         report_file(invocation.err, invocation.texts, name, result, FileUse::kRead);
         whole = false;
     }
 
     // The files below `directory` that match, depth first in sorted order;
-    // each directory's entries are held only while it is walked.
-    void walk(const std::string& directory) {
+    // each directory's entries are held only while it is walked. A walked
+    // file is never standard input's other name: that is no regular file
+    // where it matters.
+    void walk(const std::string& directory, char separator) {
         std::vector<DirectoryEntry> entries;
         const FileResult result = read_directory(directory.c_str(), entries);
         if (result != FileResult::kOk) {
@@ -124,16 +167,45 @@ struct Walk {
             if (stopped) {
                 return;
             }
-            const std::string path = joined(directory, entry.name);
+            const std::string path = joined(directory, entry.name, separator);
             if (entry.kind == EntryKind::kDirectory) {
-                walk(path);
-            } else if (entry.kind == EntryKind::kFile && name_matches(glob, entry.name)) {
-                take(path.c_str());
-            } else if (entry.kind == EntryKind::kSpecial && name_matches(glob, entry.name)) {
+                walk(path, separator);
+            } else if (!name_matches(glob, entry.name)) {
+                continue;
+            } else if (seen != nullptr) {
+                if (entry.kind == EntryKind::kFile) {
+                    found(path.c_str(),
+                          entry.identity.known ? entry.identity : identity_of_name(path.c_str()));
+                }
+            } else if (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kDangling) {
+                // A link to nothing is named by the read, as find lists it.
+                give(path.c_str(), Reading::kRegularOnly);
+            } else if (entry.kind == EntryKind::kSpecial) {
                 not_regular(path);
             }
         }
     }
+
+    // The operands, each directory walked where --recursive is given, then
+    // the names --files-from lists.
+    void run() {
+        const ViewOptions& view = invocation.view;
+        for (const char* operand : invocation.inputs) {
+            if (stopped) {
+                return;
+            }
+            if (view.recursive && !is_standard_stream(operand) && is_directory(operand)) {
+                walk(operand, separator_of(operand));
+            } else if (seen == nullptr) {
+                take(operand, Reading::kAnyFile);
+            }
+        }
+        if (view.files_from != nullptr && !stopped) {
+            read_list();
+        }
+    }
+
+    void read_list();
 };
 
 // The names of a --files-from list, as its pieces come: each line (a CR
@@ -158,7 +230,7 @@ public:
             name_.pop_back();
         }
         if (!name_.empty()) {
-            walk_.take(name_.c_str());
+            walk_.take(name_.c_str(), Reading::kRegularOnly);
         }
         name_.clear();
     }
@@ -232,44 +304,40 @@ bool reads_standard_input(const char* name, const FileIdentity& standard_input) 
            same_file(identity_of_name(name), standard_input);
 }
 
+void Walk::read_list() {
+    const char* list = invocation.view.files_from;
+    const bool from_standard_input = reads_standard_input(list, invocation.standard_input);
+    if (seen != nullptr && from_standard_input) {
+        return;  // it gives its names once: each is compared when it comes
+    }
+    read_standard_input = read_standard_input || from_standard_input;
+    ListedNames names(*this, invocation.view.null);
+    std::string none;
+    FileIdentity identity;
+    const FileResult read = is_standard_stream(list)
+                                ? read_standard_input_start(0, none, identity, &names)
+                                : read_file_start(list, 0, none, identity, &names);
+    if (read != FileResult::kOk) {
+        cannot_read(list, read);
+    } else {
+        names.finish();
+    }
+}
+
 InputsRead for_each_input(const Invocation& invocation,
-                          const std::function<bool(const char*)>& each) {
+                          const std::function<bool(const char*, Reading)>& each) {
     const ViewOptions& view = invocation.view;
-    Walk walk{invocation, each, view.name != nullptr ? view.name : kDefaultName,
-              identity_of_stream(stdin)};
-    const auto result = [&walk] {
-        return walk.misused ? InputsRead::kMisused
-               : walk.whole ? InputsRead::kAll
-                            : InputsRead::kSomeUnread;
-    };
-    for (const char* operand : invocation.inputs) {
-        if (walk.stopped) {
-            return result();
-        }
-        if (view.recursive && !is_standard_stream(operand) && is_directory(operand)) {
-            walk.walk(operand);
-        } else {
-            walk.take(operand);
-        }
-    }
-    if (view.files_from != nullptr && !walk.stopped) {
-        ListedNames names(walk, view.null);
-        const bool from_standard_input =
-            reads_standard_input(view.files_from, walk.standard_input);
-        walk.read_standard_input = walk.read_standard_input || from_standard_input;
-        std::string none;
-        FileIdentity identity;
-        const FileResult read =
-            is_standard_stream(view.files_from)
-                ? read_standard_input_start(0, none, identity, &names)
-                : read_file_start(view.files_from, 0, none, identity, &names);
-        if (read != FileResult::kOk) {
-            walk.cannot_read(view.files_from, read);
-        } else {
-            names.finish();
-        }
-    }
-    return result();
+    Walk walk{invocation, &each, nullptr, view.name != nullptr ? view.name : kDefaultName};
+    walk.run();
+    return walk.misused ? InputsRead::kMisused
+           : walk.whole ? InputsRead::kAll
+                        : InputsRead::kSomeUnread;
+}
+
+void survey_inputs(const Invocation& invocation, const Seen& seen) {
+    const ViewOptions& view = invocation.view;
+    Walk walk{invocation, nullptr, &seen, view.name != nullptr ? view.name : kDefaultName};
+    walk.run();
 }
 
 }  // namespace kestro::kestro_menu

@@ -11,6 +11,7 @@
 
 #include "cli/kestro-menu/invocation.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 
 namespace kestro::kestro_menu {
 
@@ -35,7 +36,8 @@ enum class InputsRead {
     kAll,        // every one that was there was given to `each`
     kSomeUnread, // a directory, a list or a walked entry could not be read
     kMisused,    // a list of names read from standard input names it again:
-                 // a usage error, whose message has been written
+                 // a usage error, whose message has been written, and no
+                 // file after it was given
 };
 
 // Calls `each` with every input in order: each operand, where --recursive
@@ -44,8 +46,21 @@ enum class InputsRead {
 // --files-from lists, in its order. A directory or a list that cannot be
 // read, or a walked entry that matches but is no regular file (a pipe
 // would block the walk), is named in its message and the rest go on.
-// `each` returns false to stop the run.
+// `each` is given how to read each name: an operand as it is named (a
+// pipe as cat reads it), a file found or listed as a regular file only,
+// so that neither a pipe there nor one put in its place keeps the run
+// waiting. `each` returns false to stop the run.
 InputsRead for_each_input(const Invocation& invocation,
-                          const std::function<bool(const char*)>& each);
+                          const std::function<bool(const char*, Reading)>& each);
+
+// Goes through the files that a walk will find and that a list of names
+// in a file gives, before any is read, so that an output among them is
+// refused before anything is written: `seen` is given each name and what
+// the directory (where it tells, without a look at the file) or the name
+// says the file is, and returns false to stop. A list read from standard
+// input is not gone through: it gives its names once. Nothing is reported
+// and no file but the list is read.
+void survey_inputs(const Invocation& invocation,
+                   const std::function<bool(const char*, const FileIdentity&)>& seen);
 
 }  // namespace kestro::kestro_menu

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/catalog.h"
+#include "platform/file_identity.h"
 #include "platform/text_stream.h"
 
 namespace kestro::kestro_menu {
@@ -57,6 +58,9 @@ struct Invocation {
     bool numeric;  // dump --numeric: every sub-menu by its number
     const ViewOptions& view;
     const Catalog& texts;  // the user's language
+    // The file on standard input, as the run began: read once, for every
+    // question of whether a name is it.
+    const FileIdentity& standard_input;
 };
 
 }  // namespace kestro::kestro_menu

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/kestro-menu/inputs.h"
 #include "cli/kestro-menu/messages.h"
 #include "cli/kestro-menu/report.h"
 #include "menu/description.h"
@@ -23,9 +24,21 @@ const char* output_file(const char* name) {
 
 // Reads a file, or standard input for "-", whole.
 FileResult read_named(const char* name, std::size_t limit, std::string& bytes,
-                      FileIdentity& identity) {
+                      FileIdentity& identity, Reading reading) {
     return is_standard_stream(name) ? read_standard_input(limit, bytes, identity)
-                                    : read_whole_file(name, limit, bytes, identity);
+                                    : read_whole_file(name, limit, bytes, identity, reading);
+}
+
+// The files that a run names on its command line: the operands, the list
+// of names and the baseline.
+std::vector<const char*> named_inputs(const Invocation& invocation) {
+    std::vector<const char*> names(invocation.inputs.begin(), invocation.inputs.end());
+    for (const char* name : {invocation.view.files_from, invocation.view.baseline}) {
+        if (name != nullptr) {
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 // Refuses a description read in the place of the data file `name`.
@@ -109,22 +122,16 @@ bool is_standard_stream(const char* name) {
 }
 
 void spare_standard_error_of_inputs(const Invocation& invocation) {
-    std::vector<const char*> names(invocation.inputs.begin(), invocation.inputs.end());
-    for (const char* name : {invocation.view.files_from, invocation.view.baseline}) {
-        if (name != nullptr) {
-            names.push_back(name);
-        }
-    }
-    for (const char* name : names) {
-        const FileIdentity input =
-            is_standard_stream(name) ? identity_of_stream(stdin) : identity_a_name_may_be(name);
+    for (const char* name : named_inputs(invocation)) {
+        const FileIdentity input = is_standard_stream(name) ? invocation.standard_input
+                                                            : identity_a_name_may_be(name);
         spare_standard_error(OutputGuard(input));
     }
 }
 
 int read_input(const Invocation& invocation, const char* name, std::size_t limit,
-               std::string& bytes, FileIdentity& identity) {
-    const FileResult result = read_named(name, limit, bytes, identity);
+               std::string& bytes, FileIdentity& identity, Reading reading) {
+    const FileResult result = read_named(name, limit, bytes, identity, reading);
     if (result != FileResult::kOk) {
         report_file(invocation.err, invocation.texts, name, result, FileUse::kRead, limit);
         return -1;
@@ -133,9 +140,9 @@ int read_input(const Invocation& invocation, const char* name, std::size_t limit
 }
 
 int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
-                   FileIdentity& identity) {
+                   FileIdentity& identity, Reading reading) {
     std::string bytes;
-    if (read_input(invocation, name, kMenuFileLimit, bytes, identity) != 0 ||
+    if (read_input(invocation, name, kMenuFileLimit, bytes, identity, reading) != 0 ||
         refuse_description(invocation, name, bytes, nullptr) != 0) {
         return -1;
     }
@@ -179,12 +186,13 @@ int read_data_or_description(const Invocation& invocation, const char* name, Cp9
     return 0;
 }
 
-Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
-                   std::string& bytes, std::size_t keep, PieceSink* all) {
+Listed read_listed(const Invocation& invocation, const char* name, Reading reading,
+                   const FileIdentity& out, std::string& bytes, std::size_t keep,
+                   PieceSink* all) {
     FileIdentity identity;
     const FileResult result = is_standard_stream(name)
                                   ? read_standard_input_start(keep, bytes, identity, all)
-                                  : read_file_start(name, keep, bytes, identity, all);
+                                  : read_file_start(name, keep, bytes, identity, all, reading);
     if (result != FileResult::kOk) {
         (void)stream_flush(invocation.out);
         report_file(invocation.err, invocation.texts, name, result, FileUse::kRead);
@@ -271,10 +279,10 @@ int refuse_data_file_as_output(const Invocation& invocation) {
 
 int refuse_output_inputs(const Invocation& invocation) {
     const FileIdentity out = identity_of_stream(invocation.out.file);
-    // The files a walk or a list of names will give are not known yet, and
-    // the output of those before them would be written by the time each is
-    // compared: a data file as standard output is refused before anything
-    // is written, as no text written here holds a NUL.
+    // Where the list of names comes on standard input, the files it gives
+    // are not known before the output of those before them is written: a
+    // data file as standard output is refused before anything is written,
+    // as no text written here holds a NUL.
     if ((invocation.view.recursive || invocation.view.files_from != nullptr) &&
         stream_holds_nul(invocation.out.file)) {
         report(invocation.err, invocation.texts.text(kStandardOutput) + std::string(": ") +
@@ -283,22 +291,45 @@ int refuse_output_inputs(const Invocation& invocation) {
     }
     // Standard input is the file the shell gave it, where it is one. The
     // list of names and the baseline are read as the files are.
-    const FileIdentity in = identity_of_stream(stdin);
-    std::vector<const char*> names(invocation.inputs.begin(), invocation.inputs.end());
-    for (const char* also : {invocation.view.files_from, invocation.view.baseline}) {
-        if (also != nullptr) {
-            names.push_back(also);
-        }
-    }
+    const std::vector<const char*> names = named_inputs(invocation);
     std::vector<FileIdentity> inputs(names.size());
     for (std::size_t k = 0; k < inputs.size(); ++k) {
-        inputs[k] = is_standard_stream(names[k]) ? in : identity_of_path(names[k]);
+        inputs[k] =
+            is_standard_stream(names[k]) ? invocation.standard_input : identity_of_path(names[k]);
     }
     const std::size_t k = OutputGuard(inputs).input_of(out);
-    if (k == OutputGuard::kNoInput) {
+    if (k != OutputGuard::kNoInput) {
+        return refuse_standard_output(invocation, names[k]);
+    }
+    // The files a walk finds or a list in a file gives: each compared now,
+    // where standard output or error is a file that a write changes (a
+    // pipe or /dev/null is none: nothing more to do), so that no output of
+    // the files before one of them is written to it and no message goes to
+    // it. Standard error that is one of them is left without its file.
+    // (Standard error already spared has no file.)
+    const FileIdentity err = invocation.err.file != nullptr
+                                 ? identity_of_stream(invocation.err.file)
+                                 : FileIdentity{};
+    if ((!invocation.view.recursive && invocation.view.files_from == nullptr) ||
+        (!out.regular && !err.regular)) {
         return 0;
     }
-    return refuse_standard_output(invocation, names[k]);
+    std::string refused;
+    bool err_spared = !err.regular;
+    survey_inputs(invocation, [&](const char* name, const FileIdentity& input) {
+        const OutputGuard guard(input);
+        if (refused.empty() && out.regular && guard.refuses(out)) {
+            refused = name;
+        }
+        if (!err_spared && guard.refuses(err)) {
+            spare_standard_error(guard);
+            err_spared = true;
+        }
+        // On till standard error is known to be none of them: the refusal
+        // is a message.
+        return refused.empty() || !err_spared;
+    });
+    return refused.empty() ? 0 : refuse_standard_output(invocation, refused.c_str());
 }
 
 }  // namespace kestro::kestro_menu

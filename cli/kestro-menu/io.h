@@ -44,13 +44,15 @@ void spare_standard_error_of_inputs(const Invocation& invocation);
 
 // Reads a file or standard input whole, up to `limit` bytes, or says why not
 // and returns -1.
+// `reading` says which files a name is read as (platform/files.h).
 int read_input(const Invocation& invocation, const char* name, std::size_t limit,
-               std::string& bytes, FileIdentity& identity);
+               std::string& bytes, FileIdentity& identity,
+               Reading reading = Reading::kAnyFile);
 
 // Reads the data file `name` whole, up to kMenuFileLimit bytes, into `file`;
 // a description in its place is refused.
 int read_menu_data(const Invocation& invocation, const char* name, MenuFile& file,
-                   FileIdentity& identity);
+                   FileIdentity& identity, Reading reading = Reading::kAnyFile);
 
 // Reads `name` as diff does: a description is built in memory (its
 // problems reported as build reports them), anything else is a data file of
@@ -74,10 +76,11 @@ enum class Listed {
 // any size (by default the 240 records that kestro reads, and no more of
 // the file), and with `all` the whole file through it (platform/files.h),
 // beside the output on standard output (`out` its identity): what was
-// written before comes out before a message.
-Listed read_listed(const Invocation& invocation, const char* name, const FileIdentity& out,
-                   std::string& bytes, std::size_t keep = kFileBufferSize,
-                   PieceSink* all = nullptr);
+// written before comes out before a message. `reading` as for_each_input
+// gives it.
+Listed read_listed(const Invocation& invocation, const char* name, Reading reading,
+                   const FileIdentity& out, std::string& bytes,
+                   std::size_t keep = kFileBufferSize, PieceSink* all = nullptr);
 
 // Writes the whole text to standard output and hands it to the system; a
 // write that fails is reported by its reason.
@@ -102,8 +105,9 @@ int refuse_own_input(const Invocation& invocation, const FileIdentity& input);
 int refuse_data_file_as_output(const Invocation& invocation);
 
 // Refuses a run whose standard output is one of its input files, as in
-// "kestro-menu list M.DAT >> M.DAT", its list of names or its baseline,
-// before anything is written.
+// "kestro-menu list M.DAT >> M.DAT", its list of names or its baseline, or
+// one that a walk finds or a list of names in a file gives, before anything
+// is written; standard error that is one of the latter gets no message.
 int refuse_output_inputs(const Invocation& invocation);
 
 }  // namespace kestro::kestro_menu

@@ -241,16 +241,16 @@ int run_check(const Invocation& invocation) {
     }
     Cp932 cp;
     Baseline baseline;
-    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0 ||
+    if (refuse_output_inputs(invocation) != 0 || !have_cp932(cp, invocation) ||
         read_baseline(invocation, baseline) != 0) {
         return kCheckExitCannot;
     }
     int status = kExitOk;
     bool written = true;
-    const InputsRead inputs = for_each_input(invocation, [&](const char* name) {
+    const InputsRead inputs = for_each_input(invocation, [&](const char* name, Reading reading) {
         MenuFile file;
         FileIdentity identity;
-        if (read_menu_data(invocation, name, file, identity) != 0) {
+        if (read_menu_data(invocation, name, file, identity, reading) != 0) {
             status = kCheckExitCannot;
             return true;
         }
@@ -307,10 +307,10 @@ int write_each_file(const Invocation& invocation, bool as_data, std::size_t keep
     const FileIdentity out_identity = identity_of_stream(out.file);
     int status = kExitOk;
     bool refused = false;
-    const InputsRead inputs = for_each_input(invocation, [&](const char* name) {
+    const InputsRead inputs = for_each_input(invocation, [&](const char* name, Reading reading) {
         std::string bytes;
-        const Listed read =
-            read_listed(invocation, name, out_identity, bytes, keep, writer.every_byte());
+        const Listed read = read_listed(invocation, name, reading, out_identity, bytes, keep,
+                                        writer.every_byte());
         if (read == Listed::kRefused) {
             refused = true;
             return false;
@@ -399,7 +399,7 @@ int run_list(const Invocation& invocation) {
         return kRunUsage;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+    if (refuse_output_inputs(invocation) != 0 || !have_cp932(cp, invocation)) {
         return kExitFailed;
     }
     MenuLister lister(cp, options, invocation.out);
@@ -417,7 +417,7 @@ int run_info(const Invocation& invocation) {
         return kRunUsage;
     }
     Cp932 cp;
-    if (!have_cp932(cp, invocation) || refuse_output_inputs(invocation) != 0) {
+    if (refuse_output_inputs(invocation) != 0 || !have_cp932(cp, invocation)) {
         return kExitFailed;
     }
     InfoWriter info(cp, format, invocation.out);

@@ -190,7 +190,8 @@ TEST_F(InputsRun, WhatCannotBeReadIsNamedAndTheRestGoOn) {
 
 // What a walk takes by the kind of each entry, as the directory gives it or
 // the system says of a link: a file and a link to one, and the files of a
-// directory whatever its name; a link that leads nowhere is no file.
+// directory whatever its name; a link that leads nowhere is named, as find
+// lists it, by why it cannot be read.
 TEST_F(InputsRun, AWalkTakesFilesAndLinksToThemByTheirKind) {
 #ifdef _WIN32
     GTEST_SKIP() << "Wine makes no symbolic link";
@@ -203,12 +204,13 @@ TEST_F(InputsRun, AWalkTakesFilesAndLinksToThemByTheirKind) {
     fs::create_symlink("nowhere/MENU.DAT", file("hosts/d/MENU.DAT"));
     fs::create_symlink("../a/MENU.DAT", file("hosts/f/MENU.DAT"));
     const RunResult r = run({"list", "-r", "hosts"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("==> hosts/a/MENU.DAT <==\n1\ta\t\t\t1\t\n"
                  "\n==> hosts/b/MENU.DAT/deep/MENU.DAT <==\n1\tdeep\t\t\t1\t\n"
                  "\n==> hosts/f/MENU.DAT <==\n1\ta\t\t\t1\t\n",
                  r.out);
-    EXPECT_BYTES("", r.err);
+    EXPECT_BYTES("kestro-menu: hosts/d/MENU.DAT: cannot read: no such file or directory\n",
+                 r.err);
 #endif
 }
 
@@ -282,6 +284,7 @@ TEST_F(InputsRun, StandardInputIsNamedOnce) {
     host("h/MENU.DAT");
     put("n", "h/MENU.DAT\n");
     put("n-", "h/MENU.DAT\n-\n");
+    put("n-h", "h/MENU.DAT\n-\nh/MENU.DAT\n");
     const std::string usage = "\nTry 'kestro-menu --help' for more information.\n";
     const struct {
         std::vector<std::string> args;
@@ -307,6 +310,9 @@ TEST_F(InputsRun, StandardInputIsNamedOnce) {
          "kestro-menu: info reads standard input once: '-' is given more than once" + usage},
         {{"check", "--ignore=unnamed-level", "--files-from=-"}, "n-", 2, "",
          "kestro-menu: check reads standard input once: '-' is given more than once" + usage},
+        // As any usage error, it ends the run: no file after it is read.
+        {{"list", "--files-from=-"}, "n-h", 2, "==> h/MENU.DAT <==\n1\th\t\t\t1\t\n",
+         "kestro-menu: list reads standard input once: '-' is given more than once" + usage},
     };
     for (const auto& row : cases) {
         RunOptions options;
