@@ -21,11 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 std::string sha256_of(const std::string& bytes) {
     Sha256 sha;
     sha.update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return sha.finish();
 }
+#endif
 
 class FoundInputs : public MenuToolRun {
 protected:
