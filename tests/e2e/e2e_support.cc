@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_support.h"
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +82,13 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
         }
     }
     return files;
+}
+
+std::string walked(std::string name) {
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '/', '\\');
+#endif
+    return name;
 }
 
 std::string output_name(const std::vector<std::string>& args) {

@@ -38,6 +38,10 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir);
 // whatever characters it holds.
 std::string snapshot_key(const std::filesystem::path& name);
 
+// A name that a walk finds, its parts given with '/': as the walk joins
+// them, by the system's own separator ('\' on Windows).
+std::string walked(std::string name);
+
 // The name that an argument vector gives with -o, in any of its spellings
 // ("-o F", "-oF", "--output F", "--output=F", "--out F"); "" for none.
 std::string output_name(const std::vector<std::string>& args);

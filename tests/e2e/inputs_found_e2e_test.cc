@@ -69,15 +69,16 @@ TEST_F(FoundInputs, AnOutputFoundLastIsRefusedBeforeAnythingIsWritten) {
         std::vector<std::string> args;
         std::string stdout_file;
         int status;
+        bool found;  // by the walk, which names it by the system's separators
     } cases[] = {
-        {{"list", "-r", "e"}, "e/z/MENU.DAT", 1},
-        {{"check", "-r", "e"}, "e/z/MENU.DAT", 2},
-        {{"info", "-r", "e"}, "e/z/MENU.DAT", 1},
-        {{"list", "--files-from=n"}, "e/z/MENU.DAT", 1},
-        {{"check", "--files-from", "n"}, "e/z/MENU.DAT", 2},
-        {{"info", "-0", "--files-from=n0"}, "e/z/MENU.DAT", 1},
+        {{"list", "-r", "e"}, "e/z/MENU.DAT", 1, true},
+        {{"check", "-r", "e"}, "e/z/MENU.DAT", 2, true},
+        {{"info", "-r", "e"}, "e/z/MENU.DAT", 1, true},
+        {{"list", "--files-from=n"}, "e/z/MENU.DAT", 1, false},
+        {{"check", "--files-from", "n"}, "e/z/MENU.DAT", 2, false},
+        {{"info", "-0", "--files-from=n0"}, "e/z/MENU.DAT", 1, false},
         // A text file that --name takes, last of three.
-        {{"list", "-r", "--name=*.*", "e"}, "e/z/notes.txt", 1},
+        {{"list", "-r", "--name=*.*", "e"}, "e/z/notes.txt", 1, true},
     };
     for (const bool as_another_user : {false, true}) {
         for (const auto& row : cases) {
@@ -90,7 +91,8 @@ TEST_F(FoundInputs, AnOutputFoundLastIsRefusedBeforeAnythingIsWritten) {
             const std::string what =
                 ::testing::PrintToString(row.args) + (as_another_user ? " as another user" : "");
             EXPECT_EQ(r.status, row.status) << what;
-            EXPECT_BYTES(named(row.stdout_file), r.err) << what;
+            EXPECT_BYTES(named(row.found ? walked(row.stdout_file) : row.stdout_file), r.err)
+                << what;
             EXPECT_BYTES(before, get(row.stdout_file)) << what;
         }
     }
