@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/output_guard.h"
@@ -316,6 +317,41 @@ TEST_F(Files, AnyUnicodeNameIsWrittenAndRead) {
         EXPECT_EQ(test::read_file_at(test::utf8_path(full)), "again");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
+}
+
+// Read as a regular file only (a name that a walk found or a list gave):
+// a pipe without a writer, or a device, is refused at once, never waited
+// for or read; a regular file and a directory are as they would be.
+TEST_F(Files, ARegularFileOnlyReadNeverWaitsForAPipe) {
+    test::write_file(path("f"), "data");
+    fs::create_directory(path("d"));
+    std::vector<std::pair<std::string, FileResult>> cases = {
+        {path("f"), FileResult::kOk},
+        {path("d"), FileResult::kIsDirectory},
+        {path("missing"), FileResult::kNotFound},
+#ifdef _WIN32
+        {"NUL", FileResult::kNotRegular},
+#else
+        {"/dev/null", FileResult::kNotRegular},
+        {path("fifo"), FileResult::kNotRegular},
+#endif
+    };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+#endif
+    for (const auto& [name, result] : cases) {
+        std::string bytes = "old";
+        FileIdentity identity;
+        EXPECT_EQ(read_file_start(name.c_str(), 64, bytes, identity, nullptr,
+                                  Reading::kRegularOnly),
+                  result)
+            << name;
+        EXPECT_EQ(bytes, result == FileResult::kOk ? "data" : "") << name;
+        EXPECT_EQ(read_whole_file(name.c_str(), 64, bytes, identity, Reading::kRegularOnly),
+                  result)
+            << name;
+        EXPECT_EQ(bytes, result == FileResult::kOk ? "data" : "") << name;
+    }
 }
 
 TEST_F(Files, ANulByteIsFoundWhereverItIs) {
