@@ -167,12 +167,15 @@ struct Walk {
             if (stopped) {
                 return;
             }
-            const std::string path = joined(directory, entry.name, separator);
             if (entry.kind == EntryKind::kDirectory) {
-                walk(path, separator);
-            } else if (!name_matches(glob, entry.name)) {
+                walk(joined(directory, entry.name, separator), separator);
                 continue;
-            } else if (seen != nullptr) {
+            }
+            if (!name_matches(glob, entry.name)) {
+                continue;
+            }
+            const std::string path = joined(directory, entry.name, separator);
+            if (seen != nullptr) {
                 if (entry.kind == EntryKind::kFile) {
                     found(path.c_str(),
                           entry.identity.known ? entry.identity : identity_of_name(path.c_str()));
@@ -307,8 +310,10 @@ bool reads_standard_input(const char* name, const FileIdentity& standard_input) 
 void Walk::read_list() {
     const char* list = invocation.view.files_from;
     const bool from_standard_input = reads_standard_input(list, invocation.standard_input);
-    if (seen != nullptr && from_standard_input) {
-        return;  // it gives its names once: each is compared when it comes
+    // A list on standard input or in a pipe gives its names once: each is
+    // compared when it comes.
+    if (seen != nullptr && (from_standard_input || !identity_of_name(list).regular)) {
+        return;
     }
     read_standard_input = read_standard_input || from_standard_input;
     ListedNames names(*this, invocation.view.null);

@@ -57,9 +57,9 @@ InputsRead for_each_input(const Invocation& invocation,
 // in a file gives, before any is read, so that an output among them is
 // refused before anything is written: `seen` is given each name and what
 // the directory (where it tells, without a look at the file) or the name
-// says the file is, and returns false to stop. A list read from standard
-// input is not gone through: it gives its names once. Nothing is reported
-// and no file but the list is read.
+// says the file is, and returns false to stop. A list that is no regular
+// file (standard input, a pipe) is not gone through: it gives its names
+// once. Nothing is reported and no file but the list is read.
 void survey_inputs(const Invocation& invocation,
                    const std::function<bool(const char*, const FileIdentity&)>& seen);
 
