@@ -84,11 +84,13 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
     return files;
 }
 
-std::string walked(std::string name) {
+std::string walked(const std::string& operand, std::string found) {
 #ifdef _WIN32
-    std::replace(name.begin(), name.end(), '/', '\\');
+    std::replace(found.begin(), found.end(), '/', '\\');
+    return operand + '\\' + found;
+#else
+    return operand + '/' + found;
 #endif
-    return name;
 }
 
 std::string output_name(const std::vector<std::string>& args) {

@@ -38,9 +38,10 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir);
 // whatever characters it holds.
 std::string snapshot_key(const std::filesystem::path& name);
 
-// A name that a walk finds, its parts given with '/': as the walk joins
-// them, by the system's own separator ('\' on Windows).
-std::string walked(std::string name);
+// The name that a walk of the directory `operand` gives the file `found`
+// below it (its parts given with '/'): the operand as given, and the parts
+// below joined by the system's own separator ('\' on Windows).
+std::string walked(const std::string& operand, std::string found);
 
 // The name that an argument vector gives with -o, in any of its spellings
 // ("-o F", "-oF", "--output F", "--output=F", "--out F"); "" for none.

@@ -85,15 +85,15 @@ TEST_F(InputsRun, WalksTreesAndListsOfNames) {
         {{"list", "-r", "hosts"},
          "",
          0,
-         "==> " + walked("hosts/a/deep/Menu.Dat") + " <==\n" + deep + "\n==> " +
-             walked("hosts/a/menu.dat") + " <==\n" + a + "\n==> " +
-             walked("hosts/b/MENU.DAT") + " <==\n" + b,
+         "==> " + walked("hosts", "a/deep/Menu.Dat") + " <==\n" + deep + "\n==> " +
+             walked("hosts", "a/menu.dat") + " <==\n" + a + "\n==> " +
+             walked("hosts", "b/MENU.DAT") + " <==\n" + b,
          ""},
         {{"list", "--recursive", "--name=*.dat", "hosts/a", "hosts/c"},
          "",
          0,
-         "==> " + walked("hosts/a/deep/Menu.Dat") + " <==\n" + deep + "\n==> " +
-             walked("hosts/a/menu.dat") + " <==\n" + a + "\n==> hosts/c/OTHER.DAT <==\n" + c,
+         "==> " + walked("hosts/a", "deep/Menu.Dat") + " <==\n" + deep + "\n==> " +
+             walked("hosts/a", "menu.dat") + " <==\n" + a + "\n==> hosts/c/OTHER.DAT <==\n" + c,
          ""},
         // A file among the operands is taken as it is named.
         {{"list", "-r", "--name=nothing", "hosts/c/OTHER.DAT"},
@@ -240,7 +240,7 @@ TEST_F(InputsRun, NamesOfAnyLength) {
         std::string out;
     } cases[] = {
         {{"list", dir_.file(name)}, "1\tLONG\t\t\t1\t\n"},
-        {{"list", "-r", "deep"}, "==> " + walked(name) + " <==\n1\tLONG\t\t\t1\t\n"},
+        {{"list", "-r", "deep"}, "==> " + walked("deep", name.substr(5)) + " <==\n1\tLONG\t\t\t1\t\n"},
         {{"check", "--count", name}, name + ": errors 0, warnings 1, notes 0\n"},
     };
     for (const auto& row : cases) {
@@ -406,7 +406,7 @@ TEST_F(InputsRun, AFileRefusedAsStandardOutputIsNamed) {
     put("n", "h/a/MENU.DAT\n");
     const std::string refused = "kestro-menu: standard output: refused: it names the input file ";
     const std::string named = refused + "h/a/MENU.DAT\n";
-    const std::string found = refused + walked("h/a/MENU.DAT") + "\n";
+    const std::string found = refused + walked("h", "a/MENU.DAT") + "\n";
     const Appended cases[] = {
         {{"check", "-r", "h"}, "", "h/a/MENU.DAT", 2, found},
         {{"check", "--files-from=n"}, "", "h/a/MENU.DAT", 2, named},

@@ -91,8 +91,9 @@ TEST_F(FoundInputs, AnOutputFoundLastIsRefusedBeforeAnythingIsWritten) {
             const std::string what =
                 ::testing::PrintToString(row.args) + (as_another_user ? " as another user" : "");
             EXPECT_EQ(r.status, row.status) << what;
-            EXPECT_BYTES(named(row.found ? walked(row.stdout_file) : row.stdout_file), r.err)
-                << what;
+            const std::string shown =
+                row.found ? walked("e", row.stdout_file.substr(2)) : row.stdout_file;
+            EXPECT_BYTES(named(shown), r.err) << what;
             EXPECT_BYTES(before, get(row.stdout_file)) << what;
         }
     }
