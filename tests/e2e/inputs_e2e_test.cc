@@ -93,7 +93,8 @@ TEST_F(InputsRun, WalksTreesAndListsOfNames) {
          "",
          0,
          "==> " + walked("hosts/a", "deep/Menu.Dat") + " <==\n" + deep + "\n==> " +
-             walked("hosts/a", "menu.dat") + " <==\n" + a + "\n==> hosts/c/OTHER.DAT <==\n" + c,
+             walked("hosts/a", "menu.dat") + " <==\n" + a + "\n==> " +
+             walked("hosts/c", "OTHER.DAT") + " <==\n" + c,
          ""},
         // A file among the operands is taken as it is named.
         {{"list", "-r", "--name=nothing", "hosts/c/OTHER.DAT"},
