@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace kestro::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class BaselineRun : public MenuToolRun {};
 
@@ -82,6 +85,33 @@ TEST_F(BaselineRun, OnlyNewFindingsAreReportedAndCount) {
          "kestro-menu: none.json: cannot read: no such file or directory\n"},
     };
     expect_rows(cases);
+}
+
+// A baseline written by a walk keys its files as the same files named
+// another way: the operand with or without its separator at the end, and
+// on Windows, where a backslash separates parts, by either separator.
+TEST_F(BaselineRun, AWalksBaselineKeysTheFilesHoweverTheyAreNamed) {
+    fs::create_directories(file("h/a"));
+    put("h/a/MENU.DAT", build_menu_file({open_menu("TOP", "", 1, {2}), record("LOST")}));
+    const RunResult earlier = run({"check", "--format=json", "-r", "h"});
+    ASSERT_EQ(earlier.status, 1);
+    put("base.json", earlier.out);
+    std::vector<std::string> spellings = {"h/a/MENU.DAT", "./h/a/MENU.DAT"};
+#ifdef _WIN32
+    spellings.insert(spellings.end(), {"h\\a\\MENU.DAT", ".\\h\\a\\MENU.DAT", "h\\a/MENU.DAT"});
+#endif
+    for (const std::string& name : spellings) {
+        const RunResult r = run({"check", "--baseline=base.json", name});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_BYTES("", r.out) << name;
+        EXPECT_BYTES("", r.err) << name;
+    }
+    for (const std::string operand : {"h", "h/", kBackslashSeparates ? "h\\" : "./h"}) {
+        const RunResult r = run({"check", "--baseline=base.json", "-r", operand});
+        EXPECT_EQ(r.status, 0) << operand;
+        EXPECT_BYTES("", r.out) << operand;
+        EXPECT_BYTES("", r.err) << operand;
+    }
 }
 
 TEST_F(BaselineRun, OnlyCheckTakesABaselineOrACount) {
