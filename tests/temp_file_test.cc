@@ -5,6 +5,8 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,9 +165,9 @@ TEST_F(TempFileReplace, WhatANewFileCannotStandForIsWrittenInPlace) {
     } cases[] = {
         {"a plain file", 0644, false, true},
         {"a file of two names", 0644, true, false},
-        {"a set-user-ID file", 04755, false, false},
-        {"a set-group-ID file", 02755, false, false},
-        {"a sticky file", 01644, false, false},
+        {"a set-user-ID file", 04755, false, true},
+        {"a set-group-ID file", 02755, false, true},
+        {"a sticky file", 01644, false, true},
     };
     for (const auto& c : cases) {
         test::write_file(path("out.txt"), "old");
@@ -178,14 +180,45 @@ TEST_F(TempFileReplace, WhatANewFileCannotStandForIsWrittenInPlace) {
         fs::remove(path("out.txt"));
         fs::remove(path("other.txt"));
     }
-    if (geteuid() != 0) {
-        // Another user's file: this process cannot give the new file away.
-        struct stat root_owned {};
-        ASSERT_EQ(stat("/", &root_owned), 0);
-        root_owned.st_mode = S_IFREG | 0666;
-        root_owned.st_nlink = 1;
-        EXPECT_FALSE(replaces_beside(path("out.txt").c_str(), root_owned));
+}
+
+TEST_F(TempFileReplace, ANewFileThatCannotHaveTheOwnerIsGivenUp) {
+    // The owner and group are given to the new file to learn whether they
+    // take. They do for the process's own file; in a user namespace that
+    // maps no one (root's there is not root), the file's owner is one the
+    // process cannot give, whoever runs the test.
+    test::write_file(path("out.txt"), "old");
+    TempFileGuard guard;
+    const int fd = guard.create(path(".kestro-test.tmp").c_str(), 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(give_what_it_had(fd, stat_of(path("out.txt")), -1, path("out.txt").c_str()));
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        char said = 's';
+        if (unshare(CLONE_NEWUSER) == 0) {
+            struct stat old {};
+            said = lstat(path("out.txt").c_str(), &old) != 0                          ? 'e'
+                   : give_what_it_had(fd, old, -1, path("out.txt").c_str()) ? 'y'
+                                                                                       : 'n';
+        }
+        (void)!write(pipe_fds[1], &said, 1);
+        _exit(0);
     }
+    (void)close(pipe_fds[1]);
+    char said = 0;
+    EXPECT_EQ(read(pipe_fds[0], &said, 1), 1);
+    (void)close(pipe_fds[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(close(fd), 0);
+    guard.remove();
+    EXPECT_EQ(left(), "");
+    if (said == 's') {
+        GTEST_SKIP() << "the system makes no user namespace for this process";
+    }
+    EXPECT_EQ(said, 'n');
 }
 
 }  // namespace
