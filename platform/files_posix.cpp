@@ -274,6 +274,12 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes,
     if (status == FileResult::kOk &&
         guard.replace(target.path.c_str(), replacing ? &target.old : nullptr) != 0) {
         status = write_failure(errno);
+        if (guard.left_aside() != nullptr) {
+            if (about != nullptr) {
+                *about = guard.left_aside();
+            }
+            status = FileResult::kLeftAside;
+        }
     }
     if (status != FileResult::kOk) {
         guard.remove();

@@ -143,6 +143,7 @@ int finish_replacement(TextStream& out, OutputReplacement& replacement, int stat
     // still what comes out from under the name.
     if (status == 0 && guard->replace(replacement.target_path.get(), &old) != 0) {
         status = -1;
+        replacement.left_aside = guard->left_aside() != nullptr;
     }
     if (status != 0) {
         guard->remove();

@@ -196,6 +196,21 @@ inline bool give_mode(int fd, const struct stat& old) {
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+#ifdef RENAME_EXCHANGE
+// Puts the file under `temp`, which came out from under `target` in an
+// exchange, back under the target's name, and removes the new file that
+// comes back to `temp`. Should the target's name have gone meanwhile, the
+// file is put back under it. It is never removed: where neither can be
+// done, it keeps the name `temp` (better than lost) and the result is false.
+inline bool give_back(const char* temp, const char* target) {
+    if (renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+        (void)unlink(temp);
+        return true;
+    }
+    return renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) == 0;
+}
+#endif
+
 extern "C" inline void remove_temp_and_end(int signal_number) {
     // Only what is safe in a handler: unlink and raise. SA_RESETHAND has
     // put back the default action, so the signal raised again ends the
@@ -329,6 +344,9 @@ private:
             }
         } else {
             if (renameat2(AT_FDCWD, g_temp_name, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+                // The name holds the file that was the target's now: no
+                // signal may remove it.
+                g_temp_exists = 0;
                 return took_place(target, *expected);
             }
             if (errno != EINVAL && errno != ENOSYS) {
@@ -353,21 +371,9 @@ private:
         if (lstat(g_temp_name, &out) == 0 && out.st_dev == expected.st_dev &&
             out.st_ino == expected.st_ino) {
             (void)unlink(g_temp_name);
-            g_temp_exists = 0;
             return 0;
         }
-        // Another file: it goes back under the target's name, and the new
-        // file, which comes back to the temporary name, is removed. Should
-        // the target's name have gone meanwhile, the other file is put back
-        // under it; it is never removed.
-        if (renameat2(AT_FDCWD, g_temp_name, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
-            (void)unlink(g_temp_name);
-        } else if (renameat2(AT_FDCWD, g_temp_name, AT_FDCWD, target, RENAME_NOREPLACE) != 0) {
-            // The other file keeps the temporary name: better than lost,
-            // and the caller says where it is.
-            left_aside_ = true;
-        }
-        g_temp_exists = 0;
+        left_aside_ = !give_back(g_temp_name, target);
         errno = EBUSY;
         return -1;
     }

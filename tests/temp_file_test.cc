@@ -5,7 +5,9 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,26 @@ protected:
 #else
         return "the system exchanges no names";
 #endif
+    }
+
+    // Shuts the directory to any change of its names, or opens it again:
+    // its write permission for a user, its immutable flag for root, whom no
+    // permission stops.
+    bool shut(bool to_changes) const {
+        if (geteuid() != 0) {
+            return chmod(dir_.path().c_str(), to_changes ? 0555 : 0755) == 0;
+        }
+        const int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = to_changes ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        const int error = errno;
+        if (fd >= 0) {
+            (void)close(fd);
+        }
+        errno = error;
+        return done;
     }
 
     static struct stat stat_of(const std::string& name) {
@@ -219,6 +241,46 @@ TEST_F(TempFileReplace, ANewFileThatCannotHaveTheOwnerIsGivenUp) {
         GTEST_SKIP() << "the system makes no user namespace for this process";
     }
     EXPECT_EQ(said, 'n');
+}
+
+TEST_F(TempFileReplace, AFileThatCannotBePutBackKeepsTheNameItCameTo) {
+    // After an exchange, the file that came out from under the target goes
+    // back under its name, or under the name alone where the target's name
+    // went meanwhile; where neither can be done it is never removed.
+#ifdef RENAME_EXCHANGE
+    if (const std::string reason = no_exchange(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const struct {
+        const char* what;
+        bool target_stays;  // the new file still under the target's name
+        bool in_place;      // the directory takes no new name
+        bool given_back;
+    } cases[] = {
+        {"the target still there", true, false, true},
+        {"the target's name gone", false, false, true},
+        {"neither name to be changed", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file(path(".kestro-test.tmp"), "data");
+        if (c.target_stays) {
+            test::write_file(path("out.txt"), "new");
+        }
+        if (c.in_place && !shut(true)) {
+            fs::remove(path(".kestro-test.tmp"));
+            fs::remove(path("out.txt"));
+            GTEST_SKIP() << "the directory cannot be shut to root: " << std::strerror(errno);
+        }
+        const bool back = give_back(path(".kestro-test.tmp").c_str(), path("out.txt").c_str());
+        ASSERT_TRUE(!c.in_place || shut(false));
+        EXPECT_EQ(back, c.given_back);
+        EXPECT_EQ(test::read_file(path(c.given_back ? "out.txt" : ".kestro-test.tmp")), "data");
+        EXPECT_EQ(left(), c.given_back ? "" : ".kestro-test.tmp ");
+        fs::remove_all(path("out.txt"));
+        fs::remove(path(".kestro-test.tmp"));
+    }
+#endif
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
@@ -287,6 +289,93 @@ TEST(InPlace, AFaultSignalSentAtAnyMomentLeavesNoNewFile) {
                 }
             }
         }
+    }
+}
+
+// The program of that name that the search path finds; empty for none.
+std::string program_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        const std::size_t colon = std::min(dirs.find(':', at), dirs.size());
+        const std::string candidate = dirs.substr(at, colon - at) + "/" + name;
+        if (colon > at && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        at = colon + 1;
+    }
+    return "";
+}
+
+TEST(InPlace, AFileThatCannotBePutBackIsNamed) {
+    // Between the check and the exchange (held there by strace), another
+    // file is renamed over the output; it comes out from under the name,
+    // and both ways of putting it back fail (made to by strace). It stays
+    // under the new file's name, and the message says which.
+    const TempDir dir;
+    RunOptions probe;
+    probe.cwd = dir.path().string();
+    probe.binary = program_on_path("strace");
+    probe.argv0 = "strace";
+    if (probe.binary.empty() ||
+        run_kestro({"-o", "/dev/null", "true"}, probe).status != 0) {
+        GTEST_SKIP() << "no strace that can trace a process here";
+    }
+    write_file(dir.file("MENU.DAT"), build_menu_file({record("TOP")}));
+    const struct {
+        const char* name;
+        std::string binary;
+        std::vector<std::string> args;
+        std::string before;  // the message up to the name that holds the other file
+        std::string after;
+    } programs[] = {
+        {"kestro", kestro_binary(), {"-o", "out.txt"},
+         sj("kestro: Error: ファイル out.txt に書き込めません。その名前にあったファイルは "),
+         sj(" にあります\r\n")},
+        {"kestro-menu", KESTRO_MENU_BINARY, {"dump", "-o", "out.txt", "MENU.DAT"},
+         "kestro-menu: out.txt: cannot write: the file that was under this name could not be put "
+         "back and is now ",
+         "\n"},
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        // The third change of the signal mask is the block before the
+        // exchange; the exchange is the first rename.
+        std::vector<std::string> args = {"-o", "/dev/null",
+                                         "-e", "trace=rt_sigprocmask,renameat2",
+                                         "-e", "inject=rt_sigprocmask:delay_exit=1500000:when=3",
+                                         "-e", "inject=renameat2:error=EPERM:when=2+",
+                                         program.binary};
+        args.insert(args.end(), program.args.begin(), program.args.end());
+        bool judged = false;
+        for (int attempt = 0; attempt < 3 && !judged; ++attempt) {
+            write_file(dir.file("out.txt"), "earlier\n");
+            write_file(dir.file("P"), "precious\n");
+            std::thread renamer([&dir] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::filesystem::rename(dir.file("P"), dir.file("out.txt"));
+            });
+            const RunResult r = run_kestro(args, probe);
+            renamer.join();
+            std::string aside;
+            for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+                const std::string name = e.path().filename().string();
+                if (name.rfind(".kestro", 0) == 0) {
+                    aside = name;
+                }
+            }
+            // A machine so slow that the rename came after the run shows
+            // nothing: the run is made again.
+            judged = r.status != 0 || !aside.empty();
+            if (!judged) {
+                continue;
+            }
+            EXPECT_EQ(r.status, 1);
+            EXPECT_BYTES(program.before + aside + program.after, r.err);
+            EXPECT_BYTES("precious\n", read_file(dir.file(aside)));
+            std::filesystem::remove(dir.file(aside));
+        }
+        EXPECT_TRUE(judged) << "the rename never came between the check and the exchange";
     }
 }
 
