@@ -317,6 +317,9 @@ TEST(InPlace, AFileThatCannotBePutBackIsNamed) {
     probe.cwd = dir.path().string();
     probe.binary = program_on_path("strace");
     probe.argv0 = "strace";
+    // The leak check of a sanitized build cannot work in a traced process;
+    // the other builds' runs show any leak.
+    probe.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     if (probe.binary.empty() ||
         run_kestro({"-o", "/dev/null", "true"}, probe).status != 0) {
         GTEST_SKIP() << "no strace that can trace a process here";
