@@ -2,7 +2,8 @@
 // whole files, kestro's listing), on POSIX systems: created, renamed and
 // removed with the signals that would end the process blocked, and removed
 // by any such signal that comes while it lives, so that no ending by a
-// signal leaves it behind.
+// signal leaves it behind; given the target's owner, group, mode and
+// extended attributes, or given up where they do not take.
 #pragma once
 
 #include <fcntl.h>
@@ -124,7 +125,8 @@ inline bool read_attributes(int fd, const char* path, const char* name, ByteBloc
     for (;;) {
         const ssize_t wanted = ask(nullptr, 0);
         if (wanted < 0) {
-            // A file system that keeps no names keeps none to lose.
+            // A file system that keeps no extended attributes has none to
+            // lose.
             size = 0;
             return name == nullptr && errno == ENOTSUP;
         }
