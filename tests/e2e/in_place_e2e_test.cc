@@ -270,6 +270,11 @@ TEST(InPlace, AFaultSignalSentAtAnyMomentLeavesNoNewFile) {
                 if (pid == 0) {
                     dump_no_core();
                     (void)signal(signal_number, SIG_DFL);
+                    // A sanitized build's own handlers would take the fault
+                    // signals from the program.
+                    (void)setenv("ASAN_OPTIONS",
+                                 "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0",
+                                 1);
                     if (chdir(dir.path().c_str()) == 0) {
                         execv(program.binary.c_str(), argv.data());
                     }
