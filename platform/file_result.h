@@ -22,6 +22,7 @@ enum class FileResult {
     kLinkLoop,            // too many levels of symbolic links: a loop
     kInUse,               // another program holds the file open (Windows)
     kNotRegular,          // read: a pipe, a socket or a device where a file is taken
+    kLeftAside,           // write: the file found under the name is kept under another
 };
 
 // The result for the C library's errno after a read that failed.
