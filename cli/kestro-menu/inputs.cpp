@@ -91,6 +91,8 @@ struct Walk {
             }
             read_standard_input = true;
         }
+        // Before anything is said of it: its message must not land in it.
+        spare_standard_error_of(name);
         if (!stopped && !each(name)) {
             stopped = true;
         }

@@ -108,7 +108,25 @@ bool is_standard_stream(const char* name) {
     return name != nullptr && std::strcmp(name, "-") == 0;
 }
 
+bool may_be_a_walked_input(const Invocation& invocation, std::FILE* stream) {
+    return (invocation.view.recursive || invocation.view.files_from != nullptr) &&
+           stream_holds_nul(stream);
+}
+
+void spare_standard_error_of(const char* name) {
+    if (standard_error().file == nullptr) {
+        return;
+    }
+    const FileIdentity input =
+        is_standard_stream(name) ? identity_of_stream(stdin) : identity_a_name_may_be(name);
+    spare_standard_error(OutputGuard(input));
+}
+
 void spare_standard_error_of_inputs(const Invocation& invocation) {
+    if (invocation.err.file != nullptr && may_be_a_walked_input(invocation, invocation.err.file)) {
+        spare_standard_error();
+        return;
+    }
     std::vector<const char*> names(invocation.inputs.begin(), invocation.inputs.end());
     for (const char* name : {invocation.view.files_from, invocation.view.baseline}) {
         if (name != nullptr) {
@@ -116,9 +134,7 @@ void spare_standard_error_of_inputs(const Invocation& invocation) {
         }
     }
     for (const char* name : names) {
-        const FileIdentity input =
-            is_standard_stream(name) ? identity_of_stream(stdin) : identity_a_name_may_be(name);
-        spare_standard_error(OutputGuard(input));
+        spare_standard_error_of(name);
     }
 }
 
@@ -275,8 +291,7 @@ int refuse_output_inputs(const Invocation& invocation) {
     // the output of those before them would be written by the time each is
     // compared: a data file as standard output is refused before anything
     // is written, as no text written here holds a NUL.
-    if ((invocation.view.recursive || invocation.view.files_from != nullptr) &&
-        stream_holds_nul(invocation.out.file)) {
+    if (may_be_a_walked_input(invocation, invocation.out.file)) {
         report(invocation.err, invocation.texts.text(kStandardOutput) + std::string(": ") +
                                    invocation.texts.text(kOutputHoldsNul));
         return -1;
