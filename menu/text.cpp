@@ -84,10 +84,6 @@ int hex_digit(char c) {
     return -1;
 }
 
-std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n) {
-    return n >= 2 && is_lead_byte(bytes[0]) ? 2 : 1;
-}
-
 namespace {
 
 // The length of the EUC-JP character at the start of s (its first byte

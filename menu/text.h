@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp932.h"
+
 namespace kestro {
 
 // Appends value in upper-case hex digits, at least `digits` of them: the one
@@ -34,7 +36,9 @@ std::string_view whole_characters(std::string_view text, std::size_t at, std::si
 
 // The width of the code page 932 character that starts at bytes[0]: 2 for a
 // lead byte with a possible second byte behind it, 1 otherwise.
-std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n);
+inline std::size_t cp932_char_width(const unsigned char* bytes, std::size_t n) {
+    return n >= 2 && is_lead_byte(bytes[0]) ? 2 : 1;
+}
 
 // Whether a byte may follow a lead byte in a character of code page 932:
 // 0x40 to 0x7E and 0x80 to 0xFC. Whatever shows a name reads a lead byte and

@@ -1,6 +1,7 @@
 // Directories on POSIX: stat and mkdir, the name's bytes as they are;
-// opendir(3) and readdir(3) for the entries, each entry's kind from lstat(2)
-// and, for a link, stat(2).
+// opendir(3) and readdir(3) for the entries, each entry's kind from the type
+// that readdir gives where the file system gives one, from lstat(2)
+// otherwise, and for a link from stat(2).
 #include "platform/directory.h"
 
 #include <dirent.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 namespace kestro {
 
@@ -32,6 +34,28 @@ EntryKind kind_of(const std::string& path) {
     return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kSpecial;
 }
 
+// The kind of an entry by the type that the directory holds for it, which
+// is what lstat would say, without a call for each file; a link is still
+// followed, and an entry of no known type looked at.
+EntryKind kind_of(const std::string& base, const dirent& entry) {
+#ifdef DT_UNKNOWN
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::kFile;
+    case DT_DIR:
+        return EntryKind::kDirectory;
+    case DT_FIFO:
+    case DT_CHR:
+    case DT_BLK:
+    case DT_SOCK:
+        return EntryKind::kSpecial;
+    default:
+        break;
+    }
+#endif
+    return kind_of(base + entry.d_name);
+}
+
 }  // namespace
 
 FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries) {
@@ -50,11 +74,11 @@ FileResult read_directory(const char* path, std::vector<DirectoryEntry>& entries
         if (entry == nullptr) {
             break;
         }
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
         }
-        entries.push_back({name, kind_of(base + name)});
+        entries.push_back({std::string(name), kind_of(base, *entry)});
     }
     const int error = errno;
     (void)closedir(dir);  // read only: closing cannot lose data

@@ -139,5 +139,59 @@ TEST(MenuLister, EachFileShowsItsOwnRecords) {
                  capture.bytes());
 }
 
+// The data records of a file that fill more than one buffer of the stream,
+// with a file name longer than the short pieces and not UTF-8: every record
+// whole, in order, with the file's text and its bytes.
+TEST(MenuLister, DataRecordsOfAFileLongerThanTheStreamsBuffer) {
+    Cp932 cp;
+    const std::string file = "archive/" + std::string(150, 'x') + "\x81.dat";
+    const std::string file_text = "archive/" + std::string(150, 'x') + "\uFFFD.dat";
+    std::string file_hex = "617263686976652F";
+    for (int k = 0; k < 150; ++k) {
+        file_hex += "78";
+    }
+    file_hex += "812E646174";
+    std::vector<RecordSpec> records;
+    for (int k = 1; k <= kMaxRecords; ++k) {
+        RecordSpec r = test::record("MENU NAME " + std::to_string(k));
+        r.jump = "J" + std::to_string(k);
+        records.push_back(r);
+    }
+    const std::string bytes = build_menu_file(records);
+    const struct {
+        ListFormat format;
+        std::string header;
+        std::string before;  // each record's: the file and the menu's number
+        std::string after;   // the rest, between the name and the line's end
+    } cases[] = {
+        {ListFormat::kJson, "", "{\"file\":\"" + file_text + "\",\"menu\":",
+         ",\"level\":0,\"level_name\":null,\"function\":1,\"board\":null,\"submenus\":[],"
+         "\"file_bytes\":\"" + file_hex + "\"}\n"},
+        {ListFormat::kCsv,
+         "file,menu,name,jump,level,level_name,function,board,file_bytes,name_bytes,"
+         "jump_bytes\r\n",
+         file_text + ",", ",0,,1,," + file_hex + ",,\r\n"},
+    };
+    for (const auto& c : cases) {
+        test::Capture capture;
+        capture.stream().line_ends = LineEnds::kAsIs;
+        ListOptions options;
+        options.format = c.format;
+        MenuLister lister(cp, options, capture.stream());
+        lister.begin();
+        lister.list(file, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        std::string expected = c.header;
+        for (int k = 1; k <= kMaxRecords; ++k) {
+            const std::string n = std::to_string(k);
+            expected += c.before + n + (c.format == ListFormat::kJson
+                                            ? ",\"name\":\"MENU NAME " + n + "\",\"jump\":\"J" + n + "\""
+                                            : ",MENU NAME " + n + ",J" + n) +
+                        c.after;
+        }
+        ASSERT_GT(expected.size(), kStreamBufferSize);
+        EXPECT_BYTES(expected, capture.bytes());
+    }
+}
+
 }  // namespace
 }  // namespace kestro

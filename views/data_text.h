@@ -3,6 +3,7 @@
 // decides what may stand in them as it is.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,18 @@ bool is_utf8(std::string_view text);
 // characters as \n, \r, \t or \u00XX; every other character as it stands.
 void put_json_string(std::string& out, std::string_view utf8);
 
+// The same at `to`, which has room for kJsonBytesPerByte bytes for each
+// byte and two more; returns the end.
+inline constexpr std::size_t kJsonBytesPerByte = 6;
+char* put_json_string(char* to, std::string_view utf8);
+
 // Appends `utf8` as a CSV field: quoted, with each '"' doubled, where it
 // holds a comma, a quote, CR or LF; as it stands otherwise.
 void put_csv_field(std::string& out, std::string_view utf8);
+
+// The same at `to`, which has room for two bytes for each byte and two
+// more; returns the end.
+char* put_csv_field(char* to, std::string_view utf8);
 
 // The replacement character, U+FFFD, which the data write for a byte that
 // is no character.
@@ -33,5 +43,8 @@ bool put_utf8_or_replaced(std::string& out, std::string_view bytes);
 // the "*_bytes" fields of the data, which hold a name whose text does not
 // give its bytes back.
 void put_hex_bytes(std::string& out, std::string_view bytes);
+
+// The same at `to`, which has room for two bytes for each; returns the end.
+char* put_hex_bytes(char* to, std::string_view bytes);
 
 }  // namespace kestro

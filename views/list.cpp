@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -33,8 +34,18 @@ bool is_c1_control(std::string_view utf8) {
            static_cast<unsigned char>(utf8[1]) < 0xA0;
 }
 
-void put_number(std::string& out, long value) {
-    out += std::to_string(value);
+// The most bytes of a number in the records: a long's digits and sign.
+constexpr std::size_t kNumberBytes = 20;
+
+char* put_piece(char* to, std::string_view piece) {
+    return std::copy(piece.begin(), piece.end(), to);
+}
+
+// A literal, whose size the copy knows.
+template <std::size_t N>
+char* put_piece(char* to, const char (&literal)[N]) {
+    std::memcpy(to, literal, N - 1);
+    return to + (N - 1);
 }
 
 // A private-use character, U+E000 to U+F8FF (three bytes of UTF-8 from
@@ -60,47 +71,74 @@ bool is_twin_extension(const unsigned char* bytes, std::size_t width) {
 
 // What the columns of a data record are made from: one line of a listing.
 // A text's bytes are empty where the text gives them back.
+// The file's values and the level's name come as the format writes them,
+// made once for a file and once for the run.
 struct RecordValues {
-    std::string_view file;
-    std::string_view file_bytes;
+    const MenuLister::Piece& file_value;
+    const MenuLister::Piece& file_bytes_value;  // empty where the text is exact
     std::size_t slot;
     const MenuRecord& record;
     std::string_view name;
     std::string_view name_bytes;
     std::string_view jump;
     std::string_view jump_bytes;
-    const std::string* level_name;  // null for a level without a name
+    const MenuLister::Piece& level_name_value;  // the format's "no value" for a level without one
     int depth;
     bool repeat;
 };
 
 // A value as the record's format writes it: a JSON value, or a CSV field,
-// in which no value is an empty field.
+// in which no value is an empty field. Each is written at `to`, which has
+// room for it, and `to` moved past it.
 struct DataValue {
     bool json;
-    std::string& out;
+    char*& to;
 
     void text(std::string_view utf8) const {
-        if (json) {
-            put_json_string(out, utf8);
+        to = json ? put_json_string(to, utf8) : put_csv_field(to, utf8);
+    }
+    void number(long n) const { to = std::to_chars(to, to + kNumberBytes, n).ptr; }
+    void value(const MenuLister::Piece& written) const {
+        if (written.size <= MenuLister::kPieceCopy) {
+            std::memcpy(to, written.padded.data(), MenuLister::kPieceCopy);
+            to += written.size;
         } else {
-            put_csv_field(out, utf8);
+            to = put_piece(to, written.view());
         }
     }
-    void number(long n) const { put_number(out, n); }
-    void none() const { out += json ? "null" : ""; }
-    void flag(bool b) const { out += b ? "true" : "false"; }
+    void none() const {
+        if (json) {
+            to = put_piece(to, "null");
+        }
+    }
+    void flag(bool b) const { to = b ? put_piece(to, "true") : put_piece(to, "false"); }
     // Hex digits need neither quoting in CSV nor escapes in JSON.
     void hex(std::string_view bytes) const {
         if (json) {
-            out += '"';
+            *to++ = '"';
         }
-        put_hex_bytes(out, bytes);
+        to = put_hex_bytes(to, bytes);
         if (json) {
-            out += '"';
+            *to++ = '"';
         }
     }
 };
+
+// A value made once, for every record that holds it: what `put` writes
+// with a DataValue, in at most `room` bytes.
+template <typename Put>
+std::string composed(bool json, std::size_t room, const Put& put) {
+    std::string value(room, '\0');
+    char* to = value.data();
+    put(DataValue{json, to});
+    value.resize(static_cast<std::size_t>(to - value.data()));
+    return value;
+}
+
+// The room for any text of `n` bytes in a record, as JSON or CSV writes it.
+constexpr std::size_t text_room(std::size_t n) {
+    return kJsonBytesPerByte * n + 2;
+}
 
 // The columns of the data records, in their order.
 enum class Column { kFile, kMenu, kName, kJump, kLevel, kLevelName, kFunction, kBoard, kSubmenus,
@@ -151,11 +189,11 @@ static_assert(columns_in_order(), "one row for each column, in the order of the 
 // The menu numbers that the references name, in their places up to the
 // last that holds one.
 void put_submenus(const MenuRecord& r, const DataValue& d) {
-    d.out += '[';
+    *d.to++ = '[';
     const std::size_t places = places_to_last_reference(r);
     for (std::size_t k = 0; k < places; ++k) {
         if (k > 0) {
-            d.out += ',';
+            *d.to++ = ',';
         }
         const std::uint16_t ref = r.children[k];
         if (ref == 0) {
@@ -164,14 +202,14 @@ void put_submenus(const MenuRecord& r, const DataValue& d) {
             d.number(static_cast<long>(ref) + 1);
         }
     }
-    d.out += ']';
+    *d.to++ = ']';
 }
 
 // The value of one column of a line.
 void put_column(Column column, const RecordValues& v, const DataValue& d) {
     switch (column) {
     case Column::kFile:
-        return d.text(v.file);
+        return d.value(v.file_value);
     case Column::kMenu:
         return d.number(static_cast<long>(v.slot) + 1);
     case Column::kName:
@@ -181,7 +219,7 @@ void put_column(Column column, const RecordValues& v, const DataValue& d) {
     case Column::kLevel:
         return d.number(v.record.access_level);
     case Column::kLevelName:
-        return v.level_name == nullptr ? d.none() : d.text(*v.level_name);
+        return d.value(v.level_name_value);
     case Column::kFunction:
         return d.number(v.record.function_no);
     case Column::kBoard:
@@ -193,7 +231,7 @@ void put_column(Column column, const RecordValues& v, const DataValue& d) {
     case Column::kRepeat:
         return d.flag(v.repeat);
     case Column::kFileBytes:
-        return d.hex(v.file_bytes);
+        return d.value(v.file_bytes_value);
     case Column::kNameBytes:
         return d.hex(v.name_bytes);
     case Column::kJumpBytes:
@@ -205,7 +243,7 @@ void put_column(Column column, const RecordValues& v, const DataValue& d) {
 std::string_view bytes_of(Column column, const RecordValues& v) {
     switch (column) {
     case Column::kFileBytes:
-        return v.file_bytes;
+        return v.file_bytes_value.view();
     case Column::kNameBytes:
         return v.name_bytes;
     case Column::kJumpBytes:
@@ -304,22 +342,30 @@ char* ListedNames::put(std::string_view shown, char* to) {
     return to;
 }
 
-bool ListedNames::append_data(std::string_view shown, std::string& out) {
+char* ListedNames::put_data(std::string_view shown, char* to, bool& exact) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
     const std::size_t n = shown.size();
-    bool exact = true;
+    exact = true;
     for (std::size_t at = 0; at < n;) {
         const unsigned char b = bytes[at];
         if (b < 0x80) {
             // Control characters too: JSON and CSV hold any character.
-            out += static_cast<char>(b);
+            *to++ = static_cast<char>(b);
             ++at;
             continue;
         }
         const std::size_t width = cp932_char_width(bytes + at, n - at);
-        const Converted& c = convert(bytes + at, width);
+        // The common case, a character looked up before, without a call.
+        const std::size_t row = width == 1 ? 0 : 1 + lead_position(b);
+        const unsigned char last = bytes[at + width - 1];
+        const Row* known = rows_[row].get();
+        const Converted& c = known != nullptr && known->known[last] ? known->chars[last]
+                                                                   : convert(bytes + at, width);
         if (c.length > 0) {
-            out.append(c.utf8, c.length);
+            // All three bytes, as one move: the room for the byte or two of
+            // the character holds them.
+            std::memcpy(to, c.utf8, sizeof c.utf8);
+            to += c.length;
             exact = exact && c.exact;
             at += width;
             continue;
@@ -327,13 +373,22 @@ bool ListedNames::append_data(std::string_view shown, std::string& out) {
         // Each byte of what makes no character, as the text listing
         // escapes each.
         exact = false;
-        out += kReplacement;
+        to = std::copy_n(kReplacement, 3, to);
         ++at;
         if (width == 2 && is_trail_byte(bytes[at])) {
-            out += kReplacement;
+            to = std::copy_n(kReplacement, 3, to);
             ++at;
         }
     }
+    return to;
+}
+
+bool ListedNames::append_data(std::string_view shown, std::string& out) {
+    const std::size_t had = out.size();
+    out.resize(had + kDataBytesPerByte * shown.size());
+    bool exact = true;
+    char* const end = put_data(shown, out.data() + had, exact);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return exact;
 }
 
@@ -362,9 +417,83 @@ MenuLister::MenuLister(Cp932& cp, const ListOptions& options, TextStream& out)
         names_.append(column_name(k), column_names_[static_cast<std::size_t>(k)]);
         texts_->column_names[k] = column_names_[static_cast<std::size_t>(k)];
     }
+    if (options_.format == ListFormat::kText) {
+        return;
+    }
+    const bool json = options_.format == ListFormat::kJson;
+    // JSON: {"file":...,"menu":...}; CSV: the values alone. The first
+    // field, the file, is in every record.
+    for (std::size_t k = 0; k < sizeof kDataColumns / sizeof kDataColumns[0]; ++k) {
+        const DataColumn& column = kDataColumns[k];
+        if (!in_record(column, options_.format, options_.tree)) {
+            continue;
+        }
+        std::string lead = fields_.empty() ? (json ? "{" : "") : ",";
+        if (json) {
+            lead += '"';
+            lead += column.name;
+            lead += "\":";
+        }
+        fields_.push_back({k, column.bytes, {}});
+        fields_.back().lead.set(std::move(lead));
+    }
+    std::size_t level_room = 0;
+    for (const std::string& name : level_names_) {
+        level_values_.emplace_back().set(composed(json, text_room(name.size()),
+                                                  [&](const DataValue& d) { d.text(name); }));
+        level_room = std::max(level_room, level_values_.back().size);
+    }
+    no_level_value_.set(composed(json, 4, [](const DataValue& d) { d.none(); }));
+    level_room = std::max(level_room, no_level_value_.size);
+    // The most that a record takes but for the file's own values: each
+    // name's data text has at most three bytes for each of its bytes, and
+    // the last piece copied whole may take kPieceCopy bytes past its own.
+    record_room_ = 2 + kPieceCopy;
+    for (const DataField& field : fields_) {
+        record_room_ += field.lead.size;
+        switch (kDataColumns[field.column].column) {
+        case Column::kFile:
+        case Column::kFileBytes:
+            break;
+        case Column::kName:
+            record_room_ += text_room(3 * kMenuNameWidth);
+            break;
+        case Column::kJump:
+            record_room_ += text_room(3 * kJumpNameWidth);
+            break;
+        case Column::kNameBytes:
+            record_room_ += 2 * kMenuNameWidth + 2;
+            break;
+        case Column::kJumpBytes:
+            record_room_ += 2 * kJumpNameWidth + 2;
+            break;
+        case Column::kLevelName:
+            record_room_ += level_room;
+            break;
+        case Column::kSubmenus:
+            record_room_ += 2 + static_cast<std::size_t>(kChildCount) * (kNumberBytes + 1);
+            break;
+        case Column::kRepeat:
+            record_room_ += sizeof "false";
+            break;
+        case Column::kMenu:
+        case Column::kLevel:
+        case Column::kFunction:
+        case Column::kBoard:
+        case Column::kDepth:
+            record_room_ += kNumberBytes;
+            break;
+        }
+    }
 }
 
 MenuLister::~MenuLister() = default;
+
+void MenuLister::Piece::set(std::string bytes) {
+    size = bytes.size();
+    padded = std::move(bytes);
+    padded.resize(size + kPieceCopy);
+}
 
 void MenuLister::begin() {
     if (options_.format != ListFormat::kCsv) {
@@ -431,64 +560,65 @@ void MenuLister::list_text(std::string_view file) {
 }
 
 void MenuLister::list_records(std::string_view file) {
-    file_text_.clear();
-    file_bytes_.clear();
-    if (!put_utf8_or_replaced(file_text_, file)) {
-        file_bytes_ = file;
+    const bool json = options_.format == ListFormat::kJson;
+    std::string text;
+    const bool exact = put_utf8_or_replaced(text, file);
+    file_value_.set(
+        composed(json, text_room(text.size()), [&](const DataValue& d) { d.text(text); }));
+    file_bytes_value_.set(
+        exact ? std::string()
+              : composed(json, 2 * file.size() + 2, [&](const DataValue& d) { d.hex(file); }));
+    // The records go into one buffer, which keeps its room for the run, and
+    // from there to the stream a buffer's worth at a time.
+    const std::size_t room = record_room_ + file_value_.size + file_bytes_value_.size;
+    if (record_.size() < kStreamBufferSize + room) {
+        record_.resize(kStreamBufferSize + room);
     }
+    char* const start = record_.data();
+    char* to = start;
     for_each_line(*table_, options_.tree, [&](int depth, std::size_t slot, bool repeat) {
-        record_.clear();
-        put_record(depth, slot, repeat);
-        stream_write(out_, record_.data(), record_.size());
+        to = put_record(to, depth, slot, repeat);
+        if (static_cast<std::size_t>(to - start) >= kStreamBufferSize) {
+            stream_write(out_, start, static_cast<std::size_t>(to - start));
+            to = start;
+        }
     });
+    stream_write(out_, start, static_cast<std::size_t>(to - start));
 }
 
-void MenuLister::put_record(int depth, std::size_t slot, bool repeat) {
+char* MenuLister::put_record(char* to, int depth, std::size_t slot, bool repeat) {
     const MenuRecord& r = table_->records[slot];
     const int level = level_index(r.access_level);
-    // Both names' texts in one string, which keeps its room for the run.
     const std::string_view menu_name = shown_menu_name(r);
     const std::string_view jump_name = shown_jump_name(r);
-    name_text_.clear();
-    const bool menu_exact = names_.append_data(menu_name, name_text_);
-    const std::size_t menu_end = name_text_.size();
-    const bool jump_exact = names_.append_data(jump_name, name_text_);
-    const std::string_view texts = name_text_;
-    const RecordValues values{file_text_,
-                              file_bytes_,
+    bool menu_exact = true;
+    bool jump_exact = true;
+    char* const menu_end = names_.put_data(menu_name, name_text_, menu_exact);
+    char* const jump_end = names_.put_data(jump_name, menu_end, jump_exact);
+    const RecordValues values{file_value_,
+                              file_bytes_value_,
                               slot,
                               r,
-                              texts.substr(0, menu_end),
+                              {name_text_, static_cast<std::size_t>(menu_end - name_text_)},
                               menu_exact ? std::string_view() : menu_name,
-                              texts.substr(menu_end),
+                              {menu_end, static_cast<std::size_t>(jump_end - menu_end)},
                               jump_exact ? std::string_view() : jump_name,
-                              level < 0 ? nullptr : &level_names_[static_cast<std::size_t>(level)],
+                              level < 0 ? no_level_value_
+                                        : level_values_[static_cast<std::size_t>(level)],
                               depth,
                               repeat};
     const bool json = options_.format == ListFormat::kJson;
-    const DataValue value{json, record_};
-    // JSON: {"file":...,"menu":...}; CSV: the values alone.
-    if (json) {
-        record_ += '{';
-    }
-    bool first = true;
-    for (const DataColumn& column : kDataColumns) {
-        if (!in_record(column, options_.format, options_.tree) ||
-            (json && column.bytes && bytes_of(column.column, values).empty())) {
+    const DataValue value{json, to};
+    for (const DataField& field : fields_) {
+        const Column column = kDataColumns[field.column].column;
+        // JSON has a text's bytes only where the text does not give them.
+        if (json && field.bytes && bytes_of(column, values).empty()) {
             continue;
         }
-        if (!first) {
-            record_ += ',';
-        }
-        first = false;
-        if (json) {
-            record_ += '"';
-            record_ += column.name;
-            record_ += "\":";
-        }
-        put_column(column.column, values, value);
+        value.value(field.lead);
+        put_column(column, values, value);
     }
-    record_ += json ? "}\n" : "\r\n";
+    return put_piece(to, json ? "}\n" : "\r\n");
 }
 
 }  // namespace kestro

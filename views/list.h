@@ -79,6 +79,14 @@ public:
     // gives back exactly these bytes.
     bool append_data(std::string_view shown, std::string& out);
 
+    // The most bytes of data text for one byte of a name: U+FFFD.
+    static constexpr std::size_t kDataBytesPerByte = 3;
+
+    // The same at `to`, which has room for kDataBytesPerByte bytes for
+    // each; returns the end, and sets `exact` to whether the text gives
+    // back these bytes.
+    char* put_data(std::string_view shown, char* to, bool& exact);
+
     // Writes the text form of `shown`, the bytes of a name that the host
     // shows (those before its first NUL), or of any code page 932 text, at
     // `to`, which has room for kBytesPerByte bytes for each; returns the end.
@@ -126,12 +134,33 @@ public:
     // named, which the data write as text where they are UTF-8.
     void list(std::string_view file, const unsigned char* bytes, std::size_t n);
 
+    // A piece of the records made once and written into many: its bytes,
+    // followed by room that a copy of kPieceCopy bytes may read, so that
+    // a short piece goes in as one move of a known size.
+    static constexpr std::size_t kPieceCopy = 32;
+    struct Piece {
+        std::string padded;
+        std::size_t size = 0;
+        void set(std::string bytes);
+        std::string_view view() const { return {padded.data(), size}; }
+    };
+
 private:
     void fill_names();
     void list_text(std::string_view file);
     void list_records(std::string_view file);
-    // The record of one line of the listing, CSV or JSON, into record_.
-    void put_record(int depth, std::size_t slot, bool repeat);
+    // The record of one line of the listing, CSV or JSON, at `to`, which
+    // has room for record_room_ bytes and the file's values; returns its end.
+    char* put_record(char* to, int depth, std::size_t slot, bool repeat);
+
+    // A field of the data records of this run: its column (its place in the
+    // table of columns), whether it holds a text's bytes, and what comes
+    // before its value (JSON's key, the comma between two).
+    struct DataField {
+        std::size_t column;
+        bool bytes;
+        Piece lead;
+    };
 
     ListOptions options_;
     TextStream& out_;
@@ -143,12 +172,22 @@ private:
     std::unique_ptr<char[]> names_text_;
     std::vector<std::string> level_names_;
     std::vector<std::string> column_names_;
+    // The data records' fields in their order, and each level's name and
+    // the value of a level without one as the format writes them: all the
+    // same for every record of the run.
+    std::vector<DataField> fields_;
+    std::vector<Piece> level_values_;
+    Piece no_level_value_;
+    std::size_t record_room_ = 0;
+    // The records of the file being listed, on their way to the stream.
     std::string record_;
-    // The file of the records being listed: its text, and its bytes where
-    // the text does not give them back (empty otherwise).
-    std::string file_text_;
-    std::string file_bytes_;
-    std::string name_text_;
+    // The file of the records being listed as the format writes it: its
+    // text, and its bytes where the text does not give them back (empty
+    // otherwise).
+    Piece file_value_;
+    Piece file_bytes_value_;
+    // Both names' data text of the record being written.
+    char name_text_[ListedNames::kDataBytesPerByte * (kMenuNameWidth + kJumpNameWidth)];
     int listed_ = 0;
 };
 

@@ -188,6 +188,30 @@ TEST_F(InputsRun, WhatCannotBeReadIsNamedAndTheRestGoOn) {
 #endif
 }
 
+// What a walk takes by the kind of each entry, as the directory gives it or
+// the system says of a link: a file and a link to one, and the files of a
+// directory whatever its name; a link that leads nowhere is no file.
+TEST_F(InputsRun, AWalkTakesFilesAndLinksToThemByTheirKind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine makes no symbolic link";
+#else
+    host("hosts/a/MENU.DAT");
+    host("hosts/b/MENU.DAT/deep/MENU.DAT");
+    for (const char* other : {"hosts/d", "hosts/f"}) {
+        fs::create_directories(file(other));
+    }
+    fs::create_symlink("nowhere/MENU.DAT", file("hosts/d/MENU.DAT"));
+    fs::create_symlink("../a/MENU.DAT", file("hosts/f/MENU.DAT"));
+    const RunResult r = run({"list", "-r", "hosts"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES("==> hosts/a/MENU.DAT <==\n1\ta\t\t\t1\t\n"
+                 "\n==> hosts/b/MENU.DAT/deep/MENU.DAT <==\n1\tdeep\t\t\t1\t\n"
+                 "\n==> hosts/f/MENU.DAT <==\n1\ta\t\t\t1\t\n",
+                 r.out);
+    EXPECT_BYTES("", r.err);
+#endif
+}
+
 // A name longer than Windows' 260 units, named whole and found by a walk.
 TEST_F(InputsRun, NamesOfAnyLength) {
     std::string relative = "deep";
