@@ -30,8 +30,13 @@ ByteBlock data_path_of(const char* dir, const char* file) {
 }
 
 // Leaves standard error without its file where it is or may be the data
-// file at `path`.
+// file at `path`. What is there and no regular file (a FIFO, a device) is
+// not opened, as its open may wait for a writer, and no write harms it.
 void spare_standard_error_of(const char* path) {
+    const FileIdentity named = identity_of_path(path);
+    if (named.known && !named.regular) {
+        return;
+    }
     DataFile data = open_data_file(path);
     spare_standard_error(OutputGuard(data.may_be));
     close_data_file(data);

@@ -180,6 +180,15 @@ TEST_F(GuardTest, UsageErrorsSpareTheDataFileThatTheLineNames) {
         EXPECT_EQ(r.status, 1) << what;
         EXPECT_BYTES(data, read_file(dir_.file(c.data))) << what;
     }
+#ifndef _WIN32
+    // A FIFO as the data file is not opened for the question, which would
+    // wait for a writer: the message comes at once.
+    std::filesystem::create_directories(dir_.file("f"));
+    ASSERT_EQ(mkfifo(dir_.file("f/MENU.DAT").c_str(), 0644), 0);
+    const RunResult r = run({"-p", "f", "-x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("kestro: unrecognized option '-x'\r\n" + usage_bytes(), r.err);
+#endif
 }
 
 #ifndef _WIN32
