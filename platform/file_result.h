@@ -21,6 +21,7 @@ enum class FileResult {
     kDirectoryDenied,     // write: no new file may be made in the directory
     kLinkLoop,            // too many levels of symbolic links: a loop
     kInUse,               // another program holds the file open (Windows)
+    kLeftAside,           // write: the file found under the name is kept under another
 };
 
 // The result for the C library's errno after a read that failed.

@@ -92,14 +92,14 @@ FileIdentity identity_a_name_may_be(const char* path);
 // Windows Ctrl-C, Ctrl-Break or the closing of the console, which then end
 // it as Ctrl-C does, with STATUS_CONTROL_C_EXIT), the temporary file is
 // removed and the target is as it was. A replaced file
-// keeps its permission bits and, where the process may give them, its owner
-// and group (on Windows its attributes and access list); a symbolic link is
-// followed, so the link stays and the file it names is replaced. On POSIX
-// systems a regular file that a new one cannot stand for (replaces_beside
-// in platform/temp_file_posix.h: more than one link, a directory that takes
-// no new file, an owner or group the process cannot give, a set-user-ID,
-// set-group-ID or sticky bit) is cut and written in place instead, and a
-// write that fails leaves it cut. An existing
+// keeps its owner, group, all its mode bits and its extended attributes,
+// access list included (on Windows its attributes and access list); a
+// symbolic link is followed, so the link stays and the file it names is
+// replaced. On POSIX systems a regular file that a new one cannot stand for
+// (more than one link, a directory that takes no new file: replaces_beside
+// in platform/temp_file_posix.h; an owner, group or attribute that the new
+// file does not take: give_what_it_had) is cut and written in place
+// instead, and a write that fails leaves it cut. An existing
 // file whose mode gives no one write permission (on Windows: read-only) is
 // kDenied, whoever runs the process. An existing device or pipe
 // (/dev/null, a FIFO) is written in place, as it cannot be replaced. A
@@ -108,7 +108,8 @@ FileIdentity identity_a_name_may_be(const char* path);
 //
 // Where the reason needs it, `about` is set to what it is about: the
 // directory for kDirectoryDenied, the name the link holds for
-// kLinkTargetMissing.
+// kLinkTargetMissing, the name that now holds the file another program put
+// under the target's name, which could not be put back, for kLeftAside.
 FileResult write_whole_file(const char* path, std::string_view bytes, const OutputGuard& guard,
                             std::string* about = nullptr);
 

@@ -155,11 +155,11 @@ struct Target {
 };
 
 void set_directory(Target& target) {
-    const std::size_t slash = target.path.rfind('/');
-    target.prefix = slash == std::string::npos ? "" : target.path.substr(0, slash + 1);
-    target.directory = slash == std::string::npos ? "."
-                       : slash == 0              ? "/"
-                                                 : target.path.substr(0, slash);
+    target.prefix = target.path.substr(0, prefix_size(target.path.c_str()));
+    char directory[kTempNameRoom];
+    target.directory = directory_of(target.path.c_str(), directory, sizeof directory)
+                           ? directory
+                           : target.path.substr(0, target.prefix.size() - 1);
 }
 
 // Finds what `path` stands for and whether it may be written, before
@@ -209,15 +209,11 @@ FileResult find_target(const char* path, const OutputGuard& guard, Target& targe
         return FileResult::kOk;
     }
     // The file a symbolic link names is replaced, and the link stays.
-    struct stat link {};
-    if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* real = realpath(path, nullptr);
-        if (real == nullptr) {
-            return write_failure(errno);
-        }
-        target.path = real;
-        std::free(real);
+    const ByteBlock replaced = replaced_path(path);
+    if (replaced.empty()) {
+        return write_failure(errno);
     }
+    target.path = replaced.get();
     // A rename would replace a file that its permissions keep from being
     // written; an ordinary write would be refused, and so is this.
     if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -229,21 +225,10 @@ FileResult find_target(const char* path, const OutputGuard& guard, Target& targe
     return FileResult::kOk;
 }
 
-// Gives the new file what the replaced one had: first the owner and group,
-// where the process may give them (else the group alone, else neither, as
-// sed -i does), then the mode, which a change of owner may have cut.
-FileResult keep_owner_and_mode(int fd, const struct stat& old) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
-        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Neither can be given: the new file stays the process's own, as
-        // any file it makes.
-    }
-    return fchmod(fd, old.st_mode & 0777) == 0 ? FileResult::kOk : write_failure(errno);
-}
-
 // Writes the bytes to a new file beside the target and puts it in the
 // target's place once they are all on the disk.
-FileResult replace_through_temp(const Target& target, std::string_view bytes, std::string* about) {
+FileResult replace_through_temp(const Target& target, std::string_view bytes,
+                                const OutputGuard& output_guard, std::string* about) {
     const bool replacing = target.kind == Target::Kind::kReplace;
     TempFileGuard guard;
     std::string temp;
@@ -266,9 +251,16 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
     if (fd < 0) {
         return FileResult::kWriteFailed;
     }
+    // A new file that cannot have the old one's owner, group or attributes
+    // goes, and the old one is written in place.
+    if (replacing && !give_what_it_had(fd, target.old, -1, target.path.c_str())) {
+        (void)close(fd);
+        guard.remove();
+        return write_in_place(target.path.c_str(), bytes, output_guard, true);
+    }
     FileResult status = write_fd(fd, bytes);
-    if (status == FileResult::kOk && replacing) {
-        status = keep_owner_and_mode(fd, target.old);
+    if (status == FileResult::kOk && replacing && !give_mode(fd, target.old)) {
+        status = write_failure(errno);
     }
     if (status == FileResult::kOk && fsync(fd) != 0) {
         status = write_failure(errno);
@@ -282,6 +274,12 @@ FileResult replace_through_temp(const Target& target, std::string_view bytes, st
     if (status == FileResult::kOk &&
         guard.replace(target.path.c_str(), replacing ? &target.old : nullptr) != 0) {
         status = write_failure(errno);
+        if (guard.left_aside() != nullptr) {
+            if (about != nullptr) {
+                *about = guard.left_aside();
+            }
+            status = FileResult::kLeftAside;
+        }
     }
     if (status != FileResult::kOk) {
         guard.remove();
@@ -463,7 +461,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
     if (target.kind == Target::Kind::kInPlace || target.kind == Target::Kind::kCut) {
         return write_in_place(path, bytes, guard, target.kind == Target::Kind::kCut);
     }
-    return replace_through_temp(target, bytes, about);
+    return replace_through_temp(target, bytes, guard, about);
 }
 
 }  // namespace kestro

@@ -87,20 +87,23 @@ struct OutputReplacement {
     ByteBlock target_path;        // what is replaced: the name, or the file its link names
     ByteBlock temp_path;
     void* cleanup = nullptr;      // what removes the new file if the process is ended
+    // A file that a program put under the output's name, which came out
+    // from under it and could not be put back, is kept under temp_path.
+    bool left_aside = false;
 };
 
 // Gives up the old contents of an output file that open_output_file opened,
 // once the run is sure to write it. With a replacement, a regular file is
 // written to a new file beside it, which close_output_file puts in its
-// place, keeping the old file's owner (where the process may give it) and
-// mode, and the link that names it: a run that fails leaves the earlier
+// place, keeping the old file's owner, group, mode (on POSIX systems all
+// its bits, and its extended attributes) and the link that names it: a run that fails leaves the earlier
 // output whole (under DOS, which renames no file over another, the old file
 // is removed and the new one renamed to its name). Without one the file is
 // cut to nothing and written in place, as on Windows a file that another
 // program holds open without sharing its deletion is, and on POSIX systems
 // a file that a new one cannot stand for (more than one link, a directory
-// that takes no new file, an owner or group the process cannot give, a
-// set-user-ID, set-group-ID or sticky bit). Devices and FIFOs are written
+// that takes no new file, an owner, group or attribute that the new file
+// does not take). Devices and FIFOs are written
 // in place, never cut. Returns 0, or -1 when the file cannot be cut or the
 // new file cannot be made.
 int cut_output_file(TextStream& out, const char* name = nullptr,

@@ -40,18 +40,17 @@ std::FILE* open_uncut(const char* name) {
 
 namespace {
 
-// The new file's name beside the target: its directory, then
-// ".kestro-PID-N.tmp". Null where none of the names tried is free (the
-// last cause in errno).
+// The new file beside the target, ".kestro-PID-N.tmp" in its directory.
+// -1 where none of the names tried is free (the last cause in errno).
 int create_beside(const char* target, TempFileGuard& guard, ByteBlock& temp) {
-    const char* slash = std::strrchr(target, '/');
-    const std::size_t prefix = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
-    const std::size_t room = prefix + 64;
+    const std::size_t prefix = prefix_size(target);
     for (int attempt = 0; attempt < kTempTries; ++attempt) {
-        ByteBlock name(room);
+        char tail[kTempTailRoom];
+        temp_tail(tail, "kestro", static_cast<unsigned long>(getpid()), attempt);
+        const std::size_t size = std::strlen(tail) + 1;
+        ByteBlock name(prefix + size);
         std::memcpy(name.get(), target, prefix);
-        (void)std::snprintf(name.get() + prefix, room - prefix, ".kestro-%lu-%d.tmp",
-                            static_cast<unsigned long>(getpid()), attempt);
+        std::memcpy(name.get() + prefix, tail, size);
         const int fd = guard.create(name.get(), 0600);
         if (fd >= 0) {
             temp = std::move(name);
@@ -62,27 +61,6 @@ int create_beside(const char* target, TempFileGuard& guard, ByteBlock& temp) {
         }
     }
     return -1;
-}
-
-// The file that a write to `name` changes: a symbolic link's target, so that
-// the link stays.
-ByteBlock replaced_path(const char* name) {
-    struct stat link {};
-    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* real = realpath(name, nullptr);
-        if (real == nullptr) {
-            return ByteBlock();
-        }
-        const std::size_t size = std::strlen(real) + 1;
-        ByteBlock path(size);
-        std::memcpy(path.get(), real, size);
-        std::free(real);
-        return path;
-    }
-    const std::size_t size = std::strlen(name) + 1;
-    ByteBlock path(size);
-    std::memcpy(path.get(), name, size);
-    return path;
 }
 
 }  // namespace
@@ -112,7 +90,10 @@ int cut_output_file(TextStream& out, const char* name, OutputReplacement* replac
     auto* guard = new (alloc_or_abort(sizeof(TempFileGuard))) TempFileGuard;
     ByteBlock temp;
     const int temp_fd = create_beside(target.get(), *guard, temp);
-    std::FILE* temp_file = temp_fd >= 0 ? fdopen(temp_fd, "wb") : nullptr;
+    // A new file that cannot have the old one's owner, group or attributes
+    // goes, and the old one is written in place.
+    const bool stands_for = temp_fd >= 0 && give_what_it_had(temp_fd, opened, fd, nullptr);
+    std::FILE* temp_file = stands_for ? fdopen(temp_fd, "wb") : nullptr;
     if (temp_file == nullptr) {
         if (temp_fd >= 0) {
             (void)close(temp_fd);
@@ -120,6 +101,9 @@ int cut_output_file(TextStream& out, const char* name, OutputReplacement* replac
         }
         guard->~TempFileGuard();
         std::free(guard);
+        if (temp_fd >= 0 && !stands_for) {
+            return ftruncate(fd, 0) == 0 ? 0 : -1;
+        }
         return -1;
     }
     (void)std::setvbuf(temp_file, nullptr, _IONBF, 0);
@@ -139,18 +123,10 @@ int finish_replacement(TextStream& out, OutputReplacement& replacement, int stat
     if (status == 0 && fstat(target_fd, &old) != 0) {
         status = -1;
     }
-    if (status == 0) {
-        // The owner and group where the process may give them, else the
-        // group alone, else neither; then the mode, which a change of owner
-        // may have cut.
-        if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
-            fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Neither can be given: the new file stays the process's own.
-        }
-        if (fchmod(fd, old.st_mode & 0777) != 0 ||
-            fsync(fd) != 0) {
-            status = -1;
-        }
+    // The owner, group and attributes were given when the new file was
+    // made; the mode comes once it is written.
+    if (status == 0 && (!give_mode(fd, old) || fsync(fd) != 0)) {
+        status = -1;
     }
     if (std::fclose(out.file) != 0) {
         status = -1;
@@ -167,6 +143,7 @@ int finish_replacement(TextStream& out, OutputReplacement& replacement, int stat
     // still what comes out from under the name.
     if (status == 0 && guard->replace(replacement.target_path.get(), &old) != 0) {
         status = -1;
+        replacement.left_aside = guard->left_aside() != nullptr;
     }
     if (status != 0) {
         guard->remove();

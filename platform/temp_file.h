@@ -3,7 +3,9 @@
 // how it is named and how many names are tried.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 namespace kestro {
 
@@ -16,11 +18,18 @@ inline constexpr int kTempTries = 100;
 // systems. String is the system's form of a name.
 // The name is ".STEM-PID-N.tmp", STEM the program's own (kestro's listing,
 // kestro-menu's files).
+// The name's tail alone, for a program that keeps to the C library.
+inline constexpr std::size_t kTempTailRoom = 64;
+inline void temp_tail(char (&tail)[kTempTailRoom], const char* stem, unsigned long process,
+                      int attempt) {
+    (void)std::snprintf(tail, sizeof tail, ".%s-%lu-%d.tmp", stem, process, attempt);
+}
+
 template <typename String>
 String temp_name(const String& dir_prefix, const char* stem, unsigned long process, int attempt) {
-    const std::string tail = "." + std::string(stem) + "-" + std::to_string(process) + "-" +
-                             std::to_string(attempt) + ".tmp";
-    return dir_prefix + String(tail.begin(), tail.end());
+    char tail[kTempTailRoom];
+    temp_tail(tail, stem, process, attempt);
+    return dir_prefix + String(tail, tail + std::strlen(tail));
 }
 
 template <typename String>

@@ -2,20 +2,25 @@
 // whole files, kestro's listing), on POSIX systems: created, renamed and
 // removed with the signals that would end the process blocked, and removed
 // by any such signal that comes while it lives, so that no ending by a
-// signal leaves it behind.
+// signal leaves it behind; given the target's owner, group, mode and
+// extended attributes, or given up where they do not take.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include "platform/memory.h"
 
 namespace kestro {
 
@@ -58,59 +63,155 @@ inline constexpr int kMostRealTimeSignals = 64;
 inline constexpr int kMostRealTimeSignals = 0;
 #endif
 
-// Those that a fault of the process itself raises: they are caught but
-// never blocked, as a fault while they are blocked ends the process at once.
-inline bool is_fault_signal(int signal_number) {
-    return signal_number == SIGILL || signal_number == SIGTRAP || signal_number == SIGBUS ||
-           signal_number == SIGFPE || signal_number == SIGSEGV || signal_number == SIGSYS;
+// How much of a path names its directory: up to its last '/', that
+// included; 0 for the current directory.
+inline std::size_t prefix_size(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
 }
 
-// Whether a regular file `old` (by the name `target`, links followed) is
-// replaced by a new file beside it, or written in place (cut, then
-// written), for both programs. A new file cannot be what the old one is
-// where its directory takes no new file, where the old file has more than
-// one name (the other names would keep the old contents), where its owner
-// or group is one that the process cannot give a file it makes, and where
-// it has a set-user-ID, set-group-ID or sticky bit, which a new file is not
-// given. There it is written in place, as an ordinary write would; a write
-// that fails then leaves it cut.
-inline bool replaces_beside(const char* target, const struct stat& old) {
-    if (old.st_nlink > 1 || (old.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0) {
+// A path's directory into `directory` (`room` bytes): what comes before its
+// last '/' ("/" for the root), "." where it has none. False where it does
+// not fit.
+inline bool directory_of(const char* path, char* directory, std::size_t room) {
+    const std::size_t prefix = prefix_size(path);
+    const std::size_t size = prefix <= 1 ? 1 : prefix - 1;
+    if (size >= room) {
         return false;
     }
-    const uid_t me = geteuid();
-    if (me != 0) {
-        if (old.st_uid != me) {
-            return false;
-        }
-        bool in_group = old.st_gid == getegid();
-        gid_t groups[256];
-        const int count = in_group ? 0 : getgroups(static_cast<int>(std::size(groups)), groups);
-        for (int k = 0; k < count && !in_group; ++k) {
-            in_group = groups[k] == old.st_gid;
-        }
-        if (!in_group) {
-            return false;
-        }
-    }
-    char directory[kTempNameRoom];
-    const char* slash = std::strrchr(target, '/');
-    const std::size_t size = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target);
-    if (size >= sizeof directory) {
-        return false;
-    }
-    if (slash == nullptr) {
-        directory[0] = '.';
-        directory[1] = '\0';
-    } else if (size == 0) {
-        directory[0] = '/';
-        directory[1] = '\0';
-    } else {
-        std::memcpy(directory, target, size);
-        directory[size] = '\0';
-    }
-    return faccessat(AT_FDCWD, directory, W_OK | X_OK, AT_EACCESS) == 0;
+    std::memcpy(directory, prefix == 0 ? "." : path, size);
+    directory[size] = '\0';
+    return true;
 }
+
+// The file that a write to `name` changes: a symbolic link's target, so that
+// the link stays; the name itself where it is no link. Empty, with errno
+// set, where the link's target cannot be had.
+inline ByteBlock replaced_path(const char* name) {
+    struct stat link {};
+    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
+        return ByteBlock(realpath(name, nullptr));  // freed with std::free as ours are
+    }
+    const std::size_t size = std::strlen(name) + 1;
+    ByteBlock path(size);
+    std::memcpy(path.get(), name, size);
+    return path;
+}
+
+// Whether a regular file `old` (by the name `target`, links followed) may
+// be replaced by a new file beside it, for both programs: where its
+// directory takes a new file and the old file has no other name (the other
+// names would keep the old contents). Elsewhere it is written in place (cut,
+// then written), as an ordinary write would; a write that fails then leaves
+// it cut. Whether the new file can have the old one's owner, group and
+// attributes is learnt by giving them to it (give_what_it_had).
+inline bool replaces_beside(const char* target, const struct stat& old) {
+    char directory[kTempNameRoom];
+    return old.st_nlink <= 1 && directory_of(target, directory, sizeof directory) &&
+           faccessat(AT_FDCWD, directory, W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A file's extended attribute names (each ended by a NUL), or one
+// attribute's value, read from its descriptor or, with none, its path
+// (links followed). The size is set; false where they cannot be had.
+inline bool read_attributes(int fd, const char* path, const char* name, ByteBlock& bytes,
+                            std::size_t& size) {
+    const auto ask = [fd, path, name](char* into, std::size_t room) {
+        if (name == nullptr) {
+            return fd >= 0 ? flistxattr(fd, into, room) : listxattr(path, into, room);
+        }
+        return fd >= 0 ? fgetxattr(fd, name, into, room) : getxattr(path, name, into, room);
+    };
+    for (;;) {
+        const ssize_t wanted = ask(nullptr, 0);
+        if (wanted < 0) {
+            // A file system that keeps no extended attributes has none to
+            // lose.
+            size = 0;
+            return name == nullptr && errno == ENOTSUP;
+        }
+        bytes = ByteBlock(static_cast<std::size_t>(wanted) + 1);
+        const ssize_t got = ask(bytes.get(), static_cast<std::size_t>(wanted));
+        if (got >= 0) {
+            size = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (errno != ERANGE) {
+            return false;  // else they grew meanwhile: asked again
+        }
+    }
+}
+
+// Whether `name` is one of the NUL-ended names of a list.
+inline bool names_hold(const char* names, std::size_t size, const char* name) {
+    for (std::size_t at = 0; at < size; at += std::strlen(names + at) + 1) {
+        if (std::strcmp(names + at, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives the new, still empty file `fd` the old file's owner, group and
+// extended attributes (its access control list among them), and takes from
+// it any attribute that the old one lacks (one a default list of the
+// directory gave it). The old file is read by `old_fd`, or by `old_path`
+// where that is -1. False where any of them does not take: the new file
+// could not stand for the old one, which is then written in place. The
+// mode is given once the contents are written (give_mode), as a write
+// clears the set-user-ID and set-group-ID bits.
+inline bool give_what_it_had(int fd, const struct stat& old, int old_fd, const char* old_path) {
+    struct stat now {};
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 || fstat(fd, &now) != 0 ||
+        now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        return false;
+    }
+    ByteBlock wanted;
+    std::size_t wanted_size = 0;
+    ByteBlock had;
+    std::size_t had_size = 0;
+    if (!read_attributes(old_fd, old_path, nullptr, wanted, wanted_size) ||
+        !read_attributes(fd, nullptr, nullptr, had, had_size)) {
+        return false;
+    }
+    for (std::size_t at = 0; at < had_size; at += std::strlen(had.get() + at) + 1) {
+        const char* name = had.get() + at;
+        if (!names_hold(wanted.get(), wanted_size, name) && fremovexattr(fd, name) != 0) {
+            return false;
+        }
+    }
+    for (std::size_t at = 0; at < wanted_size; at += std::strlen(wanted.get() + at) + 1) {
+        const char* name = wanted.get() + at;
+        ByteBlock value;
+        std::size_t size = 0;
+        if (!read_attributes(old_fd, old_path, name, value, size) ||
+            fsetxattr(fd, name, value.get(), size, 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Gives the written new file all the old one's mode bits. An access control
+// list keeps its mask: the old mode's group bits are that mask.
+inline bool give_mode(int fd, const struct stat& old) {
+    return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+#ifdef RENAME_EXCHANGE
+// Puts the file under `temp`, which came out from under `target` in an
+// exchange, back under the target's name, and removes the new file that
+// comes back to `temp`. Should the target's name have gone meanwhile, the
+// file is put back under it. It is never removed: where neither can be
+// done, it keeps the name `temp` (better than lost) and the result is false.
+inline bool give_back(const char* temp, const char* target) {
+    if (renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+        (void)unlink(temp);
+        return true;
+    }
+    return renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) == 0;
+}
+#endif
 
 extern "C" inline void remove_temp_and_end(int signal_number) {
     // Only what is safe in a handler: unlink and raise. SA_RESETHAND has
@@ -143,10 +244,12 @@ public:
         }
 #endif
         count_ = count;
+        // The fault signals too: sent by another process, they would come
+        // between a name's change and the mark that says what it holds. A
+        // real fault in the few lines they are blocked for ends the process
+        // at once, as a fault always should.
         for (int k = 0; k < count_; ++k) {
-            if (!is_fault_signal(ending_[k])) {
-                (void)sigaddset(&blocked_, ending_[k]);
-            }
+            (void)sigaddset(&blocked_, ending_[k]);
         }
         for (int k = 0; k < count_; ++k) {
             struct sigaction action {};
@@ -207,6 +310,10 @@ public:
         return result;
     }
 
+    // The name that holds the file which came out from under the target and
+    // could not be put back; null where there is none.
+    const char* left_aside() const { return left_aside_ ? g_temp_name : nullptr; }
+
     // Removes the temporary file where its name is still its own: after an
     // exchange that could not be undone, the name holds another file.
     void remove() {
@@ -239,6 +346,9 @@ private:
             }
         } else {
             if (renameat2(AT_FDCWD, g_temp_name, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+                // The name holds the file that was the target's now: no
+                // signal may remove it.
+                g_temp_exists = 0;
                 return took_place(target, *expected);
             }
             if (errno != EINVAL && errno != ENOSYS) {
@@ -263,19 +373,9 @@ private:
         if (lstat(g_temp_name, &out) == 0 && out.st_dev == expected.st_dev &&
             out.st_ino == expected.st_ino) {
             (void)unlink(g_temp_name);
-            g_temp_exists = 0;
             return 0;
         }
-        // Another file: it goes back under the target's name, and the new
-        // file, which comes back to the temporary name, is removed. Should
-        // the target's name have gone meanwhile, the other file is put back
-        // under it; it is never removed.
-        if (renameat2(AT_FDCWD, g_temp_name, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
-            (void)unlink(g_temp_name);
-        } else if (renameat2(AT_FDCWD, g_temp_name, AT_FDCWD, target, RENAME_NOREPLACE) != 0) {
-            // The other file keeps the temporary name: better than lost.
-        }
-        g_temp_exists = 0;
+        left_aside_ = !give_back(g_temp_name, target);
         errno = EBUSY;
         return -1;
     }
@@ -290,6 +390,7 @@ private:
     int count_ = 0;
     struct sigaction previous_[kMostEnding] {};
     bool installed_[kMostEnding] = {};
+    bool left_aside_ = false;
 };
 
 }  // namespace kestro

@@ -458,12 +458,13 @@ SignalledWrite write_and_signal(const std::string& dir, const std::string& targe
         for (ssize_t at = 0; n > 0 && at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(events + at);
             if (e->len > 0 && std::strncmp(e->name, ".kestro-menu-", 13) == 0 && !run.saw_temp) {
-                (void)kill(pid, signal_number);
-                run.saw_temp = true;
+                // Looked at before the signal, which removes it.
                 struct stat st {};
                 if (stat((dir + "/" + e->name).c_str(), &st) == 0) {
                     run.temp_mode = st.st_mode & 07777;
                 }
+                (void)kill(pid, signal_number);
+                run.saw_temp = true;
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }

@@ -5,6 +5,10 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +66,26 @@ protected:
 #else
         return "the system exchanges no names";
 #endif
+    }
+
+    // Shuts the directory to any change of its names, or opens it again:
+    // its write permission for a user, its immutable flag for root, whom no
+    // permission stops.
+    bool shut(bool to_changes) const {
+        if (geteuid() != 0) {
+            return chmod(dir_.path().c_str(), to_changes ? 0555 : 0755) == 0;
+        }
+        const int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = to_changes ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        const int error = errno;
+        if (fd >= 0) {
+            (void)close(fd);
+        }
+        errno = error;
+        return done;
     }
 
     static struct stat stat_of(const std::string& name) {
@@ -163,9 +187,9 @@ TEST_F(TempFileReplace, WhatANewFileCannotStandForIsWrittenInPlace) {
     } cases[] = {
         {"a plain file", 0644, false, true},
         {"a file of two names", 0644, true, false},
-        {"a set-user-ID file", 04755, false, false},
-        {"a set-group-ID file", 02755, false, false},
-        {"a sticky file", 01644, false, false},
+        {"a set-user-ID file", 04755, false, true},
+        {"a set-group-ID file", 02755, false, true},
+        {"a sticky file", 01644, false, true},
     };
     for (const auto& c : cases) {
         test::write_file(path("out.txt"), "old");
@@ -178,14 +202,85 @@ TEST_F(TempFileReplace, WhatANewFileCannotStandForIsWrittenInPlace) {
         fs::remove(path("out.txt"));
         fs::remove(path("other.txt"));
     }
-    if (geteuid() != 0) {
-        // Another user's file: this process cannot give the new file away.
-        struct stat root_owned {};
-        ASSERT_EQ(stat("/", &root_owned), 0);
-        root_owned.st_mode = S_IFREG | 0666;
-        root_owned.st_nlink = 1;
-        EXPECT_FALSE(replaces_beside(path("out.txt").c_str(), root_owned));
+}
+
+TEST_F(TempFileReplace, ANewFileThatCannotHaveTheOwnerIsGivenUp) {
+    // The owner and group are given to the new file to learn whether they
+    // take. They do for the process's own file; in a user namespace that
+    // maps no one (root's there is not root), the file's owner is one the
+    // process cannot give, whoever runs the test.
+    test::write_file(path("out.txt"), "old");
+    TempFileGuard guard;
+    const int fd = guard.create(path(".kestro-test.tmp").c_str(), 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(give_what_it_had(fd, stat_of(path("out.txt")), -1, path("out.txt").c_str()));
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        char said = 's';
+        if (unshare(CLONE_NEWUSER) == 0) {
+            struct stat old {};
+            said = lstat(path("out.txt").c_str(), &old) != 0                          ? 'e'
+                   : give_what_it_had(fd, old, -1, path("out.txt").c_str()) ? 'y'
+                                                                                       : 'n';
+        }
+        (void)!write(pipe_fds[1], &said, 1);
+        _exit(0);
     }
+    (void)close(pipe_fds[1]);
+    char said = 0;
+    EXPECT_EQ(read(pipe_fds[0], &said, 1), 1);
+    (void)close(pipe_fds[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(close(fd), 0);
+    guard.remove();
+    EXPECT_EQ(left(), "");
+    if (said == 's') {
+        GTEST_SKIP() << "the system makes no user namespace for this process";
+    }
+    EXPECT_EQ(said, 'n');
+}
+
+TEST_F(TempFileReplace, AFileThatCannotBePutBackKeepsTheNameItCameTo) {
+    // After an exchange, the file that came out from under the target goes
+    // back under its name, or under the name alone where the target's name
+    // went meanwhile; where neither can be done it is never removed.
+#ifdef RENAME_EXCHANGE
+    if (const std::string reason = no_exchange(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const struct {
+        const char* what;
+        bool target_stays;  // the new file still under the target's name
+        bool in_place;      // the directory takes no new name
+        bool given_back;
+    } cases[] = {
+        {"the target still there", true, false, true},
+        {"the target's name gone", false, false, true},
+        {"neither name to be changed", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file(path(".kestro-test.tmp"), "data");
+        if (c.target_stays) {
+            test::write_file(path("out.txt"), "new");
+        }
+        if (c.in_place && !shut(true)) {
+            fs::remove(path(".kestro-test.tmp"));
+            fs::remove(path("out.txt"));
+            GTEST_SKIP() << "the directory cannot be shut to root: " << std::strerror(errno);
+        }
+        const bool back = give_back(path(".kestro-test.tmp").c_str(), path("out.txt").c_str());
+        ASSERT_TRUE(!c.in_place || shut(false));
+        EXPECT_EQ(back, c.given_back);
+        EXPECT_EQ(test::read_file(path(c.given_back ? "out.txt" : ".kestro-test.tmp")), "data");
+        EXPECT_EQ(left(), c.given_back ? "" : ".kestro-test.tmp ");
+        fs::remove_all(path("out.txt"));
+        fs::remove(path(".kestro-test.tmp"));
+    }
+#endif
 }
 
 }  // namespace

@@ -158,6 +158,10 @@ inline constexpr char kNotRegularFile[] =
 // Windows: the host, or any program, has the file open and keeps it from
 // being replaced.
 inline constexpr char kReasonInUse[] = N_("the file is held open by another program");
+// The file that another program put under the output's name came out from
+// under it in the exchange and could not be put back.
+inline constexpr char kReasonLeftAside[] =
+    N_("the file that was under this name could not be put back and is now %s");
 // A slip of the command: the input of dump is a description, or the output
 // of dump or graph would replace a data file.
 // TRANSLATORS: after "kestro-menu: FILE:LINE: ", of a --baseline file.

@@ -94,6 +94,8 @@ std::string file_failure(const Catalog& texts, FileResult result, FileUse use, s
         return because(kReasonLinkLoop);
     case FileResult::kInUse:
         return because(kReasonInUse);
+    case FileResult::kLeftAside:
+        return compose(verb, {compose(texts.text(kReasonLeftAside), {printable(about)})});
     case FileResult::kReadFailed:
         return because(kReasonReadFailed);
     case FileResult::kWriteFailed:

@@ -139,7 +139,10 @@ int finish_output(const RunSettings& settings, bool to_file, OutputReplacement& 
                  : stream_flush(*settings.out)) == 0) {
         return 0;
     }
-    if (to_file) {
+    if (to_file && replacement.left_aside) {
+        stream_format(standard_error(), kOutputLeftAside, settings.out_name,
+                      replacement.temp_path.get());
+    } else if (to_file) {
         stream_format(standard_error(), kCannotWriteOutput, settings.out_name);
     } else {
         stream_puts(standard_error(), kCannotWriteStdout);

@@ -64,6 +64,15 @@ inline constexpr char kCannotWriteOutput[] =
     "kestro: Error: \x83t\x83@\x83" "C\x83\x8B %s \x82\xC9\x8F\x91\x82\xAB\x8D"
     "\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
 
+// After the exchange with the output, the file that another program had put
+// under its name could not be put back, and keeps the new file's name.
+// kestro: Error: ファイル %s に書き込めません。その名前にあったファイルは %s にあります
+inline constexpr char kOutputLeftAside[] =
+    "kestro: Error: \x83t\x83@\x83" "C\x83\x8B %s \x82\xC9\x8F\x91\x82\xAB\x8D"
+    "\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81" "B\x82\xBB\x82\xCC\x96\xBC\x91O\x82\xC9"
+    "\x82\xA0\x82\xC1\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xCD %s \x82\xC9\x82\xA0\x82\xE8"
+    "\x82\xDC\x82\xB7\n";
+
 // kestro: Error: 標準出力に書き込めません
 inline constexpr char kCannotWriteStdout[] =
     "kestro: Error: \x95W\x8F\x80\x8Fo\x97\xCD\x82\xC9\x8F\x91\x82\xAB\x8D\x9E"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -293,7 +294,17 @@ int spawn(const std::string& binary, std::vector<std::string> words,
                 _exit(126);
             }
         }
-        execv(binary.c_str(), argv.data());
+        // A start that the system turns down for the moment (a busy
+        // machine) is tried again; one that fails says why on the run's
+        // standard error, so that a test tells it from the program's own.
+        int tries = 0;
+        do {
+            execv(binary.c_str(), argv.data());
+        } while ((errno == EAGAIN || errno == ENOMEM || errno == ETXTBSY) && ++tries < 20 &&
+                 usleep(50000) == 0);
+        const char* why = std::strerror(errno);
+        const std::string said = "run_kestro: cannot run " + binary + ": " + why + "\n";
+        (void)!write(2, said.data(), said.size());
         _exit(127);
     }
     int wait_status = 0;
