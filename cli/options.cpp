@@ -241,6 +241,9 @@ int OptionScanner::next_option(int argc, char** argv, const char* option_string,
 // write.
 void OptionScanner::complain(const char* text, const char* program, const char* option,
                              std::size_t n, std::string_view more) {
+    if (messages_ == nullptr) {
+        return;
+    }
     char shown[kShownOptionSize];
     std::string_view option_text(option, n);
     if (texts_.show != nullptr) {
@@ -269,7 +272,7 @@ void OptionScanner::complain(const char* text, const char* program, const char* 
         from = at + 2;
     }
     pieces[filled] = piece(from, all.size());
-    stream_write_pieces(messages_, pieces, static_cast<std::size_t>(filled) + 1);
+    stream_write_pieces(*messages_, pieces, static_cast<std::size_t>(filled) + 1);
 }
 
 }  // namespace kestro

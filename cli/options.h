@@ -61,7 +61,10 @@ public:
     // Messages go to `messages` (standard error, for the tools), worded by
     // `texts`, which must outlive the scanner.
     OptionScanner(TextStream& messages, const OptionTexts& texts)
-        : messages_(messages), texts_(texts) {}
+        : messages_(&messages), texts_(texts) {}
+    // A scanner that writes no message: a first look at a command line,
+    // to know what it names before anything is said about it.
+    explicit OptionScanner(const OptionTexts& texts) : texts_(texts) {}
 
     // Returns the next option letter (1 to 255) or the letter of a long
     // option, '?' for an unknown option or a missing or unwanted argument
@@ -86,7 +89,7 @@ private:
     void complain(const char* text, const char* program, const char* option, std::size_t n,
                   std::string_view more = {});
 
-    TextStream& messages_;
+    TextStream* messages_ = nullptr;  // null: no message is written
     const OptionTexts& texts_;
     bool scan_finished_ = false;
     // Position of the next letter within the current element; 1 is the byte

@@ -87,9 +87,12 @@ std::string directory_shown(const std::wstring& prefix) {
     return utf8_name(dir.c_str());
 }
 
-FileResult write_in_place(const std::wstring& name, std::string_view bytes) {
+FileResult write_in_place(const std::wstring& name, std::string_view bytes, bool disk) {
+    // A disk file is cut first: what a write that fails leaves is what came
+    // before the failure. A device has nothing to cut.
     HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           disk ? TRUNCATE_EXISTING : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return windows_write_failure(GetLastError());
     }
@@ -380,7 +383,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
         const FileIdentity found = identity_of_handle(h);
         (void)CloseHandle(h);
         if (!disk) {
-            return write_in_place(name, bytes);
+            return write_in_place(name, bytes, false);
         }
         if (have_info && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return FileResult::kIsDirectory;
@@ -393,6 +396,10 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
         if (have_info) {
             if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
                 return FileResult::kDenied;
+            }
+            // Its other names see the new contents, as on POSIX systems.
+            if (written_in_place(info)) {
+                return write_in_place(name, bytes, true);
             }
             kept = info.dwFileAttributes & kKeptAttributes;
         }

@@ -164,12 +164,17 @@ int close_output_file(TextStream& out, OutputReplacement* replacement) {
 // default state does. Bytes not yet handed over go too: they would land in
 // the guarded file.
 void spare_standard_error(const OutputGuard& guard) {
-    TextStream& err = standard_error();
+    const TextStream& err = standard_error();
     if (err.file != nullptr && guard.refuses_stream(err.file)) {
-        err.file = nullptr;
-        err.used = 0;
-        err.spared = true;
+        spare_standard_error();
     }
+}
+
+void spare_standard_error() {
+    TextStream& err = standard_error();
+    err.file = nullptr;
+    err.used = 0;
+    err.spared = true;
 }
 
 std::FILE* open_binary_input(const char* path) {

@@ -122,6 +122,10 @@ int close_output_file(TextStream& out, OutputReplacement* replacement = nullptr)
 // the opens give it.
 void spare_standard_error(const OutputGuard& guard);
 
+// The same, whatever file standard error is: for a file that may be an
+// input though no identity says so yet (one that a walk may reach).
+void spare_standard_error();
+
 // Opens a file for binary reading: every byte as stored, including CR, LF
 // and 0x1A. Returns null when it cannot be opened.
 std::FILE* open_binary_input(const char* path);

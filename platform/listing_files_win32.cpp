@@ -91,7 +91,8 @@ std::FILE* open_uncut(const char* name) {
 // A disk file is replaced as kestro-menu replaces one: the new file has the
 // old one's kept attributes, and ReplaceFileW gives it the access list. The
 // opened file was opened for writing, so it is no read-only file. Devices
-// (NUL, CON) are written in place, and so is a file that another program
+// (NUL, CON) are written in place, and so are a file of more than one name,
+// whose other names would keep the old listing, and a file that another program
 // holds open without sharing its deletion (standard error sent to it,
 // "2>> old.txt"), which cannot be replaced: the listing then goes into the
 // file that the other program holds, rather than nowhere.
@@ -102,12 +103,13 @@ int cut_output_file(TextStream& out, const char* name, OutputReplacement* replac
         return 0;
     }
     std::wstring target = name != nullptr ? wide_ansi_name(name) : std::wstring();
-    if (replacement == nullptr || name == nullptr || held_open(full_name(target))) {
-        return _chsize_s(fd, 0) == 0 ? 0 : -1;
-    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h, &info)) {
         return -1;
+    }
+    if (replacement == nullptr || name == nullptr || written_in_place(info) ||
+        held_open(full_name(target))) {
+        return _chsize_s(fd, 0) == 0 ? 0 : -1;
     }
     const DWORD kept = info.dwFileAttributes & kKeptAttributes;
     auto* replacing = new (alloc_or_abort(sizeof(Replacing))) Replacing;

@@ -87,6 +87,13 @@ inline bool held_open(const std::wstring& name) {
     return false;
 }
 
+// Whether a disk file is written in place rather than replaced: a new file
+// in its place would take one of its names only, and its other names
+// (hard links) would keep the old contents.
+inline bool written_in_place(const BY_HANDLE_FILE_INFORMATION& info) {
+    return info.nNumberOfLinks > 1;
+}
+
 // Puts the complete temporary file in the target's place. ReplaceFileW
 // gives it the replaced file's access list (and, on Windows, its
 // attributes; the temporary file was made with them for Wine, which keeps

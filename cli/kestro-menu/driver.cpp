@@ -366,6 +366,60 @@ int check_command_line(const Command& command, const GivenOptions& given,
     return -1;
 }
 
+// A command line read: the options, the command and its operands.
+struct CommandLine {
+    GivenOptions given;
+    const Command* command = nullptr;
+    std::span<char* const> operands;
+};
+
+// Reads the options, the command and the operands into `line`; messages go
+// to `messages` (`in` the file on standard input). Returns the exit status
+// of a run that ends here (--help, --version, a usage error), or -1 to go
+// on.
+int read_command_line(int argc, char** argv, const FileIdentity& in, TextStream& out,
+                      TextStream& messages, const Catalog& texts, CommandLine& line) {
+    const OptionTexts scanner_texts = option_texts(texts);
+    OptionScanner scanner(messages, scanner_texts);
+    if (const int status = read_options(argc, argv, scanner, out, messages, texts, line.given);
+        status >= 0) {
+        return status;
+    }
+    // The options now stand in front: the operands are the rest, in order.
+    line.operands = std::span<char* const>(argv + scanner.option_index,
+                                           static_cast<std::size_t>(argc - scanner.option_index));
+    if (line.operands.empty()) {
+        return usage_error(messages, texts, texts.text(kMissingCommand));
+    }
+    line.command = find_command(line.operands[0]);
+    if (line.command == nullptr) {
+        return usage_error(
+            messages, texts,
+            compose(texts.text(kUnknownCommand), {printable(line.operands[0], kEchoLimit)}));
+    }
+    return check_command_line(*line.command, line.given, line.operands, in, messages, texts);
+}
+
+// A usage error's message must not land in a file that the command line
+// names ("kestro-menu dump --bogus M.DAT 2>> M.DAT"): standard error is
+// spared where it is, or may be, the file that any element names, or the
+// value that a long option takes after '=' or -o within its element.
+void spare_standard_error_of_named_files(int argc, char** argv, const FileIdentity& in) {
+    for (int k = 1; k < argc; ++k) {
+        const char* element = argv[k];
+        spare_standard_error_of(element, in);
+        const char* value = nullptr;
+        if (element[0] == '-' && element[1] == '-') {
+            value = std::strchr(element, '=');
+        } else if (element[0] == '-') {
+            value = std::strchr(element + 1, 'o');
+        }
+        if (value != nullptr && value[1] != '\0') {
+            spare_standard_error_of(value + 1, in);
+        }
+    }
+}
+
 }  // namespace
 
 int run(int argc, char** argv_as_given) {
@@ -379,30 +433,23 @@ int run(int argc, char** argv_as_given) {
     char** const argv = arguments.vector();
     TextStream& out = standard_output();
     TextStream& err = standard_error();
-    const OptionTexts scanner_texts = option_texts(texts);
-    OptionScanner scanner(err, scanner_texts);
-    GivenOptions given;
-    if (const int status = read_options(argc, argv, scanner, out, err, texts, given);
-        status >= 0) {
-        return status;
-    }
-    // The options now stand in front: the operands are the rest, in order.
-    const std::span<char* const> operands(argv + scanner.option_index,
-                                          static_cast<std::size_t>(argc - scanner.option_index));
-    if (operands.empty()) {
-        return usage_error(err, texts, texts.text(kMissingCommand));
-    }
-    const Command* const command = find_command(operands[0]);
-    if (command == nullptr) {
-        return usage_error(
-            err, texts,
-            compose(texts.text(kUnknownCommand), {printable(operands[0], kEchoLimit)}));
-    }
+    // What the command line's reading says waits here until standard error
+    // is known to be none of the files it names.
+    TextStream held;
+    held.line_ends = LineEnds::kAsIs;
+    CommandLine line;
     const FileIdentity in = identity_of_stream(stdin);
-    if (const int status = check_command_line(*command, given, operands, in, err, texts);
+    if (const int status = read_command_line(argc, argv, in, out, held, texts, line);
         status >= 0) {
+        if (status == kExitUsage) {
+            spare_standard_error_of_named_files(argc, argv, in);
+        }
+        stream_write(err, held.buffer, held.used);
         return status;
     }
+    const GivenOptions& given = line.given;
+    const Command* const command = line.command;
+    const std::span<char* const> operands = line.operands;
     const Invocation invocation{command->name,
                                 given.output,
                                 operands.size() > 1 ? operands[1] : given.view.files_from,
@@ -416,7 +463,11 @@ int run(int argc, char** argv_as_given) {
     spare_standard_error_of_inputs(invocation);
     const int status = command->run(invocation);
     // After the command's message of an option that does not fit.
-    return status == kRunUsage ? usage_error(err, texts) : status;
+    if (status != kRunUsage) {
+        return status;
+    }
+    spare_standard_error_of_named_files(argc, argv, in);
+    return usage_error(err, texts);
 }
 
 }  // namespace kestro::kestro_menu

@@ -96,6 +96,7 @@ struct Walk {
     bool misused = false;  // standard input was named again
     bool stopped = false;  // `each` said stop
     bool read_standard_input = false;  // "-" or the list of names has read it
+    bool compare_each = false;  // each listed name is compared with standard error
 
     // An operand or a listed name (`reading` how it is read): either may
     // be another name of standard input.
@@ -118,6 +119,11 @@ struct Walk {
                 return;
             }
             read_standard_input = true;
+        }
+        // A listed name that was not compared before the run: before
+        // anything is said of it, as its message must not land in it.
+        if (compare_each) {
+            spare_standard_error_of(name, invocation.standard_input);
         }
         give(name, reading);
     }
@@ -316,6 +322,11 @@ void Walk::read_list() {
         return;
     }
     read_standard_input = read_standard_input || from_standard_input;
+    // Standard error that is a file is compared with each name as it comes
+    // where the list was not gone through before the run.
+    compare_each = invocation.err.file != nullptr &&
+                   identity_of_stream(invocation.err.file).regular &&
+                   (from_standard_input || !identity_of_name(list).regular);
     ListedNames names(*this, invocation.view.null);
     std::string none;
     FileIdentity identity;

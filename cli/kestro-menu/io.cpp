@@ -121,11 +121,27 @@ bool is_standard_stream(const char* name) {
     return name != nullptr && std::strcmp(name, "-") == 0;
 }
 
+bool may_be_a_walked_input(const Invocation& invocation, std::FILE* stream) {
+    return (invocation.view.recursive || invocation.view.files_from != nullptr) &&
+           stream_holds_nul(stream);
+}
+
+void spare_standard_error_of(const char* name, const FileIdentity& standard_input) {
+    if (standard_error().file == nullptr) {
+        return;
+    }
+    const FileIdentity input =
+        is_standard_stream(name) ? standard_input : identity_a_name_may_be(name);
+    spare_standard_error(OutputGuard(input));
+}
+
 void spare_standard_error_of_inputs(const Invocation& invocation) {
+    if (invocation.err.file != nullptr && may_be_a_walked_input(invocation, invocation.err.file)) {
+        spare_standard_error();
+        return;
+    }
     for (const char* name : named_inputs(invocation)) {
-        const FileIdentity input = is_standard_stream(name) ? invocation.standard_input
-                                                            : identity_a_name_may_be(name);
-        spare_standard_error(OutputGuard(input));
+        spare_standard_error_of(name, invocation.standard_input);
     }
 }
 
@@ -279,12 +295,11 @@ int refuse_data_file_as_output(const Invocation& invocation) {
 
 int refuse_output_inputs(const Invocation& invocation) {
     const FileIdentity out = identity_of_stream(invocation.out.file);
-    // Where the list of names comes on standard input, the files it gives
-    // are not known before the output of those before them is written: a
-    // data file as standard output is refused before anything is written,
-    // as no text written here holds a NUL.
-    if ((invocation.view.recursive || invocation.view.files_from != nullptr) &&
-        stream_holds_nul(invocation.out.file)) {
+    // Where the list of names comes on standard input or from a pipe, the
+    // files it gives are not known before the output of those before them
+    // is written: a data file as standard output is refused before anything
+    // is written, as no text written here holds a NUL.
+    if (may_be_a_walked_input(invocation, invocation.out.file)) {
         report(invocation.err, invocation.texts.text(kStandardOutput) + std::string(": ") +
                                    invocation.texts.text(kOutputHoldsNul));
         return -1;

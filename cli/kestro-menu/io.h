@@ -40,7 +40,23 @@ std::string named_in_data(const Invocation& invocation, const char* name, bool a
 // be examined (behind a directory that may not be searched, past the
 // longest path, in a loop of links), as it may then be any file. The
 // run's status is what it would have been.
+// With --recursive or --files-from, a standard error that is a data file
+// (a regular file that holds a NUL byte, as no text does) is spared from
+// the start, as a standard output that is one is refused; the files that a
+// walk finds or a list in a regular file gives are each compared with both
+// streams before the run (refuse_output_inputs), and those of a list on
+// standard input or in a pipe, which gives its names once, with standard
+// error as each comes (spare_standard_error_of).
 void spare_standard_error_of_inputs(const Invocation& invocation);
+
+// Leaves standard error without its file where it is or may be the input
+// `name` ("-" the file on standard input, `standard_input`).
+void spare_standard_error_of(const char* name, const FileIdentity& standard_input);
+
+// Whether `stream` (standard output or error, as the shell opened it) may
+// be a file that a walk or a list of names of the run will reach: a regular
+// file that holds a NUL byte, with --recursive or --files-from.
+bool may_be_a_walked_input(const Invocation& invocation, std::FILE* stream);
 
 // Reads a file or standard input whole, up to `limit` bytes, or says why not
 // and returns -1.

@@ -1,5 +1,7 @@
 #include "cli/kestro/driver.h"
 
+#include <cstring>
+
 #include "cli/kestro/messages.h"
 #include "cli/kestro/path.h"
 #include "cli/kestro/settings.h"
@@ -14,6 +16,76 @@
 namespace kestro {
 
 namespace {
+
+// The data path that `dir` and `file` build, as run builds it, in a block
+// of its own: the command line's strings stay as they are.
+ByteBlock data_path_of(const char* dir, const char* file) {
+    ByteBlock d(std::strlen(dir) + 1);
+    ByteBlock f(std::strlen(file) + 1);
+    std::strcpy(d.get(), dir);
+    std::strcpy(f.get(), file);
+    replace_all_chars(d.get(), '\\', '/');
+    replace_all_chars(f.get(), '\\', '/');
+    return ByteBlock(join_path(d.get(), f.get()));
+}
+
+// Leaves standard error without its file where it is or may be the data
+// file at `path`. What is there and no regular file (a FIFO, a device) is
+// not opened, as its open may wait for a writer, and no write harms it.
+void spare_standard_error_of(const char* path) {
+    const FileIdentity named = identity_of_path(path);
+    if (named.known && !named.regular) {
+        return;
+    }
+    DataFile data = open_data_file(path);
+    spare_standard_error(OutputGuard(data.may_be));
+    close_data_file(data);
+}
+
+// Whether the command line is a usage error, read without a word as
+// read_options and run read it; `dir` and `file` are what its -p and -d
+// say, the last of each, from the whole line.
+bool is_usage_error(int argc, char** argv, const char*& dir, const char*& file) {
+    if (argc < 2) {
+        return true;
+    }
+    // The scan moves the options in front: it moves pointers of a copy.
+    ByteBlock copy(sizeof(char*) * (static_cast<std::size_t>(argc) + 1));
+    auto** args = reinterpret_cast<char**>(copy.get());
+    std::memcpy(args, argv, sizeof(char*) * (static_cast<std::size_t>(argc) + 1));
+    OptionScanner scanner(kOptionTexts);
+    bool wrong = false;
+    for (;;) {
+        const int c = scanner.next_option(argc, args, kOptionString);
+        if (c == -1) {
+            break;
+        }
+        if (c == 'p') {
+            dir = scanner.option_argument;
+        } else if (c == 'd') {
+            file = scanner.option_argument;
+        } else if (c == 'V' && !wrong) {
+            return false;
+        } else if (c != 'o' && c != 'i' && c != 's' && c != 'h' && c != 'r' && c != 'V') {
+            wrong = true;
+        }
+    }
+    return wrong || scanner.option_index < argc;
+}
+
+// A usage error's text must not land in the data file that the command
+// line names ("kestro -p q -x 2>> q/MENU.DAT"): standard error is spared
+// where it is, or may be, the data file that the options build, or the
+// default one.
+void spare_standard_error_of_usage_error(int argc, char** argv) {
+    const char* dir = "";
+    const char* file = "MENU.DAT";
+    if (!is_usage_error(argc, argv, dir, file)) {
+        return;
+    }
+    spare_standard_error_of(data_path_of(dir, file).get());
+    spare_standard_error_of("MENU.DAT");
+}
 
 // Writes the usage text to standard error; the status of a usage error.
 int usage_error() {
@@ -202,6 +274,7 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    spare_standard_error_of_usage_error(argc, argv);
     if (argc < 2) {
         return usage_error();
     }

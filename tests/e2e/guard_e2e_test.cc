@@ -141,19 +141,54 @@ TEST_F(GuardTest, OutputThatIsStandardErrorHoldsTheListingAlone) {
     EXPECT_BYTES(kTopLine, read_file(dir_.file("old.txt")));
 }
 
-TEST_F(GuardTest, UsageErrorsBeforeTheDataPathIsKnownReachStandardErrorAsBefore) {
-    // What the manual page says: kestro cannot know yet which file is the
-    // data file, so the message goes wherever standard error points.
-    const std::string data = read_file(dir_.file("MENU.DAT"));
-    RunOptions options;
-    options.cwd = dir_.path().string();
-    options.argv0 = "kestro";
-    options.stderr_path = dir_.file("MENU.DAT");
-    options.append_stderr = true;
-    const RunResult r = run_kestro({"-x"}, options);
+TEST_F(GuardTest, UsageErrorsSpareTheDataFileThatTheLineNames) {
+    // A usage error's text never lands in the data file that the options
+    // build, as far as they go, nor in the default one; elsewhere it is
+    // written as ever, with the same status.
+    std::filesystem::create_directories(dir_.file("q"));
+    write_file(dir_.file("q/MENU.DAT"), read_file(dir_.file("MENU.DAT")));
+    write_file(dir_.file("q/M.DAT"), read_file(dir_.file("MENU.DAT")));
+    const TempDir elsewhere;
+    const struct {
+        std::vector<std::string> args;
+        std::string data;  // standard error is appended to it
+        std::string message;
+    } cases[] = {
+        {{"-x"}, "MENU.DAT", "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
+        {{}, "MENU.DAT", usage_bytes()},
+        {{"-p", "q", "-x"}, "q/MENU.DAT", "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
+        {{"-x", "-p", "q"}, "q/MENU.DAT", "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
+        {{"-p", "q", "-d", "M.DAT", "-s"}, "q/M.DAT",
+         "kestro: option '-s' requires an argument\r\n" + usage_bytes()},
+        {{"-p", "q", "extra"}, "q/MENU.DAT", usage_bytes()},
+        {{"-d", "q\\M.DAT", "-p", ".", "extra"}, "q/M.DAT", usage_bytes()},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args) + " 2>>" + c.data;
+        // Where standard error is another file, the message as ever.
+        const std::string err = elsewhere.file("err.txt");
+        write_file(err, "earlier\n");
+        RunOptions options;
+        options.stderr_path = err;
+        options.append_stderr = true;
+        const RunResult told = run(c.args, options);
+        EXPECT_EQ(told.status, 1) << what;
+        EXPECT_BYTES("earlier\n" + c.message, read_file(err)) << what;
+        const std::string data = read_file(dir_.file(c.data));
+        options.stderr_path = dir_.file(c.data);
+        const RunResult r = run(c.args, options);
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_BYTES(data, read_file(dir_.file(c.data))) << what;
+    }
+#ifndef _WIN32
+    // A FIFO as the data file is not opened for the question, which would
+    // wait for a writer: the message comes at once.
+    std::filesystem::create_directories(dir_.file("f"));
+    ASSERT_EQ(mkfifo(dir_.file("f/MENU.DAT").c_str(), 0644), 0);
+    const RunResult r = run({"-p", "f", "-x"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(data + "kestro: unrecognized option '-x'\r\n" + usage_bytes(),
-                 read_file(dir_.file("MENU.DAT")));
+    EXPECT_BYTES("kestro: unrecognized option '-x'\r\n" + usage_bytes(), r.err);
+#endif
 }
 
 #ifndef _WIN32

@@ -520,5 +520,65 @@ TEST_F(InputsRun, StandardInputByAnotherNameIsNamedOnce) {
 #endif
 }
 
+// Standard error that is a data file which a walk or a list of names will
+// reach, or may reach, gets no message, even of the files before it: one
+// that holds a NUL byte is spared from the start, and any other as the walk
+// reaches it. The status and standard output are what they are where
+// standard error is a file of its own, which gets the message.
+TEST_F(InputsRun, StandardErrorThatAWalkReachesGetsNoMessage) {
+#ifndef _WIN32
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+#endif
+    host("q/MENU.DAT");
+    // Walked first, and no data file: said so, and passed over.
+    fs::create_directories(file("q/0"));
+    put("q/0/MENU.DAT", "format 2\n1 | TOP | | 0x00FF | 1 |  |\n");
+    fs::create_directories(file("q/e"));
+    put("q/e/MENU.DAT", "");  // holds no NUL: known only as it is reached
+    put("l", "q/none.DAT\nq/MENU.DAT\n");
+    put("l0", std::string("q/none.DAT\0q/MENU.DAT\0", 22));
+    put("le", "q/e/MENU.DAT\nq/none.DAT\n");
+    const struct {
+        std::vector<std::string> inputs;
+        std::string stderr_file;
+    } sources[] = {
+        {{"--files-from=l"}, "q/MENU.DAT"},
+        {{"-0", "--files-from", "l0"}, "q/MENU.DAT"},
+        {{"-r", "q"}, "q/MENU.DAT"},
+        {{"--files-from=le"}, "q/e/MENU.DAT"},
+    };
+    const struct {
+        const char* command;
+        int status;
+    } commands[] = {{"list", 1}, {"check", 2}, {"info", 1}};
+    const bool nobody_can_enter = closed_to_nobody(dir_.path()).empty();
+    for (const auto& source : sources) {
+        for (const auto& command : commands) {
+            for (const bool as_another_user : {false, true}) {
+                if (as_another_user && !nobody_can_enter) {
+                    continue;
+                }
+                std::vector<std::string> args = {command.command};
+                args.insert(args.end(), source.inputs.begin(), source.inputs.end());
+                const std::string what = ::testing::PrintToString(args) + " 2>>" +
+                                         source.stderr_file +
+                                         (as_another_user ? " as another user" : "");
+                RunOptions options;
+                options.as_another_user = as_another_user;
+                const RunResult told = run(args, options);
+                EXPECT_EQ(told.status, command.status) << what;
+                EXPECT_NE(told.err, "") << what;
+                const std::string before = get(source.stderr_file);
+                options.stderr_path = file(source.stderr_file);
+                options.append_stderr = true;
+                const RunResult r = run(args, options);
+                EXPECT_EQ(r.status, told.status) << what;
+                EXPECT_BYTES(told.out, r.out) << what;
+                EXPECT_BYTES(before, get(source.stderr_file)) << what;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestro::test

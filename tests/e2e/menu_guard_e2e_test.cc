@@ -151,6 +151,48 @@ TEST_F(MenuGuard, ADumpWithoutTheTopMenusLineBuildsNoHost) {
     EXPECT_BYTES(empty_top, get("BACK.DAT"));
 }
 
+TEST_F(MenuGuard, UsageErrorsSpareTheFilesThatTheLineNames) {
+    // A usage error's text never lands in a file that an operand or an
+    // option's value names; elsewhere it is written as ever, with the same
+    // status.
+    std::filesystem::create_directories(file("q"));
+    const std::string data = build_menu_file({record("TOP")});
+    put("q/MENU.DAT", data);
+    put("q/l", "q/MENU.DAT\n");
+    const std::string try_help = "Try 'kestro-menu --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"dump", "--bogus", "q/MENU.DAT"}, "kestro-menu: unknown option '--bogus'\n"},
+        {{"list", "-", "-", "q/MENU.DAT"},
+         "kestro-menu: list reads standard input once: '-' is given more than once\n"},
+        {{"dump", "q/MENU.DAT", "-o"}, "kestro-menu: option '-o' requires an argument\n"},
+        {{"-x", "graph", "q/MENU.DAT"}, "kestro-menu: unknown option '-x'\n"},
+        {{"dump", "-oq/MENU.DAT", "-o", "x.txt", "d.txt"},
+         "kestro-menu: option '-o' is given twice\n"},
+        {{"graph", "--output=q/MENU.DAT"}, "kestro-menu: missing operand\n"},
+        {{"dump", "--null", "--files-from=q/MENU.DAT"},
+         "kestro-menu: dump takes no --files-from\n"},
+    };
+    const TempDir elsewhere;
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args) + " 2>>q/MENU.DAT";
+        const std::string err = elsewhere.file("err.txt");
+        write_file(err, "earlier\n");
+        RunOptions options;
+        options.stderr_path = err;
+        options.append_stderr = true;
+        const RunResult told = run(c.args, options);
+        EXPECT_EQ(told.status, 2) << what;
+        EXPECT_BYTES("earlier\n" + c.message + try_help, read_file(err)) << what;
+        options.stderr_path = file("q/MENU.DAT");
+        const RunResult r = run(c.args, options);
+        EXPECT_EQ(r.status, 2) << what;
+        EXPECT_BYTES(data, get("q/MENU.DAT")) << what;
+    }
+}
+
 TEST_F(MenuGuard, WildcardsStandForTheNamesTheyMatch) {
 #ifndef _WIN32
     GTEST_SKIP() << "a POSIX shell expands wildcards before the program starts";

@@ -4,12 +4,14 @@
 # write fails (a file size limit, which Wine's process keeps from the shell
 # that starts it) leaves the earlier output as it was; no run leaves the new
 # file behind; a device is written in place; an output of any length is
-# written.
-#   replace.sh WINE KESTRO_EXE MENU_DAT
+# written; a file of two names is written in place, by kestro.exe and
+# kestro-menu.exe alike, so that its other name sees the new contents.
+#   replace.sh WINE KESTRO_EXE MENU_DAT KESTRO_MENU_EXE
 set -u
 wine=$1
 exe=$(realpath "$2") || exit 1
 sample=$(realpath "$3") || exit 1
+menu_exe=$(realpath "$4") || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,7 +40,7 @@ check() {
     [ "$got" = "$status" ] || fail "$name: status $got, expected $status"
     cmp -s err "$expected_err" || fail "$name: standard error differs: $(od -c err | head -3)"
     left=$(LC_ALL=C ls -A | grep -v -x -e MENU.DAT -e old.txt -e err -e nothing -e expected \
-           -e write_error -e deep)
+           -e write_error -e deep -e other.txt)
     [ -z "$left" ] || fail "$name: left beside the output: $left"
 }
 
@@ -85,6 +87,27 @@ long() { "$wine" "$exe" -o "$deep/list.txt"; }
 check "-o a name of ${#deep} bytes" 0 nothing long
 cmp -s "$deep/list.txt" expected || fail "-o a long name: not the listing"
 [ "$(LC_ALL=C ls -A "$deep")" = list.txt ] || fail "-o a long name: left beside it"
+
+# A file of two names: written in place, its other name sees the listing,
+# and nothing is left beside it.
+printf "yesterday's listing\r\n" >old.txt
+ln old.txt other.txt || exit 1
+check "-o old.txt of two names" 0 nothing whole
+cmp -s old.txt expected || fail "-o old.txt of two names: not the listing"
+cmp -s other.txt expected || fail "-o old.txt of two names: its other name keeps the old file"
+rm -f other.txt
+
+# kestro-menu.exe's dump the same.
+"$wine" "$menu_exe" dump MENU.DAT </dev/null 2>/dev/null | cat >expected
+[ -s expected ] || fail "kestro-menu dump: no text"
+printf "yesterday's dump\n" >old.txt
+ln old.txt other.txt || exit 1
+dumped() { "$wine" "$menu_exe" dump -o old.txt MENU.DAT; }
+check "kestro-menu dump -o old.txt of two names" 0 nothing dumped
+cmp -s old.txt expected || fail "kestro-menu dump -o old.txt of two names: not the text"
+cmp -s other.txt expected ||
+    fail "kestro-menu dump -o old.txt of two names: its other name keeps the old file"
+rm -f other.txt
 
 if [ "$failures" -ne 0 ]; then
     exit 1
