@@ -15,6 +15,7 @@
 #include "cli/kestro-menu/subcommands.h"
 #include "cli/options.h"
 #include "platform/catalog.h"
+#include "platform/listing_files.h"
 #include "platform/text_stream.h"
 #include "platform/unicode.h"
 
@@ -404,7 +405,36 @@ int read_command_line(int argc, char** argv, const FileIdentity& in, TextStream&
 // names ("kestro-menu dump --bogus M.DAT 2>> M.DAT"): standard error is
 // spared where it is, or may be, the file that any element names, or the
 // value that a long option takes after '=' or -o within its element.
+// Whether an element of the command line may be --recursive or
+// --files-from, an abbreviation of either or -r among short options: the
+// line is not read past a usage error, so each element is looked at as it is.
+bool may_walk_or_list(const char* element) {
+    if (element[0] != '-') {
+        return false;
+    }
+    if (element[1] == '-') {
+        const char* const name = element + 2;
+        const std::size_t n = std::strcspn(name, "=");
+        return n > 0 && (std::strncmp(name, "recursive", n) == 0 ||
+                         std::strncmp(name, "files-from", n) == 0);
+    }
+    // What follows -o within its element is its value.
+    const char* const r = std::strchr(element + 1, 'r');
+    const char* const o = std::strchr(element + 1, 'o');
+    return r != nullptr && (o == nullptr || r < o);
+}
+
 void spare_standard_error_of_named_files(int argc, char** argv, const FileIdentity& in) {
+    bool walks_or_lists = false;
+    for (int k = 1; k < argc; ++k) {
+        walks_or_lists = walks_or_lists || may_walk_or_list(argv[k]);
+    }
+    // A walk or a list may reach a file that no element names.
+    if (standard_error().file != nullptr &&
+        may_be_a_walked_input(walks_or_lists, standard_error().file)) {
+        spare_standard_error();
+        return;
+    }
     for (int k = 1; k < argc; ++k) {
         const char* element = argv[k];
         spare_standard_error_of(element, in);

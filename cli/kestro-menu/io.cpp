@@ -122,8 +122,12 @@ bool is_standard_stream(const char* name) {
 }
 
 bool may_be_a_walked_input(const Invocation& invocation, std::FILE* stream) {
-    return (invocation.view.recursive || invocation.view.files_from != nullptr) &&
-           stream_holds_nul(stream);
+    return may_be_a_walked_input(
+        invocation.view.recursive || invocation.view.files_from != nullptr, stream);
+}
+
+bool may_be_a_walked_input(bool walks_or_lists, std::FILE* stream) {
+    return walks_or_lists && stream_holds_nul(stream);
 }
 
 void spare_standard_error_of(const char* name, const FileIdentity& standard_input) {

@@ -57,6 +57,9 @@ void spare_standard_error_of(const char* name, const FileIdentity& standard_inpu
 // be a file that a walk or a list of names of the run will reach: a regular
 // file that holds a NUL byte, with --recursive or --files-from.
 bool may_be_a_walked_input(const Invocation& invocation, std::FILE* stream);
+// The same, where `walks_or_lists` says whether the command line holds
+// --recursive or --files-from.
+bool may_be_a_walked_input(bool walks_or_lists, std::FILE* stream);
 
 // Reads a file or standard input whole, up to `limit` bytes, or says why not
 // and returns -1.

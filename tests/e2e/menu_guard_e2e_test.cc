@@ -174,6 +174,11 @@ TEST_F(MenuGuard, UsageErrorsSpareTheFilesThatTheLineNames) {
         {{"graph", "--output=q/MENU.DAT"}, "kestro-menu: missing operand\n"},
         {{"dump", "--null", "--files-from=q/MENU.DAT"},
          "kestro-menu: dump takes no --files-from\n"},
+        // A walk or a list reaches a file that no element names.
+        {{"check", "--bogus", "-r", "q"}, "kestro-menu: unknown option '--bogus'\n"},
+        {{"check", "-nr", "q"}, "kestro-menu: unknown option '-n'\n"},
+        {{"list", "--recur", "q", "-x"}, "kestro-menu: unknown option '-x'\n"},
+        {{"list", "--files-from=q/l", "--bogus"}, "kestro-menu: unknown option '--bogus'\n"},
     };
     const TempDir elsewhere;
     for (const auto& c : cases) {
