@@ -99,23 +99,28 @@ TEST_F(FoundInputs, AnOutputFoundLastIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
-// Standard error appended to a data file that comes late in the walk or
-// the list: the messages of the files before it are not written there,
-// and the run's status and output are what they would have been.
+// Standard error appended to a data file, or to a text file that holds no
+// NUL (a dump's description), that comes late in the walk or the list: the
+// messages of the files before it are not written there, and the run's
+// status and output are what they would have been.
 TEST_F(FoundInputs, StandardErrorFoundAmongTheInputsGetsNoMessage) {
     host("e/a/MENU.DAT");
     fs::create_directories(file("e/z"));
     put("e/z/MENU.DAT", "");
+    put("e/z/m.txt", "TOP\n");
     put("n", "none.dat\ne/a/MENU.DAT\ne/z/MENU.DAT\n");
-    open_to_all({"e/z/MENU.DAT"});
+    put("t", "none.dat\ne/z/m.txt\n");
+    open_to_all({"e/z/MENU.DAT", "e/z/m.txt"});
     const std::string a = "==> e/a/MENU.DAT <==\n1\ta\t\t\t1\t\n";
     const struct {
         std::vector<std::string> args;
         int status;
         std::string out;
+        std::string stderr_file = "e/z/MENU.DAT";
     } cases[] = {
         {{"list", "--files-from=n"}, 1, a + "\n==> e/z/MENU.DAT <==\n"},
         {{"check", "--ignore=unnamed-level,empty-top", "--files-from=n"}, 2, ""},
+        {{"list", "--files-from=t"}, 1, "==> e/z/m.txt <==\n", "e/z/m.txt"},
 #ifndef _WIN32
         // A link to nothing, named by the walk, before the data file.
         {{"list", "-r", "e"}, 1, a + "\n==> e/z/MENU.DAT <==\n"},
@@ -127,8 +132,9 @@ TEST_F(FoundInputs, StandardErrorFoundAmongTheInputsGetsNoMessage) {
 #endif
     for (const bool as_another_user : {false, true}) {
         for (const auto& row : cases) {
+            const std::string before = get(row.stderr_file);
             RunOptions options;
-            options.stderr_path = file("e/z/MENU.DAT");
+            options.stderr_path = file(row.stderr_file);
             options.append_stderr = true;
             options.as_another_user = as_another_user;
             const RunResult r = run(row.args, options);
@@ -136,7 +142,7 @@ TEST_F(FoundInputs, StandardErrorFoundAmongTheInputsGetsNoMessage) {
                 ::testing::PrintToString(row.args) + (as_another_user ? " as another user" : "");
             EXPECT_EQ(r.status, row.status) << what;
             EXPECT_BYTES(row.out, r.out) << what;
-            EXPECT_BYTES("", get("e/z/MENU.DAT")) << what;
+            EXPECT_BYTES(before, get(row.stderr_file)) << what;
         }
     }
 }
