@@ -17,24 +17,23 @@ namespace kestro {
 
 namespace {
 
-// The data path that `dir` and `file` build, as run builds it, in a block
-// of its own: the command line's strings stay as they are.
-ByteBlock data_path_of(const char* dir, const char* file) {
-    ByteBlock d(std::strlen(dir) + 1);
-    ByteBlock f(std::strlen(file) + 1);
-    std::strcpy(d.get(), dir);
-    std::strcpy(f.get(), file);
-    replace_all_chars(d.get(), '\\', '/');
-    replace_all_chars(f.get(), '\\', '/');
-    return ByteBlock(join_path(d.get(), f.get()));
+// The data path that `dir` and `file` build; a backslash in either is a
+// separator, and is rewritten in place as one.
+ByteBlock data_path_of(char* dir, char* file) {
+    replace_all_chars(dir, '\\', '/');
+    replace_all_chars(file, '\\', '/');
+    return ByteBlock(join_path(dir, file));
 }
 
-// Leaves standard error without its file where it is or may be the data
-// file at `path`. What is there and no regular file (a FIFO, a device) is
-// not opened, as its open may wait for a writer, and no write harms it.
+// Leaves standard error without its file where it is, or may be, the data
+// file at `path`. Nothing is read on a usage error: only a file that is
+// there and examined can be harmed, so a name that cannot be examined
+// spares nothing, and the message is not lost. What is there and no regular
+// file (a FIFO, a device) is not opened, as its open may wait for a writer,
+// and no write harms it.
 void spare_standard_error_of(const char* path) {
     const FileIdentity named = identity_of_path(path);
-    if (named.known && !named.regular) {
+    if (!named.known || !named.regular) {
         return;
     }
     DataFile data = open_data_file(path);
@@ -42,60 +41,50 @@ void spare_standard_error_of(const char* path) {
     close_data_file(data);
 }
 
-// Whether the command line is a usage error, read without a word as
-// read_options and run read it; `dir` and `file` are what its -p and -d
-// say, the last of each, from the whole line.
-bool is_usage_error(int argc, char** argv, const char*& dir, const char*& file) {
-    if (argc < 2) {
-        return true;
-    }
-    // The scan moves the options in front: it moves pointers of a copy.
-    ByteBlock copy(sizeof(char*) * (static_cast<std::size_t>(argc) + 1));
-    auto** args = reinterpret_cast<char**>(copy.get());
-    std::memcpy(args, argv, sizeof(char*) * (static_cast<std::size_t>(argc) + 1));
-    OptionScanner scanner(kOptionTexts);
-    bool wrong = false;
-    for (;;) {
-        const int c = scanner.next_option(argc, args, kOptionString);
-        if (c == -1) {
-            break;
-        }
-        if (c == 'p') {
-            dir = scanner.option_argument;
-        } else if (c == 'd') {
-            file = scanner.option_argument;
-        } else if (c == 'V' && !wrong) {
-            return false;
-        } else if (c != 'o' && c != 'i' && c != 's' && c != 'h' && c != 'r' && c != 'V') {
-            wrong = true;
-        }
-    }
-    return wrong || scanner.option_index < argc;
-}
-
 // A usage error's text must not land in the data file that the command
 // line names ("kestro -p q -x 2>> q/MENU.DAT"): standard error is spared
-// where it is, or may be, the data file that the options build, or the
+// where it is, or may be, the data file that the options build, the last
+// -p and -d of the whole line (past the element in error too), or the
 // default one.
 void spare_standard_error_of_usage_error(int argc, char** argv) {
-    const char* dir = "";
-    const char* file = "MENU.DAT";
-    if (!is_usage_error(argc, argv, dir, file)) {
-        return;
+    char default_dir[] = "";
+    char default_file[] = "MENU.DAT";
+    char* dir = default_dir;
+    char* file = default_file;
+    if (argc > 1) {
+        // The scan moves the options in front: it moves pointers of a copy.
+        ByteBlock copy(sizeof(char*) * (static_cast<std::size_t>(argc) + 1));
+        auto** args = reinterpret_cast<char**>(copy.get());
+        std::memcpy(args, argv, sizeof(char*) * (static_cast<std::size_t>(argc) + 1));
+        OptionScanner scanner(kOptionTexts);
+        for (int c = scanner.next_option(argc, args, kOptionString); c != -1;
+             c = scanner.next_option(argc, args, kOptionString)) {
+            if (c == 'p') {
+                dir = scanner.option_argument;
+            } else if (c == 'd') {
+                file = scanner.option_argument;
+            }
+        }
     }
     spare_standard_error_of(data_path_of(dir, file).get());
-    spare_standard_error_of("MENU.DAT");
+    char default_data[] = "MENU.DAT";
+    spare_standard_error_of(default_data);
 }
 
-// Writes the usage text to standard error; the status of a usage error.
-int usage_error() {
-    stream_puts(standard_error(), kUsageText);
+// Writes the usage text to `messages`; the status of a usage error.
+int usage_error(TextStream& messages) {
+    stream_puts(messages, kUsageText);
     return 1;
 }
 
-// Reads the options into the settings. Returns -1 to go on, or the exit
-// status of a run that ends here.
-int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& settings) {
+int usage_error() {
+    return usage_error(standard_error());
+}
+
+// Reads the options into the settings; their messages go to `messages`.
+// Returns -1 to go on, or the exit status of a run that ends here.
+int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& settings,
+                 TextStream& messages) {
     for (;;) {
         const int c = scanner.next_option(argc, argv, kOptionString);
         switch (c) {
@@ -123,10 +112,10 @@ int read_options(int argc, char** argv, OptionScanner& scanner, RunSettings& set
             settings.indent = scanner.option_argument;
             break;
         case 'V':
-            stream_puts(standard_error(), kVersionBanner);
+            stream_puts(messages, kVersionBanner);
             return 0;
         default:
-            return usage_error();
+            return usage_error(messages);
         }
     }
 }
@@ -271,32 +260,48 @@ int list_menus(RunSettings& settings, TextStream& file_out, MenuTable& table) {
     return finish_output(settings, to_file, replacement);
 }
 
+// Reads the command line into the settings. Returns -1 to go on, or the
+// exit status of a run that ends here, after its message. What the reading
+// says waits until standard error is known to be none of the data files
+// that a usage error's line builds; it lives here, not through the run.
+int read_command_line(int argc, char** argv, RunSettings& settings) {
+    TextStream held;
+    held.line_ends = LineEnds::kAsIs;
+    int status = 1;
+    if (argc < 2) {
+        status = usage_error(held);
+    } else {
+        OptionScanner scanner(held, kOptionTexts);
+        status = read_options(argc, argv, scanner, settings, held);
+        if (status < 0 && scanner.option_index < argc) {
+            status = usage_error(held);
+        }
+    }
+    if (status < 0) {
+        return status;
+    }
+    if (status != 0) {
+        spare_standard_error_of_usage_error(argc, argv);
+    }
+    stream_write(standard_error(), held.buffer, held.used);
+    return status;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
-    spare_standard_error_of_usage_error(argc, argv);
-    if (argc < 2) {
-        return usage_error();
-    }
     char default_data_dir[] = "";
     char default_data_file[] = "MENU.DAT";
     RunSettings settings;
     settings.data_dir = default_data_dir;
     settings.data_file = default_data_file;
-    OptionScanner scanner(standard_error(), kOptionTexts);
-    const int status = read_options(argc, argv, scanner, settings);
-    if (status >= 0) {
+    if (const int status = read_command_line(argc, argv, settings); status >= 0) {
         return status;
-    }
-    if (scanner.option_index < argc) {
-        return usage_error();
     }
 
     // The path comes first so that an output name which refers to the data
     // file can be refused before that file is harmed.
-    replace_all_chars(settings.data_dir, '\\', '/');
-    replace_all_chars(settings.data_file, '\\', '/');
-    const ByteBlock data_path(join_path(settings.data_dir, settings.data_file));
+    const ByteBlock data_path(data_path_of(settings.data_dir, settings.data_file));
     settings.data_path = data_path.get();
 
     // The output file's stream and the table live here, for the whole run.
