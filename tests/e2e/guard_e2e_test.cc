@@ -247,6 +247,50 @@ TEST_F(GuardTest, ADataPathThatCannotBeExaminedMayBeStandardError) {
     EXPECT_BYTES(build_menu_file({record("TOP")}), read_file(locked + "/MENU.DAT"));
 }
 
+TEST_F(GuardTest, AUsageErrorIsToldWhereTheDataPathCannotBeExamined) {
+    // Nothing is read on a usage error: a data path that cannot be examined
+    // harms no file, and standard error that is a separate file is given
+    // the message.
+    const TempDir elsewhere;
+    const std::string locked = elsewhere.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    write_file(locked + "/MENU.DAT", build_menu_file({record("TOP")}));
+    ASSERT_EQ(symlink("loop.dat", dir_.file("loop.dat").c_str()), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const struct {
+        const char* cause;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"no permission on its directory", {"-p", locked, "-x"},
+         "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
+        {"no permission on its directory", {"-x", "-p", locked},
+         "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
+        {"a loop of links", {"-d", "loop.dat", "extra"}, usage_bytes()},
+    };
+    for (const auto& c : cases) {
+        for (const bool as_another_user : {false, true}) {
+            // Root is kept from a directory by nobody's permissions alone.
+            if (c.args != cases[2].args && !as_another_user && runs_as_another_user()) {
+                continue;
+            }
+            const std::string err = elsewhere.file("err.txt");
+            write_file(err, "earlier\n");
+            ASSERT_EQ(chmod(err.c_str(), 0666), 0);
+            RunOptions options;
+            options.as_another_user = as_another_user;
+            options.stderr_path = err;
+            options.append_stderr = true;
+            const RunResult r = run(c.args, options);
+            EXPECT_EQ(r.status, 1) << c.cause;
+            EXPECT_BYTES("earlier\n" + c.message, read_file(err)) << c.cause;
+        }
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+}
+
 TEST_F(GuardTest, AnOutputThatCannotBeOpenedMayBeStandardError) {
     // The -o file cannot be opened (no descriptor left, no permission), and
     // standard error is that file: neither the message nor the usage text
@@ -372,6 +416,10 @@ TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {
 #endif
 
 #ifdef _WIN32
+TEST_F(GuardTest, AUsageErrorIsToldWhereTheDataPathCannotBeExamined) {
+    GTEST_SKIP() << "a directory that may not be searched and a loop of links are POSIX's";
+}
+
 TEST_F(GuardTest, AFailedWriteLeavesTheEarlierOutputWhole) {
     GTEST_SKIP() << "Windows has no file size limit to set for a process; under Wine, "
                     "wine/replace.sh runs kestro.exe with the shell's";
