@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -415,8 +416,12 @@ bool may_walk_or_list(const char* element) {
     if (element[1] == '-') {
         const char* const name = element + 2;
         const std::size_t n = std::strcspn(name, "=");
-        return n > 0 && (std::strncmp(name, "recursive", n) == 0 ||
-                         std::strncmp(name, "files-from", n) == 0);
+        return n > 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
+                                    [&](const LongOption& option) {
+                                        return (option.letter == 'r' ||
+                                                option.letter == kOptionFilesFrom) &&
+                                               std::strncmp(option.name, name, n) == 0;
+                                    });
     }
     // What follows -o within its element is its value.
     const char* const r = std::strchr(element + 1, 'r');
