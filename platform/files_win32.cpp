@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/files_win32.h"
 #include "platform/limits.h"
 #include "platform/temp_file_win32.h"
 #include "platform/unicode.h"
@@ -85,22 +86,6 @@ std::string directory_shown(const std::wstring& prefix) {
         dir.pop_back();
     }
     return utf8_name(dir.c_str());
-}
-
-FileResult write_in_place(const std::wstring& name, std::string_view bytes, bool disk) {
-    // A disk file is cut first: what a write that fails leaves is what came
-    // before the failure. A device has nothing to cut.
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           disk ? TRUNCATE_EXISTING : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return windows_write_failure(GetLastError());
-    }
-    FileResult status = write_handle(h, bytes);
-    if (!CloseHandle(h) && status == FileResult::kOk) {
-        status = FileResult::kWriteFailed;
-    }
-    return status;
 }
 
 // Reads an open handle to its end. A disk file that is a directory is
@@ -197,6 +182,36 @@ HANDLE open_to_look(const std::wstring& name) {
 }
 
 }  // namespace
+
+FileResult write_in_place(const std::wstring& name, std::string_view bytes,
+                          const OutputGuard& guard, bool cut) {
+    // Opened without being cut, with the right to read the attributes that
+    // its identity needs: what is cut and written is the file just asked.
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return windows_write_failure(GetLastError());
+    }
+    FileResult status = FileResult::kOk;
+    if (guard.refuses(identity_of_handle(h))) {
+        status = FileResult::kIsGuarded;
+    } else if (cut && GetFileType(h) == FILE_TYPE_DISK) {
+        // A disk file is cut first: what a write that fails leaves is what
+        // came before the failure. A device has nothing to cut.
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) {
+            status = windows_write_failure(GetLastError());
+        }
+    }
+    if (status == FileResult::kOk) {
+        status = write_handle(h, bytes);
+    }
+    if (!CloseHandle(h) && status == FileResult::kOk) {
+        status = FileResult::kWriteFailed;
+    }
+    return status;
+}
 
 FileResult windows_write_failure(unsigned long error) {
     switch (error) {
@@ -383,7 +398,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
         const FileIdentity found = identity_of_handle(h);
         (void)CloseHandle(h);
         if (!disk) {
-            return write_in_place(name, bytes, false);
+            return write_in_place(name, bytes, guard, false);
         }
         if (have_info && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return FileResult::kIsDirectory;
@@ -399,7 +414,7 @@ FileResult write_whole_file(const char* path, std::string_view bytes, const Outp
             }
             // Its other names see the new contents, as on POSIX systems.
             if (written_in_place(info)) {
-                return write_in_place(name, bytes, true);
+                return write_in_place(name, bytes, guard, true);
             }
             kept = info.dwFileAttributes & kKeptAttributes;
         }

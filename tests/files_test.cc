@@ -23,6 +23,10 @@
 
 #include "platform/files.h"
 #include "platform/output_guard.h"
+#ifdef _WIN32
+#include "platform/files_win32.h"
+#include "platform/unicode.h"
+#endif
 #include "tests/support/test_support.h"
 
 namespace kestro {
@@ -159,6 +163,53 @@ std::pair<FileResult, std::string> as_another_user(
 }
 
 #endif
+
+TEST_F(Files, AFileOfMoreNamesIsCutOnlyWhereTheNameStillStandsForIt) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the Windows write in place on its own; on POSIX systems the same "
+                    "write is tried through write_whole_file";
+#else
+    // The output has a second name, so it is written in place. Between the
+    // check of the name and its write, the name may come to stand for the
+    // guarded data file (the two exchanged by another program): the write
+    // asks the file it opened, and the data file is left whole.
+    const struct {
+        bool exchanged;
+        FileResult result;
+        const char* data_after;
+        const char* other_name_after;
+    } cases[] = {
+        {false, FileResult::kOk, "data", "output"},
+        {true, FileResult::kIsGuarded, "data", "old"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"MENU.DAT", "o.txt", "o2.txt", "x"}) {
+            std::error_code gone;
+            fs::remove(path(name), gone);
+        }
+        test::write_file(path("MENU.DAT"), "data");
+        test::write_file(path("o.txt"), "old");
+        fs::create_hard_link(path("o.txt"), path("o2.txt"));
+        std::string bytes;
+        FileIdentity input;
+        ASSERT_EQ(read_whole_file(path("MENU.DAT").c_str(), 100, bytes, input), FileResult::kOk);
+        const OutputGuard guard(input);
+        // What the name is checked as: not the data file.
+        ASSERT_FALSE(guard.refuses(identity_of_name(path("o.txt").c_str())));
+        if (c.exchanged) {
+            fs::rename(path("o.txt"), path("x"));
+            fs::rename(path("MENU.DAT"), path("o.txt"));
+            fs::rename(path("x"), path("MENU.DAT"));
+        }
+        const std::string data = c.exchanged ? path("o.txt") : path("MENU.DAT");
+        EXPECT_EQ(write_in_place(wide_name(path("o.txt").c_str()), "output", guard, true),
+                  c.result)
+            << c.exchanged;
+        EXPECT_EQ(test::read_file(data), c.data_after) << c.exchanged;
+        EXPECT_EQ(test::read_file(path("o2.txt")), c.other_name_after) << c.exchanged;
+    }
+#endif
+}
 
 TEST_F(Files, ReplacedFileKeepsItsPermissionsAndLinksStay) {
 #ifdef _WIN32
