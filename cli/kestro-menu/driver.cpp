@@ -442,7 +442,7 @@ void spare_standard_error_of_named_files(int argc, char** argv, const FileIdenti
     }
     for (int k = 1; k < argc; ++k) {
         const char* element = argv[k];
-        spare_standard_error_of(element, in, false);
+        spare_standard_error_of(element, in);
         const char* value = nullptr;
         if (element[0] == '-' && element[1] == '-') {
             value = std::strchr(element, '=');
@@ -450,7 +450,7 @@ void spare_standard_error_of_named_files(int argc, char** argv, const FileIdenti
             value = std::strchr(element + 1, 'o');
         }
         if (value != nullptr && value[1] != '\0') {
-            spare_standard_error_of(value + 1, in, false);
+            spare_standard_error_of(value + 1, in);
         }
     }
 }

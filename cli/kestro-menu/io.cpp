@@ -130,21 +130,12 @@ bool may_be_a_walked_input(bool walks_or_lists, std::FILE* stream) {
     return walks_or_lists && stream_holds_nul(stream);
 }
 
-void spare_standard_error_of(const char* name, const FileIdentity& standard_input,
-                             bool read) {
-    std::FILE* const err = standard_error().file;
-    if (err == nullptr) {
+void spare_standard_error_of(const char* name, const FileIdentity& standard_input) {
+    if (standard_error().file == nullptr) {
         return;
     }
     const FileIdentity input =
         is_standard_stream(name) ? standard_input : identity_a_name_may_be(name);
-    const bool unexamined = !input.known && input.partial;
-    if (!read && unexamined) {
-        if (stream_holds_nul(err)) {
-            spare_standard_error();
-        }
-        return;
-    }
     spare_standard_error(OutputGuard(input));
 }
 

@@ -50,12 +50,11 @@ std::string named_in_data(const Invocation& invocation, const char* name, bool a
 void spare_standard_error_of_inputs(const Invocation& invocation);
 
 // Leaves standard error without its file where it is or may be the input
-// `name` ("-" the file on standard input, `standard_input`). Where
-// `read` is false (a usage error: nothing is read) a name that cannot be
-// examined spares only a standard error that holds a NUL, which may be the
-// data file behind it; a text file there is given its message.
-void spare_standard_error_of(const char* name, const FileIdentity& standard_input,
-                             bool read = true);
+// `name` ("-" the file on standard input, `standard_input`). A name that
+// cannot be examined may be any file, standard error among them, also on a
+// usage error, when nothing is read: a shell with rights of its own may
+// have opened the data file behind it.
+void spare_standard_error_of(const char* name, const FileIdentity& standard_input);
 
 // Whether `stream` (standard output or error, as the shell opened it) may
 // be a file that a walk or a list of names of the run will reach: a regular

@@ -26,14 +26,14 @@ ByteBlock data_path_of(char* dir, char* file) {
 }
 
 // Leaves standard error without its file where it is, or may be, the data
-// file at `path`. Nothing is read on a usage error: only a file that is
-// there and examined can be harmed, so a name that cannot be examined
-// spares nothing, and the message is not lost. What is there and no regular
-// file (a FIFO, a device) is not opened, as its open may wait for a writer,
-// and no write harms it.
+// file at `path`. A path that cannot be examined may be any file, standard
+// error among them (a shell with rights of its own opened it), so there
+// the message goes unwritten rather than into the data file. What is there
+// and no regular file (a FIFO, a device) is not opened, as its open may
+// wait for a writer, and no write harms it.
 void spare_standard_error_of(const char* path) {
     const FileIdentity named = identity_of_path(path);
-    if (!named.known || !named.regular) {
+    if (named.known && !named.regular) {
         return;
     }
     DataFile data = open_data_file(path);

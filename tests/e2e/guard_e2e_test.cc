@@ -247,14 +247,17 @@ TEST_F(GuardTest, ADataPathThatCannotBeExaminedMayBeStandardError) {
     EXPECT_BYTES(build_menu_file({record("TOP")}), read_file(locked + "/MENU.DAT"));
 }
 
-TEST_F(GuardTest, AUsageErrorIsToldWhereTheDataPathCannotBeExamined) {
-    // Nothing is read on a usage error: a data path that cannot be examined
-    // harms no file, and standard error that is a separate file is given
-    // the message.
+TEST_F(GuardTest, AUsageErrorSparesStandardErrorWhereTheDataPathCannotBeExamined) {
+    // A data path that cannot be examined may be any file: a shell with
+    // rights of its own may have opened that very data file as standard
+    // error. A usage error's text is then not written to a regular file,
+    // though nothing is read; the status still tells.
     const TempDir elsewhere;
     const std::string locked = elsewhere.file("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
-    write_file(locked + "/MENU.DAT", build_menu_file({record("TOP")}));
+    const std::string data = build_menu_file({record("TOP")});
+    write_file(locked + "/MENU.DAT", data);
+    write_file(locked + "/EMPTY.DAT", "");
     ASSERT_EQ(symlink("loop.dat", dir_.file("loop.dat").c_str()), 0);
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
@@ -262,30 +265,43 @@ TEST_F(GuardTest, AUsageErrorIsToldWhereTheDataPathCannotBeExamined) {
     const struct {
         const char* cause;
         std::vector<std::string> args;
-        std::string message;
+        std::string data_file;  // in `locked`, where the data path names one there
     } cases[] = {
-        {"no permission on its directory", {"-p", locked, "-x"},
-         "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
-        {"no permission on its directory", {"-x", "-p", locked},
-         "kestro: unrecognized option '-x'\r\n" + usage_bytes()},
-        {"a loop of links", {"-d", "loop.dat", "extra"}, usage_bytes()},
+        {"no permission on its directory", {"-p", locked, "-x"}, "MENU.DAT"},
+        {"no permission on its directory", {"-x", "-p", locked}, "MENU.DAT"},
+        {"no permission on its directory, an empty data file", {"-p", locked, "-d", "EMPTY.DAT", "-x"},
+         "EMPTY.DAT"},
+        {"a loop of links", {"-d", "loop.dat", "extra"}, ""},
     };
     for (const auto& c : cases) {
         for (const bool as_another_user : {false, true}) {
             // Root is kept from a directory by nobody's permissions alone.
-            if (c.args != cases[2].args && !as_another_user && runs_as_another_user()) {
+            if (!c.data_file.empty() && !as_another_user && runs_as_another_user()) {
                 continue;
             }
-            const std::string err = elsewhere.file("err.txt");
-            write_file(err, "earlier\n");
-            ASSERT_EQ(chmod(err.c_str(), 0666), 0);
-            RunOptions options;
-            options.as_another_user = as_another_user;
-            options.stderr_path = err;
-            options.append_stderr = true;
-            const RunResult r = run(c.args, options);
-            EXPECT_EQ(r.status, 1) << c.cause;
-            EXPECT_BYTES("earlier\n" + c.message, read_file(err)) << c.cause;
+            std::vector<std::string> errs = {elsewhere.file("err.txt")};
+            // Only root opens the data file for the run of another user.
+            if (!c.data_file.empty() && as_another_user && runs_as_another_user()) {
+                errs.push_back(locked + "/" + c.data_file);
+            }
+            for (const std::string& err : errs) {
+                const bool is_data = err != errs[0];
+                const std::string before =
+                    is_data ? (c.data_file == "MENU.DAT" ? data : "") : "earlier\n";
+                if (!is_data) {
+                    write_file(err, before);
+                    ASSERT_EQ(chmod(err.c_str(), 0666), 0);
+                }
+                RunOptions options;
+                options.as_another_user = as_another_user;
+                options.stderr_path = err;
+                options.append_stderr = true;
+                const RunResult r = run(c.args, options);
+                EXPECT_EQ(r.status, 1) << c.cause;
+                ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+                EXPECT_BYTES(before, read_file(err)) << c.cause << ": " << err;
+                ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+            }
         }
     }
     ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
@@ -416,7 +432,7 @@ TEST_F(GuardTest, AReplacedOutputKeepsItsModeAndItsLink) {
 #endif
 
 #ifdef _WIN32
-TEST_F(GuardTest, AUsageErrorIsToldWhereTheDataPathCannotBeExamined) {
+TEST_F(GuardTest, AUsageErrorSparesStandardErrorWhereTheDataPathCannotBeExamined) {
     GTEST_SKIP() << "a directory that may not be searched and a loop of links are POSIX's";
 }
 

@@ -198,54 +198,70 @@ TEST_F(MenuGuard, UsageErrorsSpareTheFilesThatTheLineNames) {
     }
 }
 
-TEST_F(MenuGuard, AUsageErrorIsToldWhereANamedFileCannotBeExamined) {
+TEST_F(MenuGuard, AUsageErrorSparesStandardErrorWhereANamedFileCannotBeExamined) {
 #ifdef _WIN32
     GTEST_SKIP() << "a directory that may not be searched and a loop of links are POSIX's";
 #else
-    // Nothing is read on a usage error: a name that cannot be examined
-    // harms no file, and standard error that is a separate file is given
-    // the message; one that holds a NUL may be the file behind the name,
-    // and is spared.
+    // A name that cannot be examined may be any file: a shell with rights
+    // of its own may have opened the data file behind it as standard error,
+    // with or without a NUL in it. A usage error's text is then not written
+    // to a regular file, though nothing is read; the status still tells.
     const TempDir elsewhere;
     const std::string locked = elsewhere.file("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
     const std::string data = build_menu_file({record("TOP")});
     write_file(locked + "/MENU.DAT", data);
+    write_file(locked + "/E.DAT", "");
     ASSERT_EQ(symlink("loop.dat", file("loop.dat").c_str()), 0);
     put("d.dat", data);
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    const std::string try_help = "Try 'kestro-menu --help' for more information.\n";
     const struct {
         std::vector<std::string> args;
-        std::string message;
-        bool needs_another_user;  // root is kept from a directory by nobody's permissions alone
+        std::string data_file;  // in `locked`, where a name there is one
     } cases[] = {
-        {{"dump", "--bogus", locked + "/MENU.DAT"}, "kestro-menu: unknown option '--bogus'\n", true},
-        {{"dump", "-o", locked + "/x.txt", "-x", "d.dat"}, "kestro-menu: unknown option '-x'\n",
-         true},
-        {{"list", "--bogus", "loop.dat"}, "kestro-menu: unknown option '--bogus'\n", false},
+        {{"dump", "--bogus", locked + "/MENU.DAT"}, "MENU.DAT"},
+        {{"dump", "--bogus", locked + "/E.DAT"}, "E.DAT"},
+        {{"dump", "-o", locked + "/x.txt", "-x", "d.dat"}, ""},
+        {{"list", "--bogus", "loop.dat"}, ""},
     };
     for (const auto& c : cases) {
+        const bool in_locked = c.args[2].rfind(locked, 0) == 0 || c.args[1] == "-o";
         for (const bool as_another_user : {false, true}) {
-            if (c.needs_another_user && !as_another_user && runs_as_another_user()) {
+            // Root is kept from a directory by nobody's permissions alone.
+            if (in_locked && !as_another_user && runs_as_another_user()) {
                 continue;
             }
             const std::string what = ::testing::PrintToString(c.args);
-            for (const bool holds_nul : {false, true}) {
-                const std::string before = holds_nul ? data : std::string("earlier\n");
-                const std::string err = elsewhere.file("err.log");
-                write_file(err, before);
-                ASSERT_EQ(chmod(err.c_str(), 0666), 0);
-                RunOptions options;
-                options.as_another_user = as_another_user;
-                options.stderr_path = err;
-                options.append_stderr = true;
-                const RunResult r = run(c.args, options);
-                EXPECT_EQ(r.status, 2) << what;
-                EXPECT_BYTES(holds_nul ? before : before + c.message + try_help, read_file(err))
-                    << what;
+            std::vector<std::string> errs = {elsewhere.file("err.log")};
+            // Only root opens the data file for the run of another user.
+            if (!c.data_file.empty() && as_another_user && runs_as_another_user()) {
+                errs.push_back(locked + "/" + c.data_file);
+            }
+            for (const std::string& err : errs) {
+                const bool is_data = err != errs[0];
+                for (const bool holds_nul : {false, true}) {
+                    if (is_data && holds_nul) {
+                        continue;
+                    }
+                    const std::string before = is_data ? (c.data_file == "MENU.DAT" ? data : "")
+                                               : holds_nul ? data
+                                                           : std::string("earlier\n");
+                    if (!is_data) {
+                        write_file(err, before);
+                        ASSERT_EQ(chmod(err.c_str(), 0666), 0);
+                    }
+                    RunOptions options;
+                    options.as_another_user = as_another_user;
+                    options.stderr_path = err;
+                    options.append_stderr = true;
+                    const RunResult r = run(c.args, options);
+                    EXPECT_EQ(r.status, 2) << what;
+                    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+                    EXPECT_BYTES(before, read_file(err)) << what << ": " << err;
+                    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+                }
             }
         }
     }
